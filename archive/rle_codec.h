@@ -1,0 +1,14 @@
+#pragma once
+// Method 1, run-length coding. A byte other than 0x94 stands for itself;
+// 0x94 0x00 is one 0x94; 0x94 n (n from 3 to 255) adds n - 1 copies of the
+// byte of the preceding one-byte code. The state lives in the frame.
+
+#include <cstdint>
+
+class CodingFrame;
+
+constexpr uint8_t RleEscape = 0x94;
+
+void RleCompress(CodingFrame& f);
+void RleExpand(CodingFrame& f);
+void PutRun(CodingFrame& f, uint16_t Count, uint8_t Value);

@@ -1,0 +1,62 @@
+#pragma once
+// TStowix, the archive component: settings (published properties), events,
+// and the operations that read archives and run the coding frame.
+//
+// A new instance has every field zero, empty or unassigned; the host sets the
+// published properties afterwards. The component holds nothing but its
+// settings and ElapsedTicks between calls.
+
+#include <cstdint>
+
+#include "archive/archive_format.h"
+#include "archive/stowix_errors.h"
+#include "archive/stowix_types.h"
+#include "platform/rtl/component.h"
+#include "platform/rtl/short_string.h"
+#include "platform/rtl/string_list.h"
+
+class TStream;
+
+class TStowix : public TComponent {
+public:
+    // ---- published properties, in their stored order ----
+    TStowixEvent OnCompress;
+    TExpandEvent OnExpand;
+    TFilenameCheckEvent OnCheckFile;
+    TRecognizeEvent OnRecognize;
+    TShowProgressEvent OnShowProgress;
+    const ShortString& TargetPath() const { return targetPath_; }
+    void SetTargetPath(const ShortString& Value);
+    bool MakeDirectories = false;
+    bool ExceptionOnFileError = false;
+    int32_t Key = 0;
+    bool CheckSpaceBeforeExpand = false;
+
+    // ---- not published ----
+    int32_t ElapsedTicks = 0;
+    int32_t OutputReserve = 0;
+
+    // ---- archive format ----
+    void ReadArchiveHeader(TStream& Stream, TArchiveHeader& Header, ShortString& CompressID);
+    void MakeArchiveHeader(TArchiveHeader& Header, const ShortString& CompressID, uint8_t ArchiveType,
+                           int32_t TotalSize) const;
+    uint8_t MethodNumber(const ShortString& CompressID);
+    bool ReadEntryHeader(TStream& Stream, TEntryHeader& Entry, ShortString& Name);
+
+    // ---- coding frame ----
+    void ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, int32_t Checksum,
+                      uint8_t Method, const ShortString& CompressID, int32_t Locked);
+    void RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, uint8_t Method,
+                  int32_t& Checksum, TCProcessMode Mode, bool Scramble);
+
+    // ---- expansion driver ----
+    void ExpandFile(const ShortString& FileName, TStringList* FileList);
+    void ExpandFromStream(TStream& Stream, TStringList* FileList);
+    static bool NameInList(const TStringList& List, const ShortString& Name);
+    int32_t SpaceAvailable(const ShortString& Path);
+    static bool DirectoryPresent(ShortString Dir);
+    static void MakeDirectoryPath(ShortString Dir);
+
+private:
+    ShortString targetPath_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Enumerations, constants and event types of the archive component, kept
+// apart from the class so that the coding frame can use them too.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "platform/rtl/short_string.h"
+
+class TStream;
+
+// The direction of a coding run.
+enum TCProcessMode : uint8_t { cpCompress = 0, cpExpand = 1 };
+
+// Archive types; the multi-file archive is the only one there is.
+constexpr uint8_t caMulti = 1;
+
+// Method numbers and their three-letter IDs.
+constexpr uint8_t MethodStored = 0;
+constexpr uint8_t MethodRLE = 1;
+constexpr uint8_t MethodLZH = 2;
+constexpr uint8_t MethodCustom = 3;
+constexpr uint8_t MethodLH5 = 4;
+inline constexpr std::array<const char*, 5> MethodIDs = {"NON", "RLE", "LZH", "CUS", "LH5"};
+
+using TStowixEvent = std::function<void(TStream& dest, TStream& source, ShortString& CompressID,
+                                        int32_t& Outputsize, int32_t& checksum)>;
+using TExpandEvent = std::function<void(TStream& dest, TStream& source, int32_t Sourcesize, int32_t Destsize,
+                                        const ShortString& CompressID, int32_t& checksum)>;
+using TRecognizeEvent = std::function<void(const ShortString& CompressID, bool& recognized)>;
+using TFilenameCheckEvent = std::function<void(ShortString& filepath, TCProcessMode mode)>;
+using TShowProgressEvent = std::function<void(int32_t& PercentageDone)>;

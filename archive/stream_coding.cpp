@@ -1,0 +1,74 @@
+// ExpandStream and RunCodec: one entry through its method, with the lock,
+// key and checksum rules around it.
+
+#include "archive/coding_frame.h"
+#include "archive/rle_codec.h"
+#include "archive/stowix.h"
+#include "codecs/lh5/lh5.h"
+#include "codecs/lzh/lzh.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/ticks.h"
+
+void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, int32_t Checksum,
+                           uint8_t Method, const ShortString& CompressID, int32_t Locked) {
+    if (Method != MethodStored && Locked > 0 && Key == 0) throw EInvalidKey();
+    int32_t c = 0;
+    ElapsedTicks = static_cast<int32_t>(GetTickCount());
+    switch (Method) {
+    case MethodStored:
+        if (SourceSize > 0) Dest.CopyFrom(Source, SourceSize);
+        break;
+    case MethodRLE:
+    case MethodLZH:
+    case MethodLH5:
+        try {
+            RunCodec(Dest, Source, SourceSize, DestSize, Method, c, cpExpand, Locked == 2);
+        } catch (const ELZHBadDecodeTable&) {
+            if (Locked > 0) throw EInvalidKey();
+            throw;
+        }
+        break;
+    case MethodCustom:
+        if (OnExpand) OnExpand(Dest, Source, SourceSize, DestSize, CompressID, c);
+        break;
+    default:
+        break;
+    }
+    ElapsedTicks = static_cast<int32_t>(GetTickCount() - static_cast<uint32_t>(ElapsedTicks));
+    if (Method == MethodStored) return;
+    if (c == Checksum) return;
+    if (Locked > 0) {
+        if (static_cast<int32_t>(static_cast<uint32_t>(c) + static_cast<uint32_t>(Key)) == Checksum) return;
+        throw EInvalidKey();
+    }
+    throw EBadChecksum();
+}
+
+void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, uint8_t Method,
+                       int32_t& Checksum, TCProcessMode Mode, bool Scramble) {
+    CodingFrame::Settings settings;
+    settings.Mode = Mode;
+    settings.SourceSize = SourceSize;
+    settings.Key = Key;
+    settings.Scramble = Scramble;
+    settings.OutputReserve = OutputReserve;
+    settings.Progress = OnShowProgress;
+    // The frame owns both buffers; they go with it on every way out.
+    CodingFrame frame(Source, Dest, std::move(settings));
+    const bool expand = Mode == cpExpand;
+    switch (Method) {
+    case MethodRLE:
+        expand ? RleExpand(frame) : RleCompress(frame);
+        break;
+    case MethodLZH:
+        expand ? LZHExpand(frame, DestSize) : LZHCompress(frame);
+        break;
+    case MethodLH5:
+        expand ? LH5Expand(frame, DestSize) : LH5Compress(frame);
+        break;
+    default:
+        break;
+    }
+    Checksum = static_cast<int32_t>(expand ? frame.OutputSum : frame.InputSum);
+    frame.FlushOutput();
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Method 2: LZ coding over a 4096-byte window with an adaptive Huffman code.
+
+#include <cstdint>
+
+class CodingFrame;
+
+void LZHExpand(CodingFrame& f, int32_t DestSize);
+void LZHCompress(CodingFrame& f);

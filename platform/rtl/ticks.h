@@ -1,0 +1,6 @@
+#pragma once
+#include <cstdint>
+
+// Milliseconds since an arbitrary start, wrapping modulo 2^32 as the
+// system's tick count does.
+uint32_t GetTickCount();

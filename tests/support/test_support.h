@@ -1,0 +1,63 @@
+#pragma once
+// Helpers for the tests: scratch directories, whole-file I/O, running a
+// program with given input and capturing what it prints, hex and byte
+// vectors.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+Bytes ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const Bytes& data);
+void WriteFile(const std::string& path, const std::string& text);
+
+// "41 94 05" or "419405" -> bytes; bytes -> "41 94 05".
+Bytes FromHex(const std::string& hex);
+std::string ToHex(const Bytes& b);
+Bytes FromString(const std::string& s);
+
+// Deterministic pseudo-random bytes, and text-like bytes.
+Bytes RandomBytes(std::size_t n, uint32_t seed);
+Bytes TextLike(std::size_t n, uint32_t seed);
+
+struct RunResult {
+    int ExitStatus = -1;     // the exit code, or 128 + signal
+    std::string Stdout;
+    std::string Stderr;
+};
+
+// Runs argv[0] (a path) with the rest as arguments and stdinData as its
+// standard input, without a shell. env entries "K=V" are added.
+RunResult Run(const std::vector<std::string>& argv, const std::string& stdinData = "",
+              const std::vector<std::string>& env = {});
+
+// The build's bin directory (where stowix and the stub are), from the
+// environment the test runner sets.
+std::string BinDir();
+std::string SourceDir();
+std::string StowixPath();
+
+// True when a program can be found on PATH.
+bool OnPath(const std::string& program);
+
+}  // namespace testsupport

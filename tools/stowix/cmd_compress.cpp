@@ -1,0 +1,39 @@
+#include <cstdio>
+
+#include "tools/stowix/command_line.h"
+#include "tools/stowix/commands.h"
+#include "tools/stowix/stream_coding_command.h"
+
+namespace {
+const char kUsage[] =
+    "usage: stowix compress -m METHOD [-k KEY] [--no-limit] [IN [OUT]]\n"
+    "\n"
+    "Codes one stream with a method (rle, lzh or lh5) as an archive entry is\n"
+    "coded. IN and OUT default to standard input and output.\n"
+    "\n"
+    "  -m, --method METHOD  rle, lzh or lh5\n"
+    "  -k, --key KEY        scramble the coded bytes with this 32-bit key\n"
+    "      --no-limit       allow the output to grow past the input; without it\n"
+    "                       such an input fails with \"Could not compress data\"\n"
+    "  -v, --verbose        report sizes and the byte sum on standard error\n";
+}
+
+int CmdCompress(const Args& args) {
+    if (WantsHelp(args, kUsage)) return 0;
+    CommandLine cl(args, {{"-m", "--method", true}, {"-k", "--key", true}, {"", "--no-limit", false},
+                          {"-v", "--verbose", false}});
+    if (!cl.Value("-m")) throw UsageError("-m METHOD is required");
+    if (cl.Positionals().size() > 2) throw UsageError("too many arguments");
+    StreamCodingJob job;
+    job.Mode = cpCompress;
+    job.Method = ParseMethod(*cl.Value("-m"));
+    if (auto k = cl.Value("-k")) job.Key = ParseLongint(*k, "-k");
+    job.NoLimit = cl.Has("--no-limit");
+    if (cl.Positionals().size() > 0) job.In = cl.Positionals()[0];
+    if (cl.Positionals().size() > 1) job.Out = cl.Positionals()[1];
+    StreamCodingResult r = RunStreamCoding(job);
+    if (cl.Has("-v"))
+        std::fprintf(stderr, "stowix: %lld bytes in, byte sum %u\n", static_cast<long long>(r.BytesIn),
+                     static_cast<unsigned>(r.Checksum));
+    return 0;
+}

@@ -1,0 +1,17 @@
+// Commands whose parts are not in this build yet. Each says so plainly.
+
+#include "platform/rtl/exceptions.h"
+#include "tools/stowix/commands.h"
+
+namespace {
+[[noreturn]] void NotBuilt(const char* name) {
+    throw Exception(std::string("the '") + name + "' command is not part of this build yet");
+}
+}  // namespace
+
+int CmdCreate(const Args&) { NotBuilt("create"); }
+int CmdList(const Args&) { NotBuilt("list"); }
+int CmdTest(const Args&) { NotBuilt("test"); }
+int CmdExtract(const Args&) { NotBuilt("extract"); }
+int CmdPack(const Args&) { NotBuilt("pack"); }
+int CmdInfo(const Args&) { NotBuilt("info"); }

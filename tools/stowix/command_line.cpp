@@ -1,0 +1,116 @@
+#include "tools/stowix/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+CommandLine::CommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs)
+    : specs_(specs) {
+    bool optionsDone = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (optionsDone || a.size() < 2 || a[0] != '-') {
+            positionals_.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsDone = true;
+            continue;
+        }
+        std::string name = a;
+        std::optional<std::string> inlineValue;
+        if (a.rfind("--", 0) == 0) {
+            auto eq = a.find('=');
+            if (eq != std::string::npos) {
+                name = a.substr(0, eq);
+                inlineValue = a.substr(eq + 1);
+            }
+        } else if (a.size() > 2) {
+            name = a.substr(0, 2);
+            inlineValue = a.substr(2);
+        }
+        const OptionSpec* spec = Find(name);
+        if (!spec) throw UsageError("unknown option '" + a + "'");
+        std::string key = Canonical(*spec);
+        if (!spec->takesValue) {
+            if (inlineValue) throw UsageError("option '" + name + "' takes no value");
+            values_[key].emplace_back();
+            continue;
+        }
+        if (inlineValue) {
+            values_[key].push_back(*inlineValue);
+        } else {
+            if (i + 1 >= args.size()) throw UsageError("option '" + name + "' needs a value");
+            values_[key].push_back(args[++i]);
+        }
+    }
+}
+
+const OptionSpec* CommandLine::Find(const std::string& name) const {
+    for (const auto& s : specs_)
+        if ((!s.shortName.empty() && s.shortName == name) || (!s.longName.empty() && s.longName == name)) return &s;
+    return nullptr;
+}
+
+bool CommandLine::Has(const std::string& name) const {
+    const OptionSpec* s = Find(name);
+    return s && values_.count(Canonical(*s)) != 0;
+}
+
+std::optional<std::string> CommandLine::Value(const std::string& name) const {
+    const OptionSpec* s = Find(name);
+    if (!s) return std::nullopt;
+    auto it = values_.find(Canonical(*s));
+    if (it == values_.end() || it->second.empty()) return std::nullopt;
+    return it->second.back();
+}
+
+std::vector<std::string> CommandLine::Values(const std::string& name) const {
+    const OptionSpec* s = Find(name);
+    if (!s) return {};
+    auto it = values_.find(Canonical(*s));
+    return it == values_.end() ? std::vector<std::string>{} : it->second;
+}
+
+namespace {
+bool ParseInteger(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtoll(text.c_str(), &end, 0);
+    return errno == 0 && end && *end == '\0';
+}
+}  // namespace
+
+int32_t ParseLongint(const std::string& text, const std::string& option) {
+    long long v = 0;
+    // Keys are 32-bit patterns: accept the signed range and the unsigned one.
+    if (!ParseInteger(text, v) || v < INT32_MIN || v > UINT32_MAX)
+        throw UsageError(option + " needs a 32-bit number, not '" + text + "'");
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
+
+int32_t ParseSize(const std::string& text, const std::string& option) {
+    long long v = 0;
+    if (!ParseInteger(text, v) || v < 0 || v > INT32_MAX)
+        throw UsageError(option + " needs a size from 0 to 2147483647, not '" + text + "'");
+    return static_cast<int32_t>(v);
+}
+
+uint8_t ParseMethod(const std::string& text) {
+    std::string t = text;
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    static const char* const names[] = {"none", "rle", "lzh", "custom", "lh5"};
+    for (uint8_t m = 0; m < 5; ++m)
+        if (t == names[m] || t == std::to_string(m)) {
+            if (m == 3) break;
+            return m;
+        }
+    throw UsageError("unknown method '" + text + "' (use none, rle, lzh or lh5)");
+}
+
+const char* MethodName(uint8_t method) {
+    static const char* const names[] = {"none", "rle", "lzh", "custom", "lh5"};
+    return method < 5 ? names[method] : "unknown";
+}

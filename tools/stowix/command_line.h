@@ -1,0 +1,48 @@
+#pragma once
+// A small option parser for the stowix commands: short and long options,
+// options that take a value ("-m lzh", "--method lzh", "--method=lzh",
+// "-mlzh"), repeatable options, "--" to end the options, and positionals.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Wrong usage: reported with exit status 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct OptionSpec {
+    std::string shortName;  // "-m", or empty
+    std::string longName;   // "--method", or empty
+    bool takesValue = false;
+};
+
+class CommandLine {
+public:
+    CommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs);
+
+    bool Has(const std::string& name) const;
+    // The last value given for an option, by either of its names.
+    std::optional<std::string> Value(const std::string& name) const;
+    std::vector<std::string> Values(const std::string& name) const;
+    const std::vector<std::string>& Positionals() const { return positionals_; }
+
+private:
+    const OptionSpec* Find(const std::string& name) const;
+    std::string Canonical(const OptionSpec& s) const { return s.longName.empty() ? s.shortName : s.longName; }
+    std::vector<OptionSpec> specs_;
+    std::map<std::string, std::vector<std::string>> values_;
+    std::vector<std::string> positionals_;
+};
+
+// Number parsing for options; raise UsageError naming the option.
+int32_t ParseLongint(const std::string& text, const std::string& option);
+int32_t ParseSize(const std::string& text, const std::string& option);
+// "none", "rle", "lzh", "lh5" (any case) or a method number 0 to 4.
+uint8_t ParseMethod(const std::string& text);
+const char* MethodName(uint8_t method);

@@ -1,0 +1,80 @@
+// stowix: create, list, test and extract archives, code single streams and
+// pack setup stubs.
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "platform/rtl/exceptions.h"
+#include "tools/stowix/command_line.h"
+#include "tools/stowix/commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(const Args&);
+    const char* summary;
+};
+
+constexpr Command kCommands[] = {
+    {"create", CmdCreate, "create [-m none|rle|lzh|lh5] [-k KEY] ARCHIVE PATH...   make an archive"},
+    {"list", CmdList, "list ARCHIVE                                             show the entries"},
+    {"test", CmdTest, "test [-k KEY] ARCHIVE                                    expand and check every entry"},
+    {"extract", CmdExtract, "extract [-C DIR] [-k KEY] [--mkdirs] ARCHIVE [NAME...]  write the entries to files"},
+    {"compress", CmdCompress, "compress -m METHOD [-k KEY] [--no-limit] [IN [OUT]]     code one stream"},
+    {"expand", CmdExpand, "expand -m METHOD -s SIZE [-k KEY] [--scrambled] [IN [OUT]]  decode one stream"},
+    {"pack", CmdPack, "pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]..."},
+    {"info", CmdInfo, "info STUB                                                show a setup stub's payload"},
+};
+
+void PrintUsage(std::FILE* to) {
+    std::fprintf(to, "usage: stowix COMMAND [OPTIONS]\n\ncommands:\n");
+    for (const auto& c : kCommands) std::fprintf(to, "  stowix %s\n", c.summary);
+    std::fprintf(to, "\n'stowix COMMAND --help' describes one command.\n");
+}
+
+}  // namespace
+
+bool WantsHelp(const Args& args, const char* usage) {
+    for (const auto& a : args) {
+        if (a == "--") break;
+        if (a == "-h" || a == "--help") {
+            std::fputs(usage, stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    std::string name = argv[1];
+    if (name == "-h" || name == "--help" || name == "help") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    Args args(argv + 2, argv + argc);
+    for (const auto& c : kCommands) {
+        if (name != c.name) continue;
+        try {
+            return c.run(args);
+        } catch (const UsageError& e) {
+            std::fprintf(stderr, "stowix: %s: %s (see 'stowix %s --help')\n", c.name, e.what(), c.name);
+            return 2;
+        } catch (const std::bad_alloc&) {
+            std::fprintf(stderr, "stowix: out of memory\n");
+            return 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "stowix: %s\n", e.what());
+            return 1;
+        }
+    }
+    std::fprintf(stderr, "stowix: unknown command '%s'\n", name.c_str());
+    PrintUsage(stderr);
+    return 2;
+}

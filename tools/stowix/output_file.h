@@ -1,0 +1,35 @@
+#pragma once
+// An output that is either standard output or a file that appears only when
+// the work succeeded: bytes go to a temporary file beside the target, which
+// Commit() renames into place. Without Commit() the temporary file is
+// removed, so a failed run leaves nothing half-written at the target.
+
+#include <memory>
+#include <string>
+
+#include "platform/rtl/streams.h"
+
+class OutputFile {
+public:
+    // path empty or "-": standard output.
+    explicit OutputFile(const std::string& path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    TStream& Stream() { return *stream_; }
+    void Commit();
+    // The file mode given to the target on Commit (default 0644 less umask).
+    void SetMode(unsigned mode) { mode_ = mode; }
+
+private:
+    std::string path_;
+    std::string tempPath_;
+    std::unique_ptr<TFileStream> stream_;
+    unsigned mode_ = 0;
+    bool committed_ = false;
+};
+
+// Reads a whole input (a path, or standard input for empty or "-") when the
+// command needs it in memory; a file is opened as a stream.
+std::unique_ptr<TStream> OpenInput(const std::string& path);

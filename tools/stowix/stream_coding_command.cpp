@@ -1,0 +1,36 @@
+#include "tools/stowix/stream_coding_command.h"
+
+#include "archive/stowix.h"
+#include "platform/rtl/exceptions.h"
+#include "tools/stowix/output_file.h"
+#include "tools/stowix/progress_bar.h"
+
+StreamCodingResult RunStreamCoding(const StreamCodingJob& job) {
+    auto input = OpenInput(job.In);
+    int64_t size = input->Size() - input->Position();
+    if (size > INT32_MAX) throw Exception("\"" + job.In + "\" is larger than 2 GiB, the most one stream may hold");
+    auto sourceSize = static_cast<int32_t>(size);
+
+    OutputFile output(job.Out);
+    TStowix c;
+    c.Key = job.Key;
+    if (job.NoLimit) {
+        // The allowance is SourceSize - OutputReserve: make it the largest longint.
+        c.OutputReserve = static_cast<int32_t>(static_cast<uint32_t>(sourceSize) - 0x7FFFFFFFu);
+    }
+    ProgressBar bar(job.Mode == cpCompress ? "compressing" : "expanding");
+    if (bar.Enabled()) c.OnShowProgress = [&bar](int32_t& p) { bar.Show(p); };
+
+    StreamCodingResult r;
+    r.BytesIn = sourceSize;
+    if (job.Method == MethodStored) {
+        if (sourceSize > 0) output.Stream().CopyFrom(*input, sourceSize);
+        r.Checksum = 0;
+        r.BytesOut = sourceSize;
+    } else {
+        c.RunCodec(output.Stream(), *input, sourceSize, job.DestSize, job.Method, r.Checksum, job.Mode, job.Scramble);
+    }
+    bar.Finish();
+    output.Commit();
+    return r;
+}
