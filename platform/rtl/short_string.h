@@ -41,14 +41,18 @@ public:
         return *this;
     }
 
-    friend ShortString operator+(ShortString a, std::string_view b) { return a += b; }
+    // Exact overloads for every pairing, so that mixing with std::string,
+    // literals and views is never ambiguous.
     friend ShortString operator+(ShortString a, const ShortString& b) { return a += b.view(); }
+    friend ShortString operator+(ShortString a, const std::string& b) { return a += std::string_view(b); }
+    friend ShortString operator+(ShortString a, std::string_view b) { return a += b; }
     friend ShortString operator+(ShortString a, const char* b) { return a += std::string_view(b); }
     friend ShortString operator+(ShortString a, char b) { return a += b; }
-    friend ShortString operator+(std::string_view a, const ShortString& b) { return ShortString(a) += b.view(); }
+    friend ShortString operator+(const std::string& a, const ShortString& b) { return ShortString(a) += b.view(); }
     friend ShortString operator+(const char* a, const ShortString& b) { return ShortString(a) += b.view(); }
 
     friend bool operator==(const ShortString& a, const ShortString& b) { return a.text_ == b.text_; }
+    friend bool operator==(const ShortString& a, const std::string& b) { return a.text_ == b; }
     friend bool operator==(const ShortString& a, std::string_view b) { return a.text_ == b; }
     friend bool operator==(const ShortString& a, const char* b) { return a.text_ == b; }
     friend std::strong_ordering operator<=>(const ShortString& a, const ShortString& b) { return a.text_ <=> b.text_; }

@@ -48,8 +48,13 @@ struct RunResult {
 
 // Runs argv[0] (a path) with the rest as arguments and stdinData as its
 // standard input, without a shell. env entries "K=V" are added.
+// (Inside a test body call it as RunProgram: gtest's Test::Run hides Run.)
 RunResult Run(const std::vector<std::string>& argv, const std::string& stdinData = "",
               const std::vector<std::string>& env = {});
+inline RunResult RunProgram(const std::vector<std::string>& argv, const std::string& stdinData = "",
+                            const std::vector<std::string>& env = {}) {
+    return Run(argv, stdinData, env);
+}
 
 // The build's bin directory (where stowix and the stub are), from the
 // environment the test runner sets.

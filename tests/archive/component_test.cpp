@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "archive/stowix.h"
+
+TEST(Component, NewInstanceHasEmptySettings) {
+    TStowix c;
+    EXPECT_EQ(c.Key, 0);
+    EXPECT_FALSE(c.MakeDirectories);
+    EXPECT_FALSE(c.ExceptionOnFileError);
+    EXPECT_FALSE(c.CheckSpaceBeforeExpand);
+    EXPECT_TRUE(c.TargetPath().empty());
+    EXPECT_FALSE(c.OnCompress || c.OnExpand || c.OnCheckFile || c.OnRecognize || c.OnShowProgress);
+    EXPECT_EQ(c.OutputReserve, 0);
+}
+
+TEST(Component, SetTargetPathAddsOneBackslash) {
+    struct Case { const char* in; const char* stored; };
+    for (const Case& k : {Case{"c:\\temp", "c:\\temp\\"}, Case{"c:\\temp\\", "c:\\temp\\"}, Case{"", ""},
+                          Case{"x", "x\\"}}) {
+        TStowix c;
+        c.SetTargetPath(k.in);
+        EXPECT_EQ(c.TargetPath(), k.stored) << k.in;
+    }
+}
+
+TEST(Component, TargetPathStaysAShortString) {
+    TStowix c;
+    c.SetTargetPath(std::string(255, 'a'));
+    EXPECT_EQ(c.TargetPath().size(), 255u);  // no room for the backslash: cut at 255
+}
+
+template <class E>
+bool CaughtAsException() {
+    try {
+        throw E();
+    } catch (const Exception& e) {
+        return !e.Message().empty();
+    }
+    return false;
+}
+
+TEST(Component, ExceptionClassesAndMessages) {
+    EXPECT_EQ(EInvalidHeader().Message(), "Can't recognize compressed file header");
+    EXPECT_EQ(EInvalidHeaderArchiveType().Message(), "Archive type must be caMulti");
+    EXPECT_EQ(EBadChecksum().Message(), "Bad checksum during expansion -- data may be invalid");
+    EXPECT_EQ(EInvalidKey().Message(), "File locked -- valid key required");
+    EXPECT_EQ(ELZHBadDecodeTable().Message(), "Bad decode table in archive!");
+    EXPECT_EQ(EUnableToCompress().Message(), "Could not compress data");
+    EXPECT_EQ(EInsufficientDiskSpace("c:\\temp\\a.dat").Message(), "Not enough disk space to expand c:\\temp\\a.dat");
+    EXPECT_EQ(EUnrecognizedCompressionMethod("lzh").Message(), "Unrecognized compression method: \"lzh\" in header");
+
+    EXPECT_TRUE(CaughtAsException<EInvalidHeader>());
+    EXPECT_TRUE(CaughtAsException<EBadChecksum>());
+    EXPECT_TRUE(CaughtAsException<EUnableToCompress>());
+    // None derives from another.
+    bool caughtByInvalidHeader = false;
+    try {
+        throw EInvalidHeaderArchiveType();
+    } catch (const EInvalidHeader&) {
+        caughtByInvalidHeader = true;
+    } catch (const Exception&) {
+    }
+    EXPECT_FALSE(caughtByInvalidHeader);
+}
+
+TEST(Component, EnumerationValues) {
+    EXPECT_EQ(cpCompress, 0);
+    EXPECT_EQ(cpExpand, 1);
+    EXPECT_EQ(caMulti, 1);
+    EXPECT_STREQ(MethodIDs[0], "NON");
+    EXPECT_STREQ(MethodIDs[1], "RLE");
+    EXPECT_STREQ(MethodIDs[2], "LZH");
+    EXPECT_STREQ(MethodIDs[3], "CUS");
+    EXPECT_STREQ(MethodIDs[4], "LH5");
+}
