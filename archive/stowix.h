@@ -31,6 +31,10 @@ public:
     bool ExceptionOnFileError = false;
     int32_t Key = 0;
     bool CheckSpaceBeforeExpand = false;
+    // False: a stored name that would leave TargetPath (a ".." part, a
+    // leading "\" or a drive) is refused with EUnsafeEntryName. True: such
+    // names are used as they are, for hosts whose archives need them.
+    bool AllowUnsafePaths = false;
 
     // ---- not published ----
     int32_t ElapsedTicks = 0;

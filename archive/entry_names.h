@@ -1,0 +1,22 @@
+#pragma once
+// Stored names that would lead outside the target directory.
+//
+// An archive decides where its files go only through names relative to
+// TargetPath. A name with a ".." part, one that begins with "\" or "/" (a
+// path from the root), or one that carries a drive ("c:...") would leave it;
+// the driver refuses such an entry unless the host allows these names.
+
+#include <string_view>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/short_string.h"
+
+class EUnsafeEntryName : public Exception {
+public:
+    explicit EUnsafeEntryName(const ShortString& name)
+        : Exception("Refused entry \"" + name.str() + "\": its name leads outside the target directory") {}
+};
+
+// The host cuts a path at its first NUL, so the test looks at what the host
+// would see.
+bool IsUnsafeEntryName(std::string_view name);

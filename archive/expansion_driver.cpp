@@ -1,0 +1,149 @@
+// The expansion driver: walks an archive's entries and turns each selected
+// one into a file below TargetPath, with its date and attributes.
+//
+// The running total counts the expanded sizes of entries expanded and of
+// entries left out by the file list; entries skipped by OnCheckFile or by a
+// file that cannot be created do not count. The loop ends at the first
+// incomplete entry header or once the total has reached the header's
+// TotalSize (tested after the next header has been read).
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "archive/entry_names.h"
+#include "archive/stowix.h"
+#include "platform/dos/disk_free.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_find.h"
+#include "platform/dos/dos_path.h"
+#include "platform/rtl/streams.h"
+
+namespace {
+// Longints add with wrap-around, as the stored sizes are 32-bit patterns.
+int32_t AddWrapping(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// Skipped data are never read. A negative size moves nowhere: seeking back
+// would make the walk revisit the same entry for ever.
+void SkipEntryData(TStream& stream, const TEntryHeader& entry) {
+    if (entry.CompressedSize > 0) stream.Seek(entry.CompressedSize, TSeekOrigin::soCurrent);
+}
+
+ShortString DropTrailingSeparator(ShortString dir) {
+    if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.SetLength(dir.size() - 1);
+    return dir;
+}
+}  // namespace
+
+void TStowix::ExpandFile(const ShortString& FileName, TStringList* FileList) {
+    std::unique_ptr<TFileStream> archive = DosOpenExclusive(FileName);
+    ExpandFromStream(*archive, FileList);
+}
+
+void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
+    TStringList ExpandedNames;
+    TArchiveHeader Header;
+    ShortString CompressID;
+    ReadArchiveHeader(Stream, Header, CompressID);
+
+    int32_t runningTotal = 0;
+    TEntryHeader Entry;
+    ShortString Name;
+    while (ReadEntryHeader(Stream, Entry, Name)) {
+        if (runningTotal >= Header.TotalSize) break;
+        if (FileList && !NameInList(*FileList, Name)) {
+            SkipEntryData(Stream, Entry);
+            runningTotal = AddWrapping(runningTotal, Entry.ExpandedSize);
+            continue;
+        }
+        if (!AllowUnsafePaths && IsUnsafeEntryName(Name)) throw EUnsafeEntryName(Name);
+
+        ShortString path = (!Name.empty() && Name[0] == '\\') ? Name : TargetPath() + Name;
+        if (OnCheckFile) {
+            OnCheckFile(path, cpExpand);
+            if (path.empty()) {
+                SkipEntryData(Stream, Entry);
+                continue;
+            }
+            if (path == "*") break;
+        }
+        if (SpaceAvailable(path) < Entry.ExpandedSize) throw EInsufficientDiskSpace(path.str());
+        if (MakeDirectories) MakeDirectoryPath(DosDirectoryPart(path));
+
+        std::unique_ptr<TFileStream> file;
+        try {
+            file = DosCreateFile(path);
+        } catch (const EFOpenError&) {
+            if (ExceptionOnFileError) throw;
+            SkipEntryData(Stream, Entry);
+            continue;
+        }
+
+        try {
+            try {
+                ExpandStream(*file, Stream, Entry.CompressedSize, Entry.ExpandedSize, Entry.Checksum, Entry.Method,
+                             CompressID, Entry.Locked);
+            } catch (const EInvalidKey&) {
+                file.reset();
+                DosDeleteFile(path);
+                throw;
+            }
+            DosSetFileDate(*file, Entry.DateTime);
+            ExpandedNames.Add(path);
+        } catch (...) {
+            // The file keeps what was written and gets its attributes; the
+            // first failure is the one reported.
+            if (file) {
+                file.reset();
+                try {
+                    DosSetAttributes(path, Entry.Attributes);
+                } catch (const Exception&) {
+                }
+            }
+            throw;
+        }
+        file.reset();
+        DosSetAttributes(path, Entry.Attributes);
+        runningTotal = AddWrapping(runningTotal, Entry.ExpandedSize);
+    }
+    if (FileList) FileList->Assign(ExpandedNames);
+}
+
+bool TStowix::NameInList(const TStringList& List, const ShortString& Name) {
+    return std::any_of(List.begin(), List.end(), [&](const ShortString& item) { return SameTextAscii(item, Name); });
+}
+
+int32_t TStowix::SpaceAvailable(const ShortString& Path) {
+    constexpr int64_t Largest = INT32_MAX;
+    if (!CheckSpaceBeforeExpand) return INT32_MAX;
+    // Asked of the volume that holds the target path itself: every drive
+    // letter is the host's root here, and the target folder may be a mount
+    // point of its own.
+    int64_t free = DosDiskFreeOfPath(Path);
+    int64_t result = free >= 0 ? std::min(free, Largest) : Largest;
+    // A file of that name will be replaced, so its space counts as free. The
+    // host's names are case-sensitive: the path is taken as it is.
+    if (result < Largest && DosFileExists(Path)) result = std::min(result + DosFileSize(Path), Largest);
+    return static_cast<int32_t>(result);
+}
+
+bool TStowix::DirectoryPresent(ShortString Dir) {
+    Dir = DropTrailingSeparator(Dir);
+    if (Dir.size() == 2 && Dir[1] == ':') Dir += "\\*.*";
+    auto found = DosFindFirst(Dir, faDirectory | faHidden | faSysFile | faReadOnly | faArchive);
+    return found && (found->Attr & faDirectory) != 0;
+}
+
+void TStowix::MakeDirectoryPath(ShortString Dir) {
+    if (Dir.empty()) return;
+    Dir = DropTrailingSeparator(Dir);
+    if (Dir.size() < 3 || DirectoryPresent(Dir)) return;
+    ShortString parent = DosDirectoryPart(Dir);
+    // A name that ends in ":" ("x\c:") is its own directory part; take the
+    // part before it so that every step is shorter than the last.
+    if (parent.size() >= Dir.size()) parent = DosDirectoryPart(Dir.view().substr(0, Dir.size() - 1));
+    MakeDirectoryPath(parent);
+    DosCreateDirectory(Dir);
+}

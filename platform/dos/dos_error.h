@@ -1,0 +1,22 @@
+#pragma once
+// DOS error codes of the host's errno values, and the EInOutError that
+// carries them.
+
+#include <string>
+
+namespace dos_error {
+constexpr int FileNotFound = 2;
+constexpr int PathNotFound = 3;
+constexpr int AccessDenied = 5;
+constexpr int InvalidHandle = 6;
+constexpr int OutOfMemory = 8;
+constexpr int InvalidDrive = 15;
+constexpr int DiskWriteError = 101;
+constexpr int DiskReadError = 100;
+}  // namespace dos_error
+
+int DosErrorCodeOf(int err);
+
+// "<what> "<path>": <reason> (DOS error <code>)" as an EInOutError; code
+// overrides the DOS code of err when it is not negative.
+[[noreturn]] void RaiseInOutError(const std::string& what, const std::string& path, int err, int code = -1);
