@@ -1,0 +1,67 @@
+#pragma once
+// The window operations every backend carries out: the fltk window, the
+// terminal dialog and the recording used by tests.
+//
+// The application and its forms keep the state (texts, enabled flags,
+// cursor, brush); they tell the backend of every change at once, and the
+// backend shows it. Input goes the other way: while the backend processes
+// messages it calls TForm::PressButton / KeyPress / CloseRequest, which run
+// the handlers nested inside that call. A handler may itself process
+// messages again (nesting), so backends must be re-entrant there.
+//
+// Texts passed in are Windows-1252 bytes with "&" mnemonics as stored.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/vcl/graphics.h"
+#include "platform/vcl/screen.h"
+
+class TControl;
+class TForm;
+class TGauge;
+
+class TBackend {
+public:
+    virtual ~TBackend() = default;
+
+    // "fltk", "terminal" or "recording".
+    virtual std::string_view Name() const = 0;
+
+    // The application's title (used for the error report's caption).
+    virtual void SetTitle(std::string_view title) = 0;
+
+    // The form appears with the current state of its controls, positioned as
+    // its Position says. Hide takes it off the screen; after Hide the backend
+    // holds no reference to the form or its controls.
+    virtual void ShowForm(TForm& form) = 0;
+    virtual void HideForm(TForm& form) = 0;
+
+    // A form's title, a button's or a label's text. May come before Show.
+    virtual void SetCaption(TControl& control, std::string_view text) = 0;
+    virtual void SetEnabled(TControl& control, bool enabled) = 0;
+    virtual void SetProgress(TGauge& gauge, int32_t value) = 0;
+    virtual void SetCursor(TCursor cursor) = 0;
+
+    // Canvas: the brush colour changed; a rectangle to draw now (client
+    // coordinates, right/bottom exclusive, outline in pen, filled with brush).
+    virtual void SetBrushColor(TForm& form, TColor color) = 0;
+    virtual void Rectangle(TForm& form, int x1, int y1, int x2, int y2, TColor pen, TColor brush) = 0;
+
+    // Handles every pending message (repaint, input, close) and returns at
+    // once without waiting.
+    virtual void ProcessMessages() = 0;
+    // Waits until at least one message came and handles the pending ones.
+    // Used by the idle message loop only. A backend whose input has ended
+    // for good delivers a close request to the shown form instead of waiting.
+    virtual void WaitMessage() = 0;
+
+    // A modal box over the program's windows; returns the id of the button
+    // pressed (IDOK ...). Other windows take no input while it shows.
+    virtual int MessageBox(std::string_view text, std::string_view caption, uint32_t flags) = 0;
+
+    // Notifications: a form's Close was called; the application posted its
+    // quit message.
+    virtual void Close(TForm& form) = 0;
+    virtual void Terminate() = 0;
+};
