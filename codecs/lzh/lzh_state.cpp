@@ -1,0 +1,32 @@
+#include "codecs/lzh/lzh_state.h"
+
+#include <new>
+
+#include "archive/coding_frame.h"
+
+namespace lzh {
+
+namespace {
+template <typename T>
+std::unique_ptr<T[]> Block(std::size_t n) {
+    std::unique_ptr<T[]> p(new (std::nothrow) T[n]());
+    if (!p) throw EOutOfMemory("Out of memory");
+    return p;
+}
+}  // namespace
+
+std::unique_ptr<LZHState> AllocateState() {
+    std::unique_ptr<LZHState> s(new (std::nothrow) LZHState());
+    if (!s) throw EOutOfMemory("Out of memory");
+    s->Weight = Block<uint16_t>(NodeCount + 1);
+    s->Child = Block<uint16_t>(NodeCount + 1);
+    s->Parent = Block<uint16_t>(NodeCount + SymbolCount + 1);
+    s->Ring = Block<uint8_t>(RingBytes + RingSlack);
+    s->Right = Block<uint16_t>(TreeRoot0 + RingSize + 1);
+    s->Left = Block<uint16_t>(RingSize + 1);
+    s->Up = Block<uint16_t>(RingSize + 2);
+    s->SharedLen = Block<uint8_t>(RingSize + 2);
+    return s;
+}
+
+}  // namespace lzh

@@ -1,0 +1,66 @@
+#pragma once
+// The working state of one LZH coding run, shared by the expander and the
+// compressor.
+//
+// Every array is its own heap block, so that the address sanitizer sees the
+// edge of each one. The state is value-initialised: ring bytes that no input
+// byte has written read as zero, so the compressor's output depends on its
+// input alone and a damaged stream always expands to the same bytes.
+
+#include <cstdint>
+#include <memory>
+
+namespace lzh {
+
+inline constexpr unsigned RingSize = 4096;     // window; ring indexes are taken AND 0xFFF
+inline constexpr unsigned RingMask = RingSize - 1;
+inline constexpr unsigned MaxMatch = 60;       // longest match
+inline constexpr unsigned Threshold = 2;       // matches are longer than this
+inline constexpr unsigned SymbolCount = 314;   // 256 literals, 58 match lengths (length = symbol - 253)
+inline constexpr unsigned NodeCount = 627;     // 2 * SymbolCount - 1; a Child value >= NodeCount marks a leaf
+inline constexpr unsigned RootNode = 626;
+inline constexpr unsigned MaxWeight = 0x8000;  // root weight at which the model is halved
+inline constexpr unsigned NilPos = RingSize;   // "no position" in the match trees
+inline constexpr unsigned TreeRoot0 = RingSize + 1;  // Right[TreeRoot0 + h] is the root link of tree h
+inline constexpr unsigned FirstPosition = RingSize - MaxMatch;  // 4036: where the first input byte goes
+
+// The compressor reads the 60-byte string at any position p as
+// Ring[p .. p + 59]; bytes 4096 to 4154 mirror positions 0 to 58 for that.
+// Eight bytes of slack behind the mirror let the string compare load whole
+// 64-bit words; they stay zero and never decide a match length.
+inline constexpr unsigned RingBytes = RingSize + MaxMatch;
+inline constexpr unsigned RingSlack = 8;
+
+struct LZHState {
+    // The adaptive Huffman model. Weight[0..626] are node weights and
+    // Weight[627] is the stop value 0xFFFF. Child[n] is the first child of an
+    // inner node (the second is Child[n] + 1) or symbol + 627 for a leaf.
+    // Parent[0..626] is each node's parent (the root's is 0) and
+    // Parent[627 + s] the leaf that carries symbol s.
+    std::unique_ptr<uint16_t[]> Weight;     // 628
+    std::unique_ptr<uint16_t[]> Child;      // 628
+    std::unique_ptr<uint16_t[]> Parent;     // 942
+    std::unique_ptr<uint8_t[]> Ring;        // RingBytes + RingSlack
+
+    // The compressor's match trees (allocated for the expander too, which
+    // leaves them alone). Right[0..4095] and Left[0..4095] are child links,
+    // Right[4097 + h] the root of tree h, Up[p] the parent of p (NilPos when p
+    // is in no tree; stores through an absent child land in Up[4096] and are
+    // never read). SharedLen[p] is how many leading bytes p's string shares
+    // with its parent's (1 for a direct child of a root).
+    std::unique_ptr<uint16_t[]> Right;      // 8194
+    std::unique_ptr<uint16_t[]> Left;       // 4097
+    std::unique_ptr<uint16_t[]> Up;         // 4098
+    std::unique_ptr<uint8_t[]> SharedLen;   // 4098
+
+    // Result of the last InsertPosition: the best match length (0 when none
+    // is longer than 2) and its offset, the distance back minus one.
+    uint16_t MatchLen = 0;
+    uint16_t MatchPos = 0;
+};
+
+// All arrays, zero-filled; raises EOutOfMemory when the heap is short. What
+// was allocated before the failure is released on the way out.
+std::unique_ptr<LZHState> AllocateState();
+
+}  // namespace lzh
