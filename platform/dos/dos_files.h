@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/short_string.h"
 #include "platform/rtl/streams.h"
 

@@ -1,0 +1,164 @@
+#include "archive/archive_writer.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/dos/dos_date_time.h"
+#include "platform/dos/dos_files.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+
+namespace {
+void Require(bool ok, const std::string& message) {
+    if (!ok) throw Exception(message);
+}
+
+std::string Quoted(std::string_view name) {
+    std::string q;
+    q.reserve(name.size() + 2);
+    q.push_back('"');
+    q.append(name);
+    q.push_back('"');
+    return q;
+}
+}  // namespace
+
+TArchiveWriter::TArchiveWriter(TStowix& component, TStream& dest, uint8_t archiveMethod)
+    : component_(component), dest_(dest), archiveMethod_(archiveMethod) {
+    Require(archiveMethod < MethodIDs.size(), "Unknown method number " + std::to_string(archiveMethod));
+    start_ = dest_.Position();
+    std::array<uint8_t, TArchiveHeader::Size> placeholder{};
+    dest_.WriteBuffer(placeholder.data(), TArchiveHeader::Size);
+}
+
+TWriterEntry TArchiveWriter::AddStream(TStream& source, int64_t size, std::string_view name, uint8_t method,
+                                       int32_t dosDateTime, uint16_t attributes) {
+    Require(name.size() <= ShortString::MaxLength, "Name too long to store (" + std::to_string(name.size()) +
+                                                       " bytes, at most 255): " + Quoted(name));
+    Require(method < MethodIDs.size(), "Unknown method number " + std::to_string(method) + " for " + Quoted(name));
+    Require(size >= 0 && size <= INT32_MAX - static_cast<int64_t>(totalSize_),
+            "Archive would exceed 2 GiB of expanded data at " + Quoted(name));
+
+    TWriterEntry r;
+    r.Name = ShortString(name);
+    r.RequestedMethod = method;
+    r.DateTime = dosDateTime;
+    r.Attributes = attributes;
+    r.ExpandedSize = static_cast<int32_t>(size);
+
+    const int64_t headerAt = dest_.Position();
+    std::array<uint8_t, TEntryHeader::Size> blank{};
+    dest_.WriteBuffer(blank.data(), TEntryHeader::Size);
+    dest_.WriteBuffer(name.data(), static_cast<int32_t>(name.size()));
+    const int64_t dataAt = dest_.Position();
+
+    int32_t sum = 0;
+    r.Method = static_cast<uint8_t>(WriteData(source, r.ExpandedSize, method, sum, r.StoredInstead));
+    const int64_t end = dest_.Position();
+    r.CompressedSize = static_cast<int32_t>(end - dataAt);
+
+    // Stored entries are copied as they are: a lock would mean nothing there.
+    if (component_.Key != 0 && r.Method != MethodStored) {
+        r.Locked = (ScrambleLocked && r.Method != MethodCustom) ? 2 : 1;
+        sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(component_.Key));
+    }
+    r.Checksum = sum;
+
+    TEntryHeader h;
+    h.NameLength = static_cast<int16_t>(name.size());
+    h.DateTime = r.DateTime;
+    h.Attributes = r.Attributes;
+    h.ExpandedSize = r.ExpandedSize;
+    h.CompressedSize = r.CompressedSize;
+    h.Method = r.Method;
+    h.Checksum = r.Checksum;
+    h.Locked = r.Locked;
+    auto bytes = h.Pack();
+    dest_.SetPosition(headerAt);
+    dest_.WriteBuffer(bytes.data(), TEntryHeader::Size);
+    dest_.SetPosition(end);
+
+    totalSize_ += r.ExpandedSize;
+    ++entries_;
+    return r;
+}
+
+int32_t TArchiveWriter::WriteData(TStream& source, int32_t size, uint8_t method, int32_t& checksum,
+                                  bool& storedInstead) {
+    const int64_t sourceAt = source.Position();
+    const int64_t dataAt = dest_.Position();
+    switch (method) {
+    case MethodStored:
+        checksum = StoreCopy(dest_, source, size);
+        return MethodStored;
+    case MethodCustom: {
+        Require(static_cast<bool>(component_.OnCompress), "The custom method needs an OnCompress handler");
+        ShortString id(MethodIDs[archiveMethod_]);
+        int32_t outputSize = size;
+        checksum = 0;
+        component_.OnCompress(dest_, source, id, outputSize, checksum);
+        return MethodCustom;
+    }
+    default:
+        break;
+    }
+    // A coder of our own, so that a lock without scrambling can code with no
+    // key while the caller's component keeps its settings.
+    TStowix coder;
+    coder.Key = ScrambleLocked ? component_.Key : 0;
+    coder.OnShowProgress = component_.OnShowProgress;
+    try {
+        coder.RunCodec(dest_, source, size, 0, method, checksum, cpCompress, false);
+    } catch (const EUnableToCompress&) {
+        // The coded bytes written so far are fewer than size, so the stored
+        // copy covers every one of them.
+        source.SetPosition(sourceAt);
+        dest_.SetPosition(dataAt);
+        storedInstead = true;
+        checksum = StoreCopy(dest_, source, size);
+        return MethodStored;
+    }
+    if (source.Position() - sourceAt != size) throw EReadError("Input ended early or changed while it was read");
+    return method;
+}
+
+int32_t TArchiveWriter::StoreCopy(TStream& dest, TStream& source, int32_t size) {
+    std::vector<uint8_t> block(65536);
+    uint32_t sum = 0;
+    int32_t left = size;
+    while (left > 0) {
+        int32_t n = std::min(left, static_cast<int32_t>(block.size()));
+        source.ReadBuffer(block.data(), n);
+        for (int32_t i = 0; i < n; ++i) sum += block[static_cast<std::size_t>(i)];
+        dest.WriteBuffer(block.data(), n);
+        left -= n;
+    }
+    return static_cast<int32_t>(sum);
+}
+
+TWriterEntry TArchiveWriter::AddFile(const std::string& hostPath, std::string_view name, uint8_t method) {
+    TFileStream file(hostPath, TFileStream::fmOpenRead);
+    struct stat st {};
+    if (::fstat(file.Handle(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw EFOpenError("Cannot add " + Quoted(hostPath) + ": not a regular file");
+    auto date = static_cast<int32_t>(TDosDateTime::FromUnixTime(st.st_mtime).Packed);
+    uint16_t attributes = faArchive;
+    if ((st.st_mode & S_IWUSR) == 0) attributes |= faReadOnly;
+    try {
+        return AddStream(file, static_cast<int64_t>(st.st_size), name, method, date, attributes);
+    } catch (const EReadError& e) {
+        throw EReadError(Quoted(hostPath) + ": " + e.Message());
+    }
+}
+
+void TArchiveWriter::Finish() {
+    const int64_t end = dest_.Position();
+    TArchiveHeader h;
+    component_.MakeArchiveHeader(h, ShortString(MethodIDs[archiveMethod_]), caMulti, totalSize_);
+    auto bytes = h.Pack();
+    dest_.SetPosition(start_);
+    dest_.WriteBuffer(bytes.data(), TArchiveHeader::Size);
+    dest_.SetPosition(end);
+}

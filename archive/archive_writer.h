@@ -1,0 +1,77 @@
+#pragma once
+// TArchiveWriter: assembles an archive, entry by entry, into a seekable
+// stream.
+//
+// The archive header goes first as 21 zero bytes and is filled in by Finish,
+// so an archive that was never finished has no signature and cannot pass for
+// a complete one. Each entry header is written after its data, by seeking
+// back. Coding goes through the component's RunCodec in compress mode: the
+// component's Key locks every entry that has a method (a stored entry can
+// hold no lock), and locked entries are scrambled (Locked 2) unless
+// ScrambleLocked is off (Locked 1). A method whose output would not be
+// smaller than the input stores the entry instead, and says so in its result.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "archive/stowix.h"
+
+class TStream;
+
+// What became of one entry.
+struct TWriterEntry {
+    ShortString Name;
+    uint8_t RequestedMethod = 0;
+    uint8_t Method = 0;           // as stored; 0 when the method could not compress
+    bool StoredInstead = false;   // the requested method gave up with EUnableToCompress
+    int32_t DateTime = 0;
+    uint16_t Attributes = 0;
+    int32_t ExpandedSize = 0;
+    int32_t CompressedSize = 0;
+    int32_t Checksum = 0;         // as stored: the byte sum, plus the key when locked
+    int32_t Locked = 0;
+};
+
+class TArchiveWriter {
+public:
+    // The archive begins at dest's current position. archiveMethod chooses
+    // the method ID of the archive header.
+    TArchiveWriter(TStowix& component, TStream& dest, uint8_t archiveMethod);
+    TArchiveWriter(const TArchiveWriter&) = delete;
+    TArchiveWriter& operator=(const TArchiveWriter&) = delete;
+
+    bool ScrambleLocked = true;
+
+    // Adds size bytes from source's position. name: at most 255 bytes, stored
+    // as given (the reader treats "\" as its separator). Method 3 calls the
+    // component's OnCompress (see below).
+    TWriterEntry AddStream(TStream& source, int64_t size, std::string_view name, uint8_t method, int32_t dosDateTime,
+                           uint16_t attributes);
+    // Adds a host file with its modification time and read-only state.
+    TWriterEntry AddFile(const std::string& hostPath, std::string_view name, uint8_t method);
+
+    // Writes the archive header with the total size; the stream is left at
+    // the end of the archive.
+    void Finish();
+
+    int32_t TotalSize() const { return totalSize_; }
+    int EntryCount() const { return entries_; }
+
+private:
+    int32_t WriteData(TStream& source, int32_t size, uint8_t method, int32_t& checksum, bool& storedInstead);
+    static int32_t StoreCopy(TStream& dest, TStream& source, int32_t size);
+
+    TStowix& component_;
+    TStream& dest_;
+    uint8_t archiveMethod_;
+    int64_t start_ = 0;
+    int32_t totalSize_ = 0;
+    int entries_ = 0;
+};
+
+// The custom method (3) through OnCompress: the handler is called with
+// source at the entry's first byte, Outputsize = the entry's size and
+// CompressID = the archive's ID. It reads exactly that many bytes from
+// source, writes the coded bytes to dest, and sets checksum to the byte sum
+// of the bytes it read. What it wrote is the entry's stored data.
