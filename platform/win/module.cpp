@@ -1,0 +1,41 @@
+#include "platform/win/module.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+namespace {
+constexpr HMODULE kKernel = 1;
+constexpr HMODULE kUser = 2;
+
+// What KERNEL's GetVersionEx stands for here: the address only has to exist.
+void KernelGetVersionEx() {}
+}  // namespace
+
+ShortString HostToDosPath(const std::string& hostPath) {
+    std::string dos = "C:";
+    for (char ch : hostPath) dos += ch == '/' ? '\\' : ch;
+    if (dos.size() > ShortString::MaxLength) return ShortString();
+    return ShortString(dos);
+}
+
+ShortString GetModuleFileName() {
+    char buf[PATH_MAX + 1];
+    ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
+    if (n <= 0) return ShortString();
+    return HostToDosPath(std::string(buf, static_cast<std::size_t>(n)));
+}
+
+HMODULE GetModuleHandle(const char* moduleName) {
+    if (moduleName == nullptr) return 0;
+    if (SameTextAscii(moduleName, "KERNEL")) return kKernel;
+    if (SameTextAscii(moduleName, "USER")) return kUser;
+    return 0;
+}
+
+FARPROC GetProcAddress(HMODULE module, const char* procName) {
+    if (module == kKernel && procName != nullptr && std::string(procName) == "GetVersionEx")
+        return &KernelGetVersionEx;
+    return nullptr;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The running module: the path of the program's own file and the system's
+// module and procedure lookup.
+
+#include <cstdint>
+
+#include "platform/rtl/short_string.h"
+
+// The full path of the program's own executable as a DOS path ("C:\..." with
+// backslashes), which the dos layer maps back to the host file. A path longer
+// than 255 characters cannot be described and gives an empty text.
+ShortString GetModuleFileName();
+// The DOS form of a host path: "C:" in front, every "/" a "\".
+ShortString HostToDosPath(const std::string& hostPath);
+
+using HMODULE = uint16_t;
+using FARPROC = void (*)();
+
+// The handle of a loaded system module ("KERNEL", "USER"; any case), 0 for
+// any other name.
+HMODULE GetModuleHandle(const char* moduleName);
+// The address of an exported procedure; null when the module does not export
+// it. KERNEL exports GetVersionEx: this system offers the 32-bit interface.
+FARPROC GetProcAddress(HMODULE module, const char* procName);

@@ -1,0 +1,81 @@
+#include "platform/win/programs.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos/dos_path.h"
+
+extern char** environ;
+
+namespace {
+HINSTANCE ErrorOfErrno(int err) {
+    switch (err) {
+    case ENOENT: return winexec_error::FileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return winexec_error::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY: return winexec_error::AccessDenied;
+    case ENOMEM:
+    case EAGAIN:
+    case E2BIG: return winexec_error::NotEnoughMemory;
+    case ENOEXEC:
+    default: return winexec_error::NotExecutable;
+    }
+}
+
+// A missing file in an existing directory is "file not found"; a missing
+// directory on the way is "path not found", as DOS tells them apart.
+HINSTANCE MissingFileError(const std::string& host) {
+    auto slash = host.rfind('/');
+    if (slash == std::string::npos) return winexec_error::FileNotFound;
+    std::string dir = slash == 0 ? "/" : host.substr(0, slash);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return winexec_error::PathNotFound;
+    return winexec_error::FileNotFound;
+}
+}  // namespace
+
+HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/) {
+    if (cmdLine == nullptr || *cmdLine == '\0') return winexec_error::FileNotFound;
+    const std::string host = DosToHostPath(cmdLine);
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) {
+        if (errno == ENOENT) return MissingFileError(host);
+        return ErrorOfErrno(errno);
+    }
+    if (S_ISDIR(st.st_mode)) return winexec_error::AccessDenied;
+    if (!S_ISREG(st.st_mode)) return winexec_error::NotExecutable;
+    if ((st.st_mode & S_IXUSR) == 0 && ::chmod(host.c_str(), (st.st_mode & 07777) | S_IXUSR) != 0)
+        return winexec_error::AccessDenied;
+    if (next_ == UINT16_MAX) return winexec_error::NotEnoughMemory;
+
+    std::string arg0 = host;
+    char* argv[] = {arg0.data(), nullptr};
+    pid_t pid = 0;
+    int rc = ::posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) return ErrorOfErrno(rc);
+    started_.push_back({next_, pid, true});
+    return next_++;
+}
+
+int16_t TProcessTable::GetModuleUsage(HINSTANCE instance) {
+    for (auto& s : started_) {
+        if (s.Instance != instance) continue;
+        if (!s.Running) return 0;
+        int status = 0;
+        pid_t r = ::waitpid(s.Pid, &status, WNOHANG);
+        if (r == 0) return 1;
+        if (r < 0 && errno == EINTR) return 1;
+        s.Running = false;
+        return 0;
+    }
+    return 0;
+}

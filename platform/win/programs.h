@@ -1,0 +1,56 @@
+#pragma once
+// Starting a program and asking whether it still runs.
+//
+// WinExec starts the program file at a DOS path directly, without a shell:
+// the whole text is the path, nothing is split or interpreted. It returns an
+// instance handle of 32 or more, or a DOS error code below 32. This system
+// keeps no execute permission, so a program file that lacks it gets it for
+// its owner before it starts. GetModuleUsage is 1 while the started process
+// runs and 0 once it has ended (it is reaped then).
+//
+// The table of started processes belongs to its owner, not to the process:
+// a table that goes away forgets its children without waiting for them.
+
+#include <cstdint>
+#include <sys/types.h>
+#include <vector>
+
+#include "platform/rtl/short_string.h"
+
+using HINSTANCE = uint16_t;
+
+constexpr uint16_t SW_HIDE = 0;
+constexpr uint16_t SW_SHOWNORMAL = 1;
+constexpr uint16_t SW_SHOW = 5;
+
+// WinExec's error codes.
+namespace winexec_error {
+constexpr HINSTANCE OutOfMemory = 0;
+constexpr HINSTANCE FileNotFound = 2;
+constexpr HINSTANCE PathNotFound = 3;
+constexpr HINSTANCE AccessDenied = 5;
+constexpr HINSTANCE NotEnoughMemory = 8;
+constexpr HINSTANCE NotExecutable = 11;
+}  // namespace winexec_error
+
+class TProcessTable {
+public:
+    TProcessTable() = default;
+    ~TProcessTable() = default;
+    TProcessTable(const TProcessTable&) = delete;
+    TProcessTable& operator=(const TProcessTable&) = delete;
+    TProcessTable(TProcessTable&&) = default;
+    TProcessTable& operator=(TProcessTable&&) = default;
+
+    HINSTANCE WinExec(const char* cmdLine, uint16_t cmdShow);
+    int16_t GetModuleUsage(HINSTANCE instance);
+
+private:
+    struct Started {
+        HINSTANCE Instance;
+        pid_t Pid;
+        bool Running;
+    };
+    std::vector<Started> started_;
+    HINSTANCE next_ = 32;
+};

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win/environment.h"
+
+namespace {
+std::vector<std::string> Entries(const TEnvironmentBlock& b) {
+    std::vector<std::string> out;
+    for (const char* p = b.Data(); *p != '\0'; p += lstrlen(p) + 1) out.emplace_back(p);
+    return out;
+}
+}  // namespace
+
+TEST(EnvironmentBlock, AddsTempOnlyWhenNeitherTmpNorTempIsThere) {
+    struct Case {
+        std::vector<std::string> in;
+        std::vector<std::string> out;
+    } cases[] = {
+        {{"PATH=/bin"}, {"PATH=/bin", "TEMP=/tmp"}},
+        {{"TMPDIR=/var/x", "HOME=/h"}, {"TMPDIR=/var/x", "HOME=/h", "TEMP=/var/x"}},
+        {{"TMP=/a"}, {"TMP=/a"}},
+        {{"TEMP=/b", "X=1"}, {"TEMP=/b", "X=1"}},
+        // MYTMP is not TMP: the block still gets its TEMP.
+        {{"MYTMP=/c"}, {"MYTMP=/c", "TEMP=/tmp"}},
+        // An empty entry would end the block early; it is left out.
+        {{"A=1", "", "B=2"}, {"A=1", "B=2", "TEMP=/tmp"}},
+        {{}, {"TEMP=/tmp"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.empty() ? "(empty)" : c.in[0]);
+        EXPECT_EQ(Entries(TEnvironmentBlock(c.in)), c.out);
+    }
+}
+
+TEST(EnvironmentBlock, OfProcessHoldsTheProcessEnvironment) {
+    ::setenv("STOWIX_ENV_PROBE", "x y=z", 1);
+    auto entries = Entries(TEnvironmentBlock::OfProcess());
+    ::unsetenv("STOWIX_ENV_PROBE");
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "STOWIX_ENV_PROBE=x y=z"), entries.end());
+}

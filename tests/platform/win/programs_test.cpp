@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/win/module.h"
+#include "platform/win/programs.h"
+#include "tests/support/test_support.h"
+
+namespace {
+using testsupport::ScratchDir;
+using testsupport::WriteFile;
+
+std::string Dos(const std::string& host) { return HostToDosPath(host).str(); }
+
+// Polls like the stub does; fails the test if the program runs too long.
+void WaitForEnd(TProcessTable& t, HINSTANCE h) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (t.GetModuleUsage(h) != 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+}  // namespace
+
+TEST(WinExec, ErrorCodes) {
+    ScratchDir dir;
+    WriteFile(dir / "plain.txt", std::string("no program here\n"));
+    WriteFile(dir / "noshebang", std::string("\x7f" "garbage"));
+    ::chmod((dir / "noshebang").c_str(), 0755);
+    ::mkdir((dir / "sub").c_str(), 0755);
+    WriteFile(dir / "locked.sh", std::string("#!/bin/sh\n"));
+    ::chmod((dir / "locked.sh").c_str(), 0444);
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        std::string path;
+        HINSTANCE code;
+    } cases[] = {
+        {dir / "missing.exe", winexec_error::FileNotFound},
+        {dir / "nodir/missing.exe", winexec_error::PathNotFound},
+        {dir / "plain.txt/x", winexec_error::PathNotFound},
+        {dir / "sub", winexec_error::AccessDenied},
+        {dir / "noshebang", winexec_error::NotExecutable},
+        {"/dev/null", winexec_error::NotExecutable},
+        {"", winexec_error::FileNotFound},
+    };
+    TProcessTable t;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(t.WinExec(c.path.empty() ? "" : Dos(c.path).c_str(), SW_SHOW), c.code);
+    }
+    // A text file without execute permission gets it, then is not a program.
+    EXPECT_EQ(t.WinExec(Dos(dir / "plain.txt").c_str(), SW_SHOW), winexec_error::NotExecutable);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "plain.txt").c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IXUSR, 0u);
+    (void)root;
+}
+
+TEST(WinExec, StartsWithoutAShellAndGivesExecutePermission) {
+    ScratchDir dir;
+    // A name with blanks and shell characters: it must be taken as one path.
+    const std::string prog = dir / "set up; $(x) prog.sh";
+    const std::string mark = dir / "ran";
+    WriteFile(prog, "#!/bin/sh\necho \"$0\" > '" + mark + "'\n");
+    ::chmod(prog.c_str(), 0644);
+    TProcessTable t;
+    HINSTANCE h = t.WinExec(Dos(prog).c_str(), SW_SHOW);
+    ASSERT_GE(h, 32);
+    WaitForEnd(t, h);
+    EXPECT_EQ(t.GetModuleUsage(h), 0);
+    EXPECT_EQ(testsupport::ReadFile(mark), testsupport::FromString(prog + "\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(prog.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0744u);
+}
+
+TEST(WinExec, UsageIsOneWhileRunningAndZeroAfter) {
+    ScratchDir dir;
+    const std::string prog = dir / "wait.sh";
+    const std::string gate = dir / "gate";
+    WriteFile(prog, "#!/bin/sh\nwhile [ ! -e '" + gate + "' ]; do sleep 0.01; done\n");
+    TProcessTable t;
+    HINSTANCE a = t.WinExec(Dos(prog).c_str(), SW_SHOW);
+    HINSTANCE b = t.WinExec(Dos(prog).c_str(), SW_SHOW);
+    ASSERT_GE(a, 32);
+    ASSERT_GE(b, 32);
+    EXPECT_NE(a, b);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(t.GetModuleUsage(a), 1);
+    EXPECT_EQ(t.GetModuleUsage(b), 1);
+    WriteFile(gate, std::string());
+    WaitForEnd(t, a);
+    WaitForEnd(t, b);
+    EXPECT_EQ(t.GetModuleUsage(a), 0);
+    EXPECT_EQ(t.GetModuleUsage(12345), 0);
+}
