@@ -1,0 +1,8 @@
+#include "platform/vcl/create_backend.h"
+#include "platform/vcl/fltk_backend.h"
+#include "platform/vcl/terminal_backend.h"
+
+std::unique_ptr<TBackend> CreateBackend() {
+    if (auto fltk = CreateFltkBackend()) return fltk;
+    return CreateTerminalBackend();
+}

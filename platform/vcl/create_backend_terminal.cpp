@@ -1,0 +1,4 @@
+#include "platform/vcl/create_backend.h"
+#include "platform/vcl/terminal_backend.h"
+
+std::unique_ptr<TBackend> CreateBackend() { return CreateTerminalBackend(); }
