@@ -1,0 +1,65 @@
+#include "codecs/lh5/lh5_state.h"
+
+#include <new>
+
+#include "platform/rtl/exceptions.h"
+
+namespace lh5 {
+namespace {
+
+template <typename T>
+void Take(std::unique_ptr<T[]>& p, int entries) {
+    // Zeroed, so that a run never depends on what the heap held before.
+    p.reset(new (std::nothrow) T[static_cast<std::size_t>(entries)]());
+    if (!p) throw EOutOfMemory("Out of memory");
+}
+
+}  // namespace
+
+void LH5State::LH5Allocate(bool Compressing) {
+    Take(Text, TextSize);
+    Take(HuffLeft, TreeSize);
+    Take(HuffRight, TreeSize);
+    Take(PtTable, PtTableSize);
+    Take(CharLen, CharLenSize);
+    if (Compressing) {
+        Take(NodeLevel, InnerNodeLimit);
+        Take(NodeChildCount, InnerNodeLimit);
+        Take(NodePosition, InnerNodeLimit);
+        Take(NodeParent, LeafLimit);
+        Take(NodePrev, LeafLimit);
+        Take(NodeNext, NextLimit);
+        Take(BlockBuf, BlockBufSize);
+        Take(CharFreq, TreeSize);
+        Take(CharCode, CharLenSize);
+        Take(PtCode, NPT + 1);
+        PendingCount = 8;
+    } else {
+        Take(CharTable, CharTableSize);
+        PendingCount = 0;
+    }
+    PendingByte = 0;
+    PeekBits = 0;
+    BlockRemaining = 0;
+}
+
+void LH5State::LH5Release() {
+    Text.reset();
+    HuffLeft.reset();
+    HuffRight.reset();
+    PtTable.reset();
+    CharLen.reset();
+    CharTable.reset();
+    NodeLevel.reset();
+    NodeChildCount.reset();
+    NodePosition.reset();
+    NodeParent.reset();
+    NodePrev.reset();
+    NodeNext.reset();
+    BlockBuf.reset();
+    CharFreq.reset();
+    CharCode.reset();
+    PtCode.reset();
+}
+
+}  // namespace lh5

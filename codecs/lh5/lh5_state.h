@@ -1,0 +1,100 @@
+#pragma once
+// The working state of method 4, the -lh5- bit stream: its constants, the
+// arrays that one expansion or compression works in, and the bit state that
+// the reader and the writer share.
+//
+// One LH5State lives for one LH5Expand or LH5Compress call. LH5Allocate
+// (run by the constructor) takes the arrays from the heap and resets the bit
+// state; LH5Release (run by the destructor, so on every way out) gives them
+// back. Each user of an array sets the entries it reads before reading them.
+//
+// Bit state:
+//   reader: PeekBits holds the next 16 stream bits, the first in bit 15;
+//           PendingByte holds PendingCount (0..8) further bits at its top;
+//           the bytes not yet fetched follow.
+//   writer: PendingByte holds the output byte being filled, its filled bits
+//           at the top; PendingCount (1..8) bits of it are still free.
+
+#include <cstdint>
+#include <memory>
+
+#include "archive/coding_frame.h"
+
+namespace lh5 {
+
+inline constexpr int DICBIT = 13;
+inline constexpr int DICSIZ = 1 << DICBIT;   // the sliding dictionary; distances are 1..8192
+inline constexpr int MAXMATCH = 256;
+inline constexpr int THRESHOLD = 3;
+inline constexpr int NC = 255 + MAXMATCH + 2 - THRESHOLD;   // 510 char codes: bytes, then lengths 3..256
+inline constexpr int NP = DICBIT + 1;                       // 14 position codes
+inline constexpr int NT = 16 + 3;                           // 19 codes of the code-length code
+inline constexpr int NPT = 128;
+inline constexpr int CBIT = 9;
+inline constexpr int PBIT = 4;
+inline constexpr int TBIT = 5;
+inline constexpr int MaxCodeLength = 16;
+
+// Sizes of the arrays (entries).
+inline constexpr int TextSize = 2 * DICSIZ + MAXMATCH + 1;   // 16,641
+inline constexpr int TreeSize = 2 * NC;                      // 1020
+inline constexpr int PtTableSize = 257;
+inline constexpr int CharLenSize = NC + 1;
+inline constexpr int CharTableSize = 4097;
+inline constexpr int CharTableBits = 12;
+inline constexpr int PtTableBits = 8;
+inline constexpr int BlockBufSize = 16385;
+inline constexpr int InnerNodeLimit = DICSIZ + 256 + 1;      // 8449: inner nodes and roots
+inline constexpr int LeafLimit = 2 * DICSIZ + 1;             // 16,385: up to the last leaf
+inline constexpr int NextLimit = 2 * DICSIZ + (DICSIZ + 255) + 16 * 255 + 2;   // 28,913: links, then chain heads up to slot 28,911
+
+class LH5State {
+public:
+    LH5State(CodingFrame& frame, bool Compressing) : Frame(frame) { LH5Allocate(Compressing); }
+    ~LH5State() { LH5Release(); }
+    LH5State(const LH5State&) = delete;
+    LH5State& operator=(const LH5State&) = delete;
+
+    void LH5Allocate(bool Compressing);
+    void LH5Release();
+
+    CodingFrame& Frame;
+
+    // Both directions.
+    std::unique_ptr<uint8_t[]> Text;
+    std::unique_ptr<uint16_t[]> HuffLeft;
+    std::unique_ptr<uint16_t[]> HuffRight;
+    std::unique_ptr<uint16_t[]> PtTable;
+    std::unique_ptr<uint8_t[]> CharLen;
+    // Expanding.
+    std::unique_ptr<uint16_t[]> CharTable;
+    // Compressing.
+    std::unique_ptr<uint8_t[]> NodeLevel;
+    std::unique_ptr<uint8_t[]> NodeChildCount;
+    std::unique_ptr<uint16_t[]> NodePosition;
+    std::unique_ptr<uint16_t[]> NodeParent;
+    std::unique_ptr<uint16_t[]> NodePrev;
+    std::unique_ptr<uint16_t[]> NodeNext;
+    std::unique_ptr<uint8_t[]> BlockBuf;
+    std::unique_ptr<uint16_t[]> CharFreq;
+    std::unique_ptr<uint16_t[]> CharCode;
+    std::unique_ptr<uint16_t[]> PtCode;
+
+    // Small tables of the current block; their users set what they read.
+    uint8_t PtLen[NPT + 1] = {};
+    uint16_t PosFreq[2 * NP] = {};
+    uint16_t LenFreq[2 * NT] = {};
+
+    uint16_t PeekBits = 0;
+    uint8_t PendingByte = 0;
+    uint8_t PendingCount = 0;
+    uint16_t BlockRemaining = 0;
+
+    // Block buffer of the compressor: the next free byte, the flag bit of
+    // the next code (0: a new group starts) and the current flag byte.
+    uint16_t BlockPos = 0;
+    uint8_t FlagMask = 0;
+    uint16_t FlagPos = 0;
+};
+
+}  // namespace lh5
