@@ -53,6 +53,9 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/) {
     }
     if (S_ISDIR(st.st_mode)) return winexec_error::AccessDenied;
     if (!S_ISREG(st.st_mode)) return winexec_error::NotExecutable;
+    // The temporary directory may be shared with other users: a program
+    // that someone else put there is not started on their behalf.
+    if (st.st_uid != ::geteuid()) return winexec_error::AccessDenied;
     if ((st.st_mode & S_IXUSR) == 0 && ::chmod(host.c_str(), (st.st_mode & 07777) | S_IXUSR) != 0)
         return winexec_error::AccessDenied;
     if (next_ == UINT16_MAX) return winexec_error::NotEnoughMemory;

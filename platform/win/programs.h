@@ -5,7 +5,8 @@
 // the whole text is the path, nothing is split or interpreted. It returns an
 // instance handle of 32 or more, or a DOS error code below 32. This system
 // keeps no execute permission, so a program file that lacks it gets it for
-// its owner before it starts. GetModuleUsage is 1 while the started process
+// its owner before it starts; a program file owned by another user is not
+// started (access denied). GetModuleUsage is 1 while the started process
 // runs and 0 once it has ended (it is reaped then).
 //
 // The table of started processes belongs to its owner, not to the process:

@@ -58,7 +58,13 @@ TEST(WinExec, ErrorCodes) {
     struct stat st {};
     ASSERT_EQ(::stat((dir / "plain.txt").c_str(), &st), 0);
     EXPECT_NE(st.st_mode & S_IXUSR, 0u);
-    (void)root;
+    if (root) {
+        // Someone else's program in a shared directory is not ours to start.
+        const std::string foreign = dir / "foreign.sh";
+        WriteFile(foreign, std::string("#!/bin/sh\n"));
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(t.WinExec(Dos(foreign).c_str(), SW_SHOW), winexec_error::AccessDenied);
+    }
 }
 
 TEST(WinExec, StartsWithoutAShellAndGivesExecutePermission) {
