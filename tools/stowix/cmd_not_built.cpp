@@ -13,5 +13,3 @@ int CmdCreate(const Args&) { NotBuilt("create"); }
 int CmdList(const Args&) { NotBuilt("list"); }
 int CmdTest(const Args&) { NotBuilt("test"); }
 int CmdExtract(const Args&) { NotBuilt("extract"); }
-int CmdPack(const Args&) { NotBuilt("pack"); }
-int CmdInfo(const Args&) { NotBuilt("info"); }

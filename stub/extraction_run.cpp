@@ -1,0 +1,159 @@
+// The run up to the expanded archive: the window changes, the copy of both
+// blobs out of the program's own file, the expansion with one retry, and the
+// progress strip.
+//
+// The strip is drawn on the window itself: 280 pixels from x = 23, the copy
+// filling about its first third, the expansion the rest from x = 116. Every
+// progress rectangle starts again at x = 24.
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_path.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "platform/vcl/application.h"
+#include "platform/vcl/message_box.h"
+#include "stub/form1.h"
+
+namespace {
+constexpr int32_t kCopyBlock = 2049;
+constexpr int32_t kExpansionStep = 24000;
+
+// round() as the strip wants it: to the nearest integer, halves to the even
+// neighbour. Values are bounded by the callers (see there), so the cast
+// cannot overflow.
+int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+int32_t SaturatingAdd(int32_t a, int64_t b) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+}  // namespace
+
+const char* const kDeletionList[28] = {
+    "\\zdata1.dsk", "\\oxa_u16.ex_", "\\oxa_u32.ex_", "\\oxalst.dat", "\\oxa0.bmp",    "\\oxa1.bmp",
+    "\\oxa2.bmp",   "\\oxa3.bmp",    "\\oxa4.bmp",    "\\oxa5.bmp",   "\\oxa6.bmp",    "\\oxa7.bmp",
+    "\\oxa8.bmp",   "\\oxa9.bmp",    "\\oxa10.bmp",   "\\oxa11.bmp",  "\\oxa12.bmp",   "\\regsvri.ex_",
+    "\\oxa.mid",    "\\oxa.wav",     "\\oxa.avi",     "\\oxa.txt",    "\\oxa.reg",     "\\setup.inf",
+    "\\oxa_s16.exe", "\\oxa_s32.exe", "\\oxa_uxx.ex_", "\\oxa_x32.ex_"};
+
+void TForm1::Button1Click(TComponent&) {
+    // Step 3 processes messages while OK is still enabled; a second press
+    // then must not start a second run.
+    if (runStarted_) return;
+    runStarted_ = true;
+
+    Application().Screen().SetCursor(crHourGlass);
+    Label1.SetCaption(s_.ConfigText[6].view());
+    Application().ProcessMessages();
+    Button1.SetEnabled(false);
+    Button2.SetEnabled(false);
+    Canvas.Rectangle(23, 45, 304, 60);
+    Canvas.Brush.SetColor(clActiveCaption);
+
+    if (!CopyBlobs())
+        Application().MessageBox("File corrupted! Try download again!", "Invalid file", MB_OK);
+
+    s_.Blob1Copied = 0;
+    if (!ExpandPayload()) {
+        Application().Screen().SetCursor(crDefault);
+        Application().MessageBox(s_.ConfigText[5].view(), "Setup", MB_OK | MB_ICONEXCLAMATION);
+        DeleteTempFiles();
+        Close();
+        return;
+    }
+    Canvas.Rectangle(23, 45, 303, 60);
+    Application().ProcessMessages();
+    LaunchSetup();
+}
+
+void TForm1::DrawCopyProgress() {
+    // F <= (sizes + 2 blocks) / sizes, at most 4,099 with sizes >= 1: the
+    // right edge stays far inside an int.
+    const double total = double(s_.Blob1Size) + double(s_.Blob2Size);
+    const double f = (double(s_.Blob1Copied) + double(s_.Blob2Copied)) / total;
+    Canvas.Rectangle(24, 45, 23 + RoundEven(f * 280 / 3), 60);
+}
+
+// Copies blob 1 to "\oxa.dat" and blob 2 to "\zdata1.dsk". False when the
+// copy failed; a destination that cannot be written is not noticed here (the
+// expansion finds it).
+bool TForm1::CopyBlobs() {
+    try {
+        // A payload whose sizes add to nothing, or a negative size, can only
+        // be damaged.
+        if (s_.Blob1Size < 0 || s_.Blob2Size < 0 || int64_t{s_.Blob1Size} + s_.Blob2Size == 0)
+            throw EReadError("the payload's sizes are damaged");
+        TFileStream self(DosToHostPath(s_.ModuleFileName), TFileStream::fmOpenRead);
+        self.SetPosition(s_.BlobStart);
+        std::vector<uint8_t> block(kCopyBlock);
+
+        auto copy = [&](const char* name, int32_t size, int32_t& copied) {
+            std::unique_ptr<TFileStream> dest;
+            try {
+                dest = DosCreateFile(s_.TempDir + name);
+            } catch (const Exception&) {
+                // Not noticed here: the archive shows up missing or short.
+            }
+            copied = 0;
+            for (;;) {
+                const int32_t got = self.Read(block.data(), kCopyBlock);
+                if (got < 0) throw EReadError("cannot read the program's own file");
+                // A read that delivers nothing before the blob is complete
+                // means the file ends early.
+                if (got == 0 && copied < size) throw EReadError("the program's own file ends early");
+                copied = SaturatingAdd(copied, got);
+                int32_t n = got;
+                const bool last = copied > size || got == 0;
+                if (copied > size) n = got - (copied - size);
+                if (dest && n > 0) (void)dest->Write(block.data(), n);
+                DrawCopyProgress();
+                Application().ProcessMessages();
+                if (last) break;
+            }
+        };
+        s_.Blob2Copied = 0;
+        copy("\\oxa.dat", s_.Blob1Size, s_.Blob1Copied);
+        self.SetPosition(int64_t{s_.BlobStart} + s_.Blob1Size);
+        copy("\\zdata1.dsk", s_.Blob2Size, s_.Blob2Copied);
+        Application().ProcessMessages();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Two attempts; the count of the progress goes on from the first.
+bool TForm1::ExpandPayload() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            c.ExpandFile(s_.TempDir + "\\oxa.dat", nullptr);
+            return true;
+        } catch (const std::exception&) {
+        }
+    }
+    return false;
+}
+
+void TForm1::CShowProgress(int32_t&) {
+    s_.Blob1Copied = SaturatingAdd(s_.Blob1Copied, kExpansionStep);
+    // A size of 0 or below has no fraction to show.
+    if (s_.Blob1Size > 0) {
+        const double x = double(s_.Blob1Copied) / double(s_.Blob1Size);
+        if (x <= 1.0) Canvas.Rectangle(24, 45, 116 + RoundEven(x * 187), 60);
+    }
+    Application().ProcessMessages();
+}
+
+void TForm1::DeleteTempFiles() {
+    (void)::chdir(DosToHostPath("C:\\").c_str());
+    for (const char* name : kDeletionList) DosDeleteFile(s_.TempDir + name);
+}

@@ -1,0 +1,32 @@
+#include "stub/find_temp_dir.h"
+
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_find.h"
+#include "platform/win/environment.h"
+
+bool DirectoryExists(ShortString name) {
+    if (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.SetLength(name.size() - 1);
+    if (name.empty()) return false;
+    if (name.size() == 2 && name[1] == ':') name += "\\*.*";
+    auto found = DosFindFirst(name, faDirectory | faReadOnly | faHidden | faSysFile | faArchive);
+    return found && (found->Attr & faDirectory) != 0;
+}
+
+ShortString FindTempDir(const TEnvironmentBlock& environment) {
+    ShortString tmp, temp;
+    for (const char* entry = environment.Data(); *entry != '\0'; entry += lstrlen(entry) + 1) {
+        const ShortString text(entry);
+        const std::string upper = UpperCaseAscii(text.view()).str();
+        const auto eq = text.view().find('=');
+        const ShortString value(eq == std::string_view::npos ? std::string_view() : text.view().substr(eq + 1));
+        if (upper.find("TMP=") != std::string::npos) tmp = value;
+        if (upper.find("TEMP=") != std::string::npos) temp = value;
+        if (upper.find("TMP =") != std::string::npos) tmp = value;
+        if (upper.find("TEMP =") != std::string::npos) temp = value;
+    }
+    ShortString result("%");
+    if (DirectoryExists(temp)) result = temp;
+    if (DirectoryExists(tmp)) result = tmp;
+    if (result == "%") result = "c:\\temp";
+    return result;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The temporary directory: TMP wins over TEMP when both name an existing
+// directory, "c:\temp" when neither does. Entries are matched as the system
+// always has: a case-blind substring test on the whole entry, so MYTMP=
+// counts as TMP= and "TMP = x" gives " x".
+
+#include "platform/rtl/short_string.h"
+
+class TEnvironmentBlock;
+
+ShortString FindTempDir(const TEnvironmentBlock& environment);
+
+// True when name is an existing directory: one trailing separator is
+// dropped, a bare drive ("C:") searches its root, and the first entry a
+// directory search finds must carry the directory attribute.
+bool DirectoryExists(ShortString name);

@@ -1,0 +1,54 @@
+#pragma once
+// TForm1, the stub's one window: a picture, the message, a progress strip
+// drawn on the window itself, OK and Cancel, and the archive component that
+// expands the payload. All behaviour is in the handlers:
+//   FormCreate     finds the temporary directory and reads the payload
+//   Button1Click   the run: copy, expand, pause, launch, wait, clean up
+//   Button2Click   Cancel
+//   FormDestroy    removes the copied archive, on every way out
+//   CShowProgress  draws the expansion's progress
+
+#include <cstdint>
+
+#include "archive/stowix.h"
+#include "platform/vcl/controls.h"
+#include "platform/vcl/forms.h"
+#include "stub/stub_state.h"
+
+class TApplication;
+
+class TForm1 : public TForm {
+public:
+    TForm1(TApplication& application, TStubState& state);
+
+    TButton Button1;
+    TLabel Label1;
+    TButton Button2;
+    TStowix c;
+    TImage Image1;
+    TGauge Gauge1;
+
+    void Button1Click(TComponent& Sender);
+    void FormCreate(TComponent& Sender);
+    void Button2Click(TComponent& Sender);
+    void FormDestroy(TComponent& Sender);
+    void CShowProgress(int32_t& PercentageDone);
+
+    // The run's parts, in their order.
+    bool CopyBlobs();
+    bool ExpandPayload();
+    void LaunchSetup();
+    void Pause(int16_t seconds);
+    uint16_t LaunchAndWait(const ShortString& path, uint16_t showMode);
+    void DeleteTempFiles();
+
+    // The progress strip.
+    void DrawCopyProgress();
+
+private:
+    TStubState& s_;
+    bool runStarted_ = false;
+};
+
+// The files that DeleteTempFiles removes from the temporary directory.
+extern const char* const kDeletionList[28];

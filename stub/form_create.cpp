@@ -1,0 +1,45 @@
+// Start-up: the temporary directory, the payload's texts and the blob sizes.
+
+#include "platform/dos/dos_path.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "platform/vcl/application.h"
+#include "stub/find_temp_dir.h"
+#include "stub/form1.h"
+#include "stub/payload_layout.h"
+
+namespace {
+int32_t StrToInt(const ShortString& text) {
+    auto v = payload::ParseDecimal(text.view());
+    if (!v) throw EConvertError("'" + text.str() + "' is not a valid integer value");
+    return *v;
+}
+}  // namespace
+
+void TForm1::FormCreate(TComponent&) {
+    s_.TempDir = FindTempDir(s_.Environment);
+    c.SetTargetPath(s_.TempDir + "\\");
+    Application().ProcessMessages();
+
+    payload::Layout layout;
+    try {
+        TFileStream self(DosToHostPath(s_.ModuleFileName), TFileStream::fmOpenRead);
+        layout = payload::ReadLayout(self);
+    } catch (const EFOpenError&) {
+        layout.Problem = payload::LayoutProblem::Unreadable;
+    }
+    // Without a valid payload there is nothing to offer: the program ends
+    // without showing its window.
+    if (layout.Problem != payload::LayoutProblem::None) {
+        Application().Terminate();
+        return;
+    }
+    for (std::size_t k = 1; k <= 10; ++k) s_.ConfigText[k] = layout.Texts[k];
+    s_.BlobStart = static_cast<int32_t>(layout.BlobStart);
+
+    s_.Blob1Size = StrToInt(s_.ConfigText[9]);
+    s_.Blob2Size = StrToInt(s_.ConfigText[10]);
+    SetCaption(s_.ConfigText[8].view());
+    Label1.SetCaption(s_.ConfigText[2].view());
+    Button2.SetCaption(s_.ConfigText[1].view());
+}

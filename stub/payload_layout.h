@@ -1,0 +1,72 @@
+#pragma once
+// The setup stub's file: the program image, one skipped byte, ten texts
+// (each a length byte and that many bytes), blob 1 (the archive), blob 2 (a
+// data file) and a four-byte trailer b0 b1 b2 222 with the image length
+// N = (b0 + 256 * b1) * 10 + b2. Nothing records where the blobs end: texts
+// 9 and 10 hold their sizes in decimal digits.
+//
+// Shared by the stub, which reads its own file, and the tool, which writes
+// and inspects stubs; it knows nothing of windows.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/rtl/short_string.h"
+
+class TStream;
+
+namespace payload {
+
+constexpr uint8_t kCheckByte = 222;
+constexpr int kTextCount = 10;
+constexpr int kTrailerSize = 4;
+// N div 10 is stored in 16 bits, and N mod 10 in b2.
+constexpr int64_t kMaxImageLength = 65535 * 10 + 9;
+
+// Texts by their number, 1 to 10; index 0 is unused.
+using ConfigTexts = std::array<ShortString, kTextCount + 1>;
+
+// The texts of a stub whose configuration says nothing else (8 of them; 9
+// and 10 are always the blob sizes).
+ConfigTexts DefaultTexts();
+
+struct Trailer {
+    uint8_t B0 = 0, B1 = 0, B2 = 0, Check = 0;
+    int32_t ImageLength() const { return (B0 + 256 * B1) * 10 + B2; }
+    // Raises nothing; the caller has checked kMaxImageLength.
+    static Trailer ForImageLength(int64_t n);
+};
+
+// What a reader of the file finds, and what stops it.
+enum class LayoutProblem {
+    None,
+    Unreadable,       // the file cannot be opened or is shorter than the trailer
+    BadCheckByte,     // the last byte is not 222
+    TextsCutShort,    // the file ends inside the ten texts
+};
+
+struct Layout {
+    Trailer Tail;
+    int64_t FileLength = 0;
+    ConfigTexts Texts;
+    int64_t TextsStart = 0;  // N + 1
+    int64_t BlobStart = 0;   // just behind the tenth text
+    LayoutProblem Problem = LayoutProblem::None;
+};
+
+// Reads the trailer and the ten texts from a stream holding a whole stub.
+// Never raises for a damaged file: Problem says what is wrong.
+Layout ReadLayout(TStream& file);
+
+const char* ProblemText(LayoutProblem p);
+
+// Blob sizes are decimal texts; true with the value when the text is one
+// signed 32-bit number (optional blanks in front, an optional sign, digits).
+std::optional<int32_t> ParseDecimal(std::string_view text);
+
+// The bytes that follow the image: the skipped byte and the ten texts.
+std::string EncodeTexts(const ConfigTexts& texts);
+
+}  // namespace payload

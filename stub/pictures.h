@@ -1,0 +1,8 @@
+#pragma once
+// The stub's own pictures, drawn in code: the 63 x 57 picture beside the
+// message, and the program's 32 x 32 icon in the sixteen standard colours.
+
+#include "platform/vcl/graphics.h"
+
+TBitmap SetupPicture();
+TBitmap MainIcon();

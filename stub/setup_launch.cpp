@@ -1,0 +1,84 @@
+// After the expansion: the pause, the choice of the setup program, its
+// start, the wait for its end, and the clean-up on every way out.
+
+#include <string>
+
+#include "platform/dos/dos_files.h"
+#include "platform/rtl/ticks.h"
+#include "platform/vcl/application.h"
+#include "platform/vcl/message_box.h"
+#include "platform/win/clock.h"
+#include "stub/form1.h"
+
+namespace {
+constexpr int32_t kSecondsPerDay = 86400;
+
+int32_t SecondsOfDay(const TTimeOfDay& t) { return t.Hour * 3600 + t.Minute * 60 + t.Second; }
+}  // namespace
+
+void TForm1::LaunchSetup() {
+    Pause(2);
+    Application().Screen().SetCursor(crDefault);
+    ShortString program = s_.TempDir + "\\oxa_s16.exe";
+    if (s_.Offers32BitInterface && s_.Offers32BitInterface()) {
+        if (DosFileExists(s_.TempDir + "\\oxa_s32.exe")) program = s_.TempDir + "\\oxa_s32.exe";
+    } else {
+        if (!DosFileExists(s_.TempDir + "\\oxa_s16.exe")) {
+            Application().MessageBox(s_.ConfigText[3].view(), "Setup", MB_OK);
+            program = s_.TempDir + "\\oxa_s32.exe";
+        }
+    }
+    const uint16_t code = LaunchAndWait(program, SW_SHOW);
+    if (code < 32)
+        Application().MessageBox((s_.ConfigText[7] + std::to_string(code)).view(), "Setup",
+                                 MB_OK | MB_ICONEXCLAMATION);
+    DeleteTempFiles();
+    Application().Terminate();
+}
+
+// Returns once the clock has advanced by more than `seconds` whole seconds.
+// The seconds of the day start again at midnight, so the distance is taken
+// modulo one day; a clock that is set back or jumps is outlasted by the tick
+// count, which ends the pause one second after its length in any case.
+void TForm1::Pause(int16_t seconds) {
+    if (s_.SkipPause) return;
+    const int32_t start = SecondsOfDay(s_.TimeOfDay());
+    const uint32_t startTicks = GetTickCount();
+    const uint32_t limitTicks = static_cast<uint32_t>(seconds + 1) * 1000u;
+    for (;;) {
+        Application().ProcessMessages();
+        const int32_t now = SecondsOfDay(s_.TimeOfDay());
+        const int32_t passed = ((now - start) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+        if (passed > seconds) return;
+        if (GetTickCount() - startTicks >= limitTicks) return;
+        YieldBriefly();
+    }
+}
+
+// Starts the program and waits until it has ended. A close request while it
+// runs does not end the wait: the setup program may still use the files that
+// the clean-up after the wait removes, so the window goes out of sight and
+// the wait goes on.
+uint16_t TForm1::LaunchAndWait(const ShortString& path, uint16_t showMode) {
+    const std::string commandLine = path.str();
+    const HINSTANCE handle = s_.Processes.WinExec(commandLine.c_str(), showMode);
+    if (handle < 32) return handle;
+    bool hidden = false;
+    for (;;) {
+        Application().ProcessMessages();
+        if (Application().Terminated() && !hidden) {
+            Application().Backend().HideForm(*this);
+            hidden = true;
+        }
+        if (s_.Processes.GetModuleUsage(handle) == 0) break;
+        YieldBriefly();
+    }
+    return 32;
+}
+
+void TForm1::Button2Click(TComponent&) {
+    DosDeleteFile(s_.TempDir + "\\oxasetup.bat");
+    Application().Terminate();
+}
+
+void TForm1::FormDestroy(TComponent&) { DosDeleteFile(s_.TempDir + "\\oxa.dat"); }

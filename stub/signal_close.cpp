@@ -1,0 +1,78 @@
+#include "stub/signal_close.h"
+
+#include <signal.h>
+
+#include <csignal>
+
+#include "platform/vcl/forms.h"
+
+namespace {
+// The one thing a signal handler may touch.
+volatile std::sig_atomic_t gCloseSignal = 0;
+
+extern "C" void NoteCloseSignal(int) { gCloseSignal = 1; }
+
+class TCloseSignalBackend : public TBackend {
+public:
+    explicit TCloseSignalBackend(std::unique_ptr<TBackend> inner) : inner_(std::move(inner)) {}
+
+    std::string_view Name() const override { return inner_->Name(); }
+    void SetTitle(std::string_view title) override { inner_->SetTitle(title); }
+    void ShowForm(TForm& form) override {
+        shown_ = &form;
+        inner_->ShowForm(form);
+    }
+    void HideForm(TForm& form) override {
+        if (shown_ == &form) shown_ = nullptr;
+        inner_->HideForm(form);
+    }
+    void SetCaption(TControl& control, std::string_view text) override { inner_->SetCaption(control, text); }
+    void SetEnabled(TControl& control, bool enabled) override { inner_->SetEnabled(control, enabled); }
+    void SetProgress(TGauge& gauge, int32_t value) override { inner_->SetProgress(gauge, value); }
+    void SetCursor(TCursor cursor) override { inner_->SetCursor(cursor); }
+    void SetBrushColor(TForm& form, TColor color) override { inner_->SetBrushColor(form, color); }
+    void Rectangle(TForm& form, int x1, int y1, int x2, int y2, TColor pen, TColor brush) override {
+        inner_->Rectangle(form, x1, y1, x2, y2, pen, brush);
+    }
+    void ProcessMessages() override {
+        inner_->ProcessMessages();
+        Deliver();
+    }
+    void WaitMessage() override {
+        if (Deliver()) return;
+        inner_->WaitMessage();
+        Deliver();
+    }
+    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags) override {
+        return inner_->MessageBox(text, caption, flags);
+    }
+    void Close(TForm& form) override { inner_->Close(form); }
+    void Terminate() override { inner_->Terminate(); }
+
+private:
+    bool Deliver() {
+        if (gCloseSignal == 0 || shown_ == nullptr || delivering_) return false;
+        gCloseSignal = 0;
+        delivering_ = true;
+        shown_->CloseRequest();
+        delivering_ = false;
+        return true;
+    }
+
+    std::unique_ptr<TBackend> inner_;
+    TForm* shown_ = nullptr;
+    bool delivering_ = false;
+};
+}  // namespace
+
+void InstallCloseSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = NoteCloseSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+std::unique_ptr<TBackend> WithCloseSignals(std::unique_ptr<TBackend> inner) {
+    return std::make_unique<TCloseSignalBackend>(std::move(inner));
+}

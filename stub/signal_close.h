@@ -1,0 +1,17 @@
+#pragma once
+// SIGINT, SIGTERM and SIGHUP as close requests. The handler only notes the
+// signal; the backend wrapper below delivers it to the shown window the next
+// time messages are processed, so the program ends through its ordinary
+// clean-up, as after the close box.
+
+#include <memory>
+
+#include "platform/vcl/backend.h"
+
+// Installs the handlers (without SA_RESTART, so that a wait for input
+// returns). Call once, after the backend exists, so that ours win.
+void InstallCloseSignals();
+
+// Forwards every operation to the inner backend; a noted signal becomes a
+// close request to the shown form.
+std::unique_ptr<TBackend> WithCloseSignals(std::unique_ptr<TBackend> inner);

@@ -1,0 +1,14 @@
+#include "stub/stub_state.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/win/module.h"
+
+TStubState TStubState::ForThisProgram() {
+    TStubState s(TEnvironmentBlock::OfProcess(), GetModuleFileName());
+    s.Offers32BitInterface = [] { return GetProcAddress(GetModuleHandle("KERNEL"), "GetVersionEx") != nullptr; };
+    const char* noPause = std::getenv("STOWIX_NO_PAUSE");
+    s.SkipPause = noPause != nullptr && std::strcmp(noPause, "1") == 0;
+    return s;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The stub's working state: everything the handlers share, plus the few
+// platform services they use, which tests replace. main owns the one
+// instance for the life of the program; the main window refers to it.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "platform/rtl/short_string.h"
+#include "platform/win/clock.h"
+#include "platform/win/environment.h"
+#include "platform/win/programs.h"
+
+struct TStubState {
+    TStubState(TEnvironmentBlock environment, ShortString moduleFileName)
+        : Environment(std::move(environment)), ModuleFileName(std::move(moduleFileName)) {}
+    // The state of the running program: its environment, its own file, the
+    // system's clock and its 32-bit interface; STOWIX_NO_PAUSE=1 in the
+    // environment drops the pause before the launch (for benchmarks).
+    static TStubState ForThisProgram();
+
+    ShortString TempDir;
+    std::array<ShortString, 11> ConfigText;  // 1 to 10; 0 unused
+    int32_t BlobStart = 0;
+    int32_t Blob1Size = 0;
+    int32_t Blob2Size = 0;
+    int32_t Blob1Copied = 0;  // also the expansion count after the copy
+    int32_t Blob2Copied = 0;
+
+    TEnvironmentBlock Environment;
+    ShortString ModuleFileName;  // DOS path of the program's own file
+    TProcessTable Processes;
+    std::function<bool()> Offers32BitInterface;
+    std::function<TTimeOfDay()> TimeOfDay = GetTimeOfDay;
+    bool SkipPause = false;
+};

@@ -1,0 +1,129 @@
+// stowix pack: a setup stub with its payload attached.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "stub/payload_layout.h"
+#include "tools/stowix/command_line.h"
+#include "tools/stowix/commands.h"
+#include "tools/stowix/output_file.h"
+#include "tools/stowix/stub_texts.h"
+
+namespace {
+const char kUsage[] =
+    "usage: stowix pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]...\n"
+    "\n"
+    "Builds a setup stub: the stub program, its ten texts, the archive (which the\n"
+    "stub expands into the temporary directory; make it with 'stowix create') and\n"
+    "the data file (copied beside it unchanged), and the trailer that finds them.\n"
+    "\n"
+    "  -o, --output OUT   the stub file to write (made executable)\n"
+    "      --archive FILE the archive (blob 1)\n"
+    "      --data FILE    the second data file (blob 2); may be empty\n"
+    "      --stub FILE    the stub program (default: presetup beside stowix)\n"
+    "      --config FILE  texts as KEY=VALUE lines ('#' starts a comment)\n"
+    "      --text K=VALUE one text; given after --config, it wins\n"
+    "\n"
+    "Texts, by number or name (UTF-8, stored in Windows-1252, at most 255 bytes):\n"
+    "  1 cancel        the Cancel button            \"Can&cel\"\n"
+    "  2 message       the message of the window\n"
+    "  3 no-win32      warning when only the 32-bit setup program can be started\n"
+    "  4 starting      kept, never shown\n"
+    "  5 expand-error  message when the archive cannot be expanded\n"
+    "  6 running       message while the files are prepared\n"
+    "  7 launch-error  start of the launch error message; the code follows\n"
+    "  8 title         the window title                \"PreSetup\"\n"
+    "Texts 9 and 10 are the sizes of the archive and the data file.\n";
+
+// The stub program that ships beside this executable.
+std::string DefaultStub() {
+    char buf[PATH_MAX + 1];
+    ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
+    if (n <= 0) throw Exception("cannot find the stub program beside stowix; give --stub FILE");
+    std::string self(buf, static_cast<std::size_t>(n));
+    std::string dir = self.substr(0, self.rfind('/') + 1);
+    return dir + "presetup";
+}
+
+int64_t SizeOf(const std::string& path, const char* role) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw EFOpenError("Cannot open " + std::string(role) + " \"" + path + "\": not a readable file");
+    return static_cast<int64_t>(st.st_size);
+}
+
+void Append(TStream& out, const std::string& path, int64_t expected) {
+    TFileStream in(path, TFileStream::fmOpenRead);
+    std::vector<uint8_t> block(1 << 16);
+    int64_t done = 0;
+    for (;;) {
+        int32_t n = in.Read(block.data(), static_cast<int32_t>(block.size()));
+        if (n <= 0) break;
+        out.WriteBuffer(block.data(), n);
+        done += n;
+    }
+    if (done != expected) throw EReadError("\"" + path + "\" changed while it was packed");
+}
+}  // namespace
+
+int CmdPack(const Args& args) {
+    if (WantsHelp(args, kUsage)) return 0;
+    CommandLine cl(args, {{"-o", "--output", true},
+                          {"", "--archive", true},
+                          {"", "--data", true},
+                          {"", "--stub", true},
+                          {"", "--config", true},
+                          {"", "--text", true}});
+    if (!cl.Positionals().empty()) throw UsageError("unexpected argument '" + cl.Positionals()[0] + "'");
+    if (!cl.Value("-o")) throw UsageError("-o OUT is required");
+    if (!cl.Value("--archive")) throw UsageError("--archive FILE is required");
+    if (!cl.Value("--data")) throw UsageError("--data FILE is required");
+    const std::string outPath = *cl.Value("-o");
+    const std::string archivePath = *cl.Value("--archive");
+    const std::string dataPath = *cl.Value("--data");
+    const std::string stubPath = cl.Value("--stub") ? *cl.Value("--stub") : DefaultStub();
+
+    payload::ConfigTexts texts = payload::DefaultTexts();
+    if (auto config = cl.Value("--config")) {
+        auto in = OpenInput(*config);
+        std::string content(static_cast<std::size_t>(in->Size()), '\0');
+        if (!content.empty()) in->ReadBuffer(content.data(), static_cast<int32_t>(content.size()));
+        ApplyConfigFile(texts, *config, content);
+    }
+    for (const auto& t : cl.Values("--text")) ApplyTextOption(texts, t);
+
+    const int64_t imageSize = SizeOf(stubPath, "stub program");
+    if (imageSize > payload::kMaxImageLength)
+        throw Exception("stub program \"" + stubPath + "\" is " + std::to_string(imageSize) +
+                        " bytes; the trailer can describe at most " + std::to_string(payload::kMaxImageLength));
+    const int64_t blob1 = SizeOf(archivePath, "archive");
+    const int64_t blob2 = SizeOf(dataPath, "data file");
+    constexpr int64_t kMaxBlob = std::numeric_limits<int32_t>::max();
+    if (blob1 > kMaxBlob) throw Exception("archive \"" + archivePath + "\" is larger than 2 GiB");
+    if (blob2 > kMaxBlob) throw Exception("data file \"" + dataPath + "\" is larger than 2 GiB");
+    texts[9] = ShortString(std::to_string(blob1));
+    texts[10] = ShortString(std::to_string(blob2));
+
+    OutputFile out(outPath);
+    Append(out.Stream(), stubPath, imageSize);
+    const std::string head = payload::EncodeTexts(texts);
+    out.Stream().WriteBuffer(head.data(), static_cast<int32_t>(head.size()));
+    Append(out.Stream(), archivePath, blob1);
+    Append(out.Stream(), dataPath, blob2);
+    const payload::Trailer tail = payload::Trailer::ForImageLength(imageSize);
+    const uint8_t tailBytes[payload::kTrailerSize] = {tail.B0, tail.B1, tail.B2, tail.Check};
+    out.Stream().WriteBuffer(tailBytes, payload::kTrailerSize);
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    out.SetMode(0777 & ~mask);
+    out.Commit();
+    return 0;
+}
