@@ -9,7 +9,3 @@ namespace {
 }
 }  // namespace
 
-int CmdCreate(const Args&) { NotBuilt("create"); }
-int CmdList(const Args&) { NotBuilt("list"); }
-int CmdTest(const Args&) { NotBuilt("test"); }
-int CmdExtract(const Args&) { NotBuilt("extract"); }

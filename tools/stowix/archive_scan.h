@@ -1,0 +1,44 @@
+#pragma once
+// What list, test and extract share: a walk over an archive's headers that
+// skips the data and stops where the expansion driver stops, and that tells
+// a damaged archive from a complete one.
+//
+// The component ends an archive quietly at an incomplete entry header and
+// does not look at whether the data are really there; for a tool that
+// would turn a cut-off archive into a "successful" partial run, so the walk
+// checks both and raises naming the archive.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/stowix.h"
+
+class TStream;
+
+struct ScannedEntry {
+    TEntryHeader Header;
+    ShortString Name;
+    int64_t DataOffset = 0;
+};
+
+struct ArchiveScan {
+    TArchiveHeader Header;
+    ShortString CompressID;
+    std::vector<ScannedEntry> Entries;
+    int64_t CompressedTotal = 0;  // of the entries walked
+};
+
+// Reads from the stream's position. archiveName is used in messages.
+ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName);
+
+// "stowix" texts for a DOS method number, and a lock value.
+std::string MethodLabel(uint8_t method);
+std::string LockLabel(int32_t locked);
+// "RHSVDA" letters of the attributes, "-" for each bit that is clear.
+std::string AttributeLetters(uint16_t attributes);
+std::string DosDateText(int32_t dosDateTime);
+// A stored name as the user types it ("\" shown as "/").
+std::string DisplayName(const ShortString& stored);
+// A name typed by the user, as it is stored.
+ShortString StoredName(std::string typed);
