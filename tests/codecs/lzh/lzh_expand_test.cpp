@@ -1,0 +1,90 @@
+// The expander: hand-made streams, offsets at the window's edges, sizes
+// that do not fit the stream, damaged streams.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "archive/coding_frame.h"
+#include "codecs/lzh/lzh.h"
+#include "tests/codecs/lzh/lzh_coding.h"
+
+using namespace lzhtest;
+using testsupport::FromHex;
+using testsupport::FromString;
+using testsupport::TextLike;
+using testsupport::ToHex;
+
+TEST(LzhExpand, HandMadeStreams) {
+    struct Case { const char* what; Bytes coded; int32_t size; Bytes plain; };
+    const Case cases[] = {
+        {"one literal", FromHex("F6 80"), 1, FromString("a")},
+        {"match before any output copies the prefilled spaces", StreamWriter().Match(10, 0).Finish(), 10,
+         Bytes(10, ' ')},
+        {"offset 0 repeats the byte just written", StreamWriter().Literal('a').Match(10, 0).Finish(), 11,
+         Bytes(11, 'a')},
+        {"offset below the length repeats a pattern", StreamWriter().Literal('a').Literal('b').Match(5, 1).Finish(), 7,
+         FromString("abababa")},
+        {"longest match", StreamWriter().Literal('z').Match(60, 0).Finish(), 61, Bytes(61, 'z')},
+    };
+    for (const Case& k : cases) EXPECT_EQ(ToHex(Expand(k.coded, k.size)), ToHex(k.plain)) << k.what;
+}
+
+TEST(LzhExpand, OffsetsReachAcrossTheWholeRing) {
+    // 4096 literals fill the ring; a match at offset p then copies from the
+    // byte written p + 1 positions back, 4095 being the oldest byte.
+    Bytes prefix(4096);
+    for (std::size_t i = 0; i < prefix.size(); ++i) prefix[i] = static_cast<uint8_t>(i * 37 + i / 256);
+    for (unsigned offset : {0u, 1u, 2u, 63u, 64u, 65u, 1000u, 4035u, 4036u, 4094u, 4095u}) {
+        StreamWriter w;
+        for (uint8_t b : prefix) w.Literal(b);
+        w.Match(5, offset);
+        Bytes expected = prefix;
+        for (int k = 0; k < 5; ++k) expected.push_back(expected[expected.size() - 1 - offset]);
+        EXPECT_EQ(Expand(w.Finish(), static_cast<int32_t>(expected.size())), expected) << "offset " << offset;
+    }
+}
+
+TEST(LzhExpand, SizeDecidesHowMuchIsWritten) {
+    const Bytes oneMatch = StreamWriter().Literal('x').Match(60, 0).Finish();
+    // The count is checked per symbol, so a last match is written whole.
+    EXPECT_EQ(Expand(oneMatch, 2), Bytes(61, 'x'));
+    EXPECT_EQ(Expand(Compress(Bytes(60, ' ')), 1), Bytes(60, ' '));
+    EXPECT_EQ(Expand(FromHex("F6 80"), -1), Bytes());
+    EXPECT_EQ(Expand(FromHex("F6 80"), INT32_MIN), Bytes());
+
+    // Size 0 fetches nothing at all.
+    TMemoryStream src(FromHex("F6 80"));
+    TMemoryStream dst;
+    CodingFrame::Settings s;
+    s.Mode = cpExpand;
+    s.SourceSize = 2;
+    CodingFrame f(src, dst, s);
+    LZHExpand(f, 0);
+    EXPECT_EQ(f.InputRemaining, 2);
+    EXPECT_FALSE(f.InputExhausted);
+    f.FlushOutput();
+    EXPECT_TRUE(dst.Bytes().empty());
+}
+
+TEST(LzhExpand, DamagedStreamsStillGiveTheirSize) {
+    const Bytes plain = TextLike(30000, 3);
+    const Bytes coded = Compress(plain);
+    const Bytes cut(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(coded.size() / 2));
+    Bytes flipped = coded;
+    flipped[flipped.size() / 3] ^= 0x10;
+    struct Case { const char* what; Bytes coded; };
+    const Case cases[] = {{"cut in half", cut}, {"one bit flipped", flipped}, {"nothing at all", {}}};
+    for (const Case& k : cases) {
+        int32_t sum = 0;
+        Bytes out;
+        ASSERT_NO_THROW(out = Expand(k.coded, 30000, &sum)) << k.what;
+        EXPECT_GE(out.size(), 30000u) << k.what;
+        EXPECT_LT(out.size(), 30060u) << k.what;
+        EXPECT_EQ(Expand(k.coded, 30000), out) << k.what << ": nothing of a run survives into the next";
+    }
+    // What was read before the cut is intact.
+    const Bytes out = Expand(cut, 30000);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 5000, out.begin()));
+    EXPECT_NE(out, plain);
+}

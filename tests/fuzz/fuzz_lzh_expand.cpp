@@ -1,0 +1,26 @@
+// The LZH expander on arbitrary bytes: the first two bytes give the
+// expanded size (kept small), the rest is the coded stream. Every input must
+// expand to at least that many bytes, and at most 59 more.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "archive/coding_frame.h"
+#include "codecs/lzh/lzh.h"
+#include "platform/rtl/streams.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    const int32_t destSize = data[0] | (data[1] << 8);
+    TMemoryStream source(data + 2, size - 2);
+    TMemoryStream dest;
+    CodingFrame::Settings s;
+    s.Mode = cpExpand;
+    s.SourceSize = static_cast<int32_t>(size - 2);
+    CodingFrame f(source, dest, s);
+    LZHExpand(f, destSize);
+    f.FlushOutput();
+    const auto n = static_cast<int32_t>(dest.Bytes().size());
+    if (n < destSize || n >= destSize + 60) __builtin_trap();
+    return 0;
+}
