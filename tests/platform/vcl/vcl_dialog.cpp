@@ -1,0 +1,145 @@
+// A dialog laid out as the setup stub's, for driving the backends from
+// outside (a pipe, an X server). Events go to stderr, one a line.
+//
+//   vcl_dialog [--box TEXT] [--steps N] [--step-ms MS] [--hold-ms MS]
+//
+// OK runs a short "run": hourglass, new message, buttons disabled, the strip
+// drawn in N steps with message processing between them, then (--box) a
+// message box with the exclamation icon, then the end. Cancel ends at once.
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/vcl/application.h"
+#include "platform/vcl/create_backend.h"
+
+namespace {
+
+struct TOptions {
+    std::string Box;
+    int Steps = 10;
+    int StepMs = 0;
+    int HoldMs = 0;
+};
+
+void Event(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::fflush(stderr);
+}
+
+TBitmap Picture() {
+    std::vector<uint8_t> rgb(63 * 57 * 3);
+    for (int y = 0; y < 57; ++y)
+        for (int x = 0; x < 63; ++x) {
+            uint8_t* p = &rgb[std::size_t(y * 63 + x) * 3];
+            p[0] = uint8_t(x * 4);
+            p[1] = uint8_t(y * 4);
+            p[2] = 160;
+        }
+    return TBitmap(63, 57, std::move(rgb));
+}
+
+class TDialog : public TForm {
+public:
+    TDialog(TApplication& app, const TOptions& o)
+        : TForm(app, "Form1"), Button1(*this, "Button1"), Label1(*this, "Label1"), Button2(*this, "Button2"),
+          Image1(*this, "Image1"), Gauge1(*this, "Gauge1"), options_(o) {
+        SetCaption("PreSetup");
+        ClientWidth = 319;
+        ClientHeight = 92;
+        Position = TPosition::poScreenCenter;
+        Color = clWhite;
+        Image1.Left = 3, Image1.Top = 3, Image1.Width = 63, Image1.Height = 57;
+        Image1.AutoSize = true;
+        Image1.Picture = Picture();
+        Label1.Left = 66, Label1.Top = 8, Label1.Width = 245, Label1.Height = 38;
+        Label1.WordWrap = true;
+        Label1.Transparent = true;
+        Gauge1.Left = 67, Gauge1.Top = 49, Gauge1.Width = 241, Gauge1.Height = 10;
+        Gauge1.ShowText = false;
+        Gauge1.ForeColor = clActiveCaption;
+        Button1.Left = 68, Button1.Top = 66, Button1.Width = 85, Button1.Height = 23;
+        Button1.SetCaption("O&k");
+        Button1.Default = true;
+        Button2.Left = 158, Button2.Top = 66, Button2.Width = 85, Button2.Height = 23;
+        Button2.SetCaption("Abbr");
+        ActiveControl = &Button1;
+        Button1.OnClick = [this](TComponent&) { Button1Click(); };
+        Button2.OnClick = [this](TComponent&) {
+            Event("click Button2");
+            Application().Terminate();
+        };
+        OnCreate = [this](TComponent&) {
+            Event("create");
+            SetCaption("PreSetup \x80 caf\xE9");  // Windows-1252: euro sign, e acute
+            Label1.SetCaption("PreSetup will prepare the temporary files needed for installation.");
+            Button2.SetCaption("Can&cel");
+        };
+        OnDestroy = [](TComponent&) { Event("destroy"); };
+    }
+
+    TButton Button1;
+    TLabel Label1;
+    TButton Button2;
+    TImage Image1;
+    TGauge Gauge1;
+
+private:
+    void Button1Click() {
+        // A second press can arrive while OK is still enabled (the first
+        // message processing below); it must not start a second run.
+        if (running_) return;
+        running_ = true;
+        Event("click Button1");
+        TApplication& app = Application();
+        app.Screen().SetCursor(crHourGlass);
+        Label1.SetCaption("One moment please...");
+        app.ProcessMessages();
+        Button1.SetEnabled(false);
+        Button2.SetEnabled(false);
+        Canvas.Rectangle(23, 45, 304, 60);
+        Canvas.Brush.SetColor(clActiveCaption);
+        for (int i = 1; i <= options_.Steps; ++i) {
+            Canvas.Rectangle(24, 45, 23 + int(std::lround(i * 280.0 / options_.Steps)), 60);
+            app.ProcessMessages();
+            if (options_.StepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.StepMs));
+        }
+        Event("drawn");
+        for (int waited = 0; waited < options_.HoldMs; waited += 10) {
+            app.ProcessMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        app.Screen().SetCursor(crDefault);
+        if (!options_.Box.empty())
+            Event("box " + std::to_string(app.MessageBox(options_.Box, "Setup", MB_ICONEXCLAMATION)));
+        app.Terminate();
+    }
+
+    const TOptions& options_;
+    bool running_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TOptions o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string k = argv[i];
+        if (k == "--box") o.Box = argv[i + 1];
+        else if (k == "--steps") o.Steps = std::atoi(argv[i + 1]);
+        else if (k == "--step-ms") o.StepMs = std::atoi(argv[i + 1]);
+        else if (k == "--hold-ms") o.HoldMs = std::atoi(argv[i + 1]);
+    }
+    TApplication app(CreateBackend());
+    Event(std::string("backend ") + std::string(app.Backend().Name()));
+    app.SetTitle("PreSetup");
+    app.CreateForm<TDialog>(o);
+    app.Run();
+    return 0;
+}
