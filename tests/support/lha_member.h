@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_support.h"
 
@@ -19,5 +20,20 @@ uint16_t Crc16(const Bytes& data);
 // time stamp of the member.
 Bytes WrapLhaMember(const std::string& method, const Bytes& raw, const Bytes& original,
                     const std::string& name = "data.bin", uint32_t dosDateTime = 0x5A210000);
+
+// One member of an LHA file as UnwrapLhaFile finds it.
+struct LhaMember {
+    std::string Method;      // "-lh5-", "-lh0-", ...
+    std::string Name;        // with a directory part joined by '/', if any
+    Bytes Raw;               // the coded stream, exactly the member's packed bytes
+    uint32_t OriginalSize = 0;
+    uint16_t Crc = 0;        // CRC-16 of the original data
+    int HeaderLevel = 0;
+};
+
+// The members of an LHA file with headers of level 0, 1 or 2, up to the
+// end-of-archive byte (or the end of the file). Throws std::runtime_error
+// for a header that is cut short or inconsistent.
+std::vector<LhaMember> UnwrapLhaFile(const Bytes& file);
 
 }  // namespace testsupport

@@ -1,0 +1,71 @@
+#pragma once
+// Helpers of the method-4 tests: whole-buffer coding through RunCodec, and a
+// most-significant-bit-first writer for hand-made streams.
+
+#include <cstdint>
+#include <string>
+
+#include "archive/stowix.h"
+#include "platform/rtl/streams.h"
+#include "tests/support/test_support.h"
+
+namespace lh5test {
+
+using testsupport::Bytes;
+
+// Compresses with method 4, without the frame's output allowance.
+inline Bytes Compress(const Bytes& plain) {
+    TMemoryStream src(plain);
+    TMemoryStream dst;
+    TStowix c;
+    const auto n = static_cast<int32_t>(plain.size());
+    c.OutputReserve = static_cast<int32_t>(static_cast<uint32_t>(n) - 0x7FFFFFFFu);
+    int32_t sum = 0;
+    c.RunCodec(dst, src, n, 0, MethodLH5, sum, cpCompress, false);
+    return dst.Bytes();
+}
+
+inline Bytes Expand(const Bytes& coded, int32_t size) {
+    TMemoryStream src(coded);
+    TMemoryStream dst;
+    TStowix c;
+    int32_t sum = 0;
+    c.RunCodec(dst, src, static_cast<int32_t>(coded.size()), size, MethodLH5, sum, cpExpand, false);
+    return dst.Bytes();
+}
+
+class BitWriter {
+public:
+    // Appends the low n bits of v, the highest of them first.
+    BitWriter& Put(unsigned n, uint32_t v) {
+        for (unsigned i = n; i > 0; --i) PutBit((v >> (i - 1)) & 1);
+        return *this;
+    }
+    // A small-code length field: 3 bits, or from 7 on a unary escape.
+    BitWriter& PtLength(unsigned len) {
+        if (len < 7) return Put(3, len);
+        Put(3, 7);
+        for (unsigned i = 7; i < len; ++i) PutBit(1);
+        return Put(1, 0);
+    }
+    Bytes Finish() const {
+        Bytes out = bytes_;
+        if (used_ != 0) out.push_back(static_cast<uint8_t>(cur_ << (8 - used_)));
+        return out;
+    }
+
+private:
+    void PutBit(unsigned b) {
+        cur_ = (cur_ << 1) | b;
+        if (++used_ == 8) {
+            bytes_.push_back(static_cast<uint8_t>(cur_));
+            cur_ = 0;
+            used_ = 0;
+        }
+    }
+    Bytes bytes_;
+    unsigned cur_ = 0;
+    unsigned used_ = 0;
+};
+
+}  // namespace lh5test
