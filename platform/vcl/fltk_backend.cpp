@@ -264,7 +264,7 @@ public:
         fl_font(FL_HELVETICA, kFontSize);
         int tw = 300, th = 0;
         fl_measure(body.c_str(), tw, th, 0);
-        tw = std::max(tw, 60);
+        tw = std::max(tw + 8, 60);  // the label draws a little inside its box
         th = std::max(th, 16);
         const int iconW = icon == TMsgIcon::None ? 0 : 32 + 14;
         const int bw = 75, bh = 23, gap = 8;

@@ -1,0 +1,51 @@
+// The fltk window on a private Xvfb server: the dialog program is shown,
+// keys are typed with xdotool, screenshots are taken (fltk_dialog.sh).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/test_support.h"
+
+using namespace testsupport;
+
+namespace {
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Width and height from a PNG file's header.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
+    const Bytes b = ReadFile(path);
+    if (b.size() < 24 || b[1] != 'P' || b[2] != 'N' || b[3] != 'G') return {0, 0};
+    auto be32 = [&](std::size_t at) {
+        return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | uint32_t(b[at + 3]);
+    };
+    return {be32(16), be32(20)};
+}
+}  // namespace
+
+TEST(FltkDialog, KeysScreenshotsAndTextsUnderXvfb) {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
+        ASSERT_TRUE(OnPath(tool)) << tool << " is missing: run scripts/install-deps vcl-tests";
+    ScratchDir dir;
+    const auto r = RunProgram({"/bin/bash", std::string(VCL_TEST_DIR) + "/fltk_dialog.sh",
+                               BinDir() + "/vcl_dialog_fltk", dir.Path().string()});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
+    const std::string& out = r.Stdout;
+    // Escape did nothing; Enter pressed OK; Enter answered the box.
+    EXPECT_TRUE(Has(out, "run1 backend fltk\nrun1 create\nrun1 click Button1\nrun1 drawn\nrun1 box 1\nrun1 destroy\n"))
+        << out;
+    EXPECT_TRUE(Has(out, "run1 exit 0\n")) << out;
+    EXPECT_TRUE(Has(out, "run2 create\nrun2 click Button2\nrun2 destroy\n")) << out;  // the letter c
+    EXPECT_TRUE(Has(out, "title PreSetup \xE2\x82\xAC caf\xC3\xA9\n")) << out;      // from Windows-1252
+    EXPECT_TRUE(Has(out, "box-title Setup\n")) << out;
+    // The strip in the active caption colour; the gauge's last columns
+    // still show beyond it.
+    EXPECT_TRUE(Has(out, "strip srgb(0,0,128)\n")) << out;
+    EXPECT_TRUE(Has(out, "gauge-tail srgb(255,255,255)\n")) << out;
+    for (const char* shot : {"dialog.png", "box.png"}) {
+        const std::string path = dir / shot;
+        EXPECT_EQ(PngSize(path), (std::pair<uint32_t, uint32_t>{800, 600})) << shot;
+        EXPECT_GT(std::filesystem::file_size(path), 2000u) << shot;  // more than an empty screen
+    }
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Drives the dialog program's fltk window on a private Xvfb server.
+#   fltk_dialog.sh DIALOG OUTDIR
+# Writes OUTDIR/dialog.png (the window as first shown) and OUTDIR/box.png
+# (the run's message box over the drawn strip), and prints what happened:
+# the program's events, its exit status and a few screen pixels.
+set -euo pipefail
+dialog=$1
+out=$2
+mkdir -p "$out"
+
+n=$(( 90 + $$ % 400 ))
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$n"
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+shot() { xwd -root -silent | convert xwd:- "png:$1"; }
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+window() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
+key() {
+  xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers "$2"
+}
+
+# 1. Escape does nothing, Enter presses OK, the run draws its strip and shows
+#    the exclamation box, Enter answers it.
+"$dialog" --box "Setup failed!" --steps 20 --step-ms 5 2>"$out/run1.events" &
+pid=$!; pids+=("$pid")
+w=$(window '^PreSetup')
+sleep 0.5
+shot "$out/dialog.png"
+echo "title $(xdotool getwindowname "$w")"
+key "$w" Escape
+sleep 0.3
+key "$w" Return
+b=$(window '^Setup$')
+sleep 0.5
+shot "$out/box.png"
+echo "box-title $(xdotool getwindowname "$b")"
+echo "strip $(pixel "$out/box.png" 270 306)"
+echo "gauge-tail $(pixel "$out/box.png" 545 307)"
+key "$b" Return
+status=0; wait "$pid" || status=$?
+echo "run1 exit $status"
+sed 's/^/run1 /' "$out/run1.events"
+
+# 2. The mnemonic letter of Cancel.
+"$dialog" 2>"$out/run2.events" &
+pid=$!; pids+=("$pid")
+w=$(window '^PreSetup')
+sleep 0.3
+key "$w" c
+status=0; wait "$pid" || status=$?
+echo "run2 exit $status"
+sed 's/^/run2 /' "$out/run2.events"
