@@ -8,20 +8,22 @@ set -euo pipefail
 dialog=$1
 out=$2
 mkdir -p "$out"
+here=$(cd "$(dirname "$0")" && pwd)
+# Under ASan builds: fontconfig's caches (reached through FLTK's Xft fonts)
+# are never freed; see the file.
+export LSAN_OPTIONS="suppressions=$here/lsan-fltk.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-n=$(( 90 + $$ % 400 ))
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+# Xvfb picks a free display itself and writes its number to the pipe.
+exec 3< <(Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>&1 >/dev/null 2>&1 & echo "pid $!")
+read -r _ xvfb <&3
+read -r -t 20 n <&3 || { echo "Xvfb did not start" >&2; exit 1; }
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
 }
 trap cleanup EXIT
 export DISPLAY=":$n"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 shot() { xwd -root -silent | convert xwd:- "png:$1"; }
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
