@@ -6,6 +6,7 @@
 // path from the root), or one that carries a drive ("c:...") would leave it;
 // the driver refuses such an entry unless the host allows these names.
 
+#include <string>
 #include <string_view>
 
 #include "platform/rtl/exceptions.h"
@@ -13,8 +14,9 @@
 
 class EUnsafeEntryName : public Exception {
 public:
-    explicit EUnsafeEntryName(const ShortString& name)
-        : Exception("Refused entry \"" + name.str() + "\": its name leads outside the target directory") {}
+    explicit EUnsafeEntryName(const ShortString& name,
+                              const std::string& reason = "its name leads outside the target directory")
+        : Exception("Refused entry \"" + name.str() + "\": " + reason) {}
 };
 
 // The host cuts a path at its first NUL, so the test looks at what the host

@@ -58,9 +58,14 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
             runningTotal = AddWrapping(runningTotal, Entry.ExpandedSize);
             continue;
         }
-        if (!AllowUnsafePaths && IsUnsafeEntryName(Name)) throw EUnsafeEntryName(Name);
-
-        ShortString path = (!Name.empty() && Name[0] == '\\') ? Name : TargetPath() + Name;
+        const bool fromRoot = !Name.empty() && Name[0] == '\\';
+        if (!AllowUnsafePaths) {
+            if (IsUnsafeEntryName(Name)) throw EUnsafeEntryName(Name);
+            // A path is a short string: one cut at 255 would name another file.
+            if (TargetPath().size() + Name.size() > ShortString::MaxLength)
+                throw EUnsafeEntryName(Name, "its target path would be longer than 255 characters");
+        }
+        ShortString path = fromRoot ? Name : TargetPath() + Name;
         if (OnCheckFile) {
             OnCheckFile(path, cpExpand);
             if (path.empty()) {

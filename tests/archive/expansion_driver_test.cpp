@@ -341,3 +341,16 @@ TEST_F(Driver, PathFromOnCheckFileIsTheHostsChoice) {
     Expand(Build({{"a.txt", Text("a")}}).Archive);
     EXPECT_EQ(ReadFile(dir / "picked.txt"), Text("a"));
 }
+
+TEST_F(Driver, TargetPathLongerThanAShortStringIsRefused) {
+    const std::string name = std::string(255 - c.TargetPath().size(), 'n');
+    Expand(Build({{name, Text("fits")}}).Archive);
+    EXPECT_EQ(ReadFile(at(name)), Text("fits"));
+    try {
+        Expand(Build({{name + "x", Text("cut")}}).Archive);
+        ADD_FAILURE() << "not refused";
+    } catch (const EUnsafeEntryName& e) {
+        EXPECT_NE(e.Message().find("255"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(ReadFile(at(name)), Text("fits"));
+}

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "archive/archive_writer.h"
 #include "platform/dos/dos_date_time.h"
+#include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -218,4 +220,30 @@ TEST(ArchiveCommands, HelpAndUsage) {
     }
     EXPECT_EQ(Stowix({"create", "-m", "zip", "a", "b"}).ExitStatus, 2);
     EXPECT_EQ(Stowix({"test", "-k", "not-a-number", "a"}).ExitStatus, 2);
+}
+
+TEST(ArchiveCommands, ExtractStaysInsideItsFolder) {
+    ScratchDir d;
+    TStowix c;
+    TMemoryStream mem;
+    TArchiveWriter w(c, mem, MethodRLE);
+    for (const char* name : {"link.txt", "ok.txt", "..\\evil.txt"}) {
+        TMemoryStream src(FromString(name));
+        w.AddStream(src, src.Size(), name, MethodRLE, 0x2D4E6B2F, 0x20);
+    }
+    w.Finish();
+    WriteFile(d / "unsafe.stx", mem.Bytes());
+    fs::create_directory(d / "out");
+    WriteFile(d / "victim", std::string("untouched"));
+    fs::create_symlink(d / "victim", d / "out/link.txt");
+
+    RunResult r = Stowix({"extract", "-C", d / "out", d / "unsafe.stx"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_TRUE(OneErrorLine(r)) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("Refused entry \"..\\evil.txt\""), std::string::npos) << r.Stderr;
+    EXPECT_FALSE(fs::exists(d / "evil.txt"));
+    EXPECT_EQ(ReadFile(d / "out/ok.txt"), FromString("ok.txt"));
+    EXPECT_FALSE(fs::is_symlink(d / "out/link.txt"));
+    EXPECT_EQ(ReadFile(d / "out/link.txt"), FromString("link.txt"));
+    EXPECT_EQ(ReadFile(d / "victim"), FromString("untouched"));
 }
