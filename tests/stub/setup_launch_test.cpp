@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+
+#include "tests/stub/stub_fixture.h"
+
+using namespace stubtest;
+using testsupport::FromString;
+using Action = TRecordingBackend::TAction;
+
+namespace {
+bool Exists(const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }
+
+std::string ReadText(const std::string& p) {
+    if (!Exists(p)) return "";
+    auto b = testsupport::ReadFile(p);
+    return std::string(b.begin(), b.end());
+}
+
+const char kLaunchError[] = "MessageBox Error during launching oxa_s??.exe! Error-Code:_";
+}  // namespace
+
+TEST(SetupLaunch, ChoosesTheProgramToStart) {
+    struct Case {
+        const char* what;
+        bool win32;
+        bool has32, has16;
+        std::string ran;                    // what the setup log holds
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"32-bit system, both present", true, true, true, "oxa_s32.exe ran\n", {}},
+        {"32-bit system, only 16-bit", true, false, true, "oxa_s16.exe ran\n", {}},
+        {"32-bit system, neither", true, false, false, "", {std::string(kLaunchError) + "2|Setup|48"}},
+        {"16-bit system, both present", false, true, true, "oxa_s16.exe ran\n", {}},
+        {"16-bit system, only 32-bit", false, true, false, "oxa_s32.exe ran\n",
+         {"MessageBox Setup needs to run on Win-32. Installation may fail!|Setup|0"}},
+        {"16-bit system, neither", false, false, false, "",
+         {"MessageBox Setup needs to run on Win-32. Installation may fail!|Setup|0",
+          std::string(kLaunchError) + "2|Setup|48"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StubRun run;
+        std::vector<FileEntry> files = {{"oxa.txt", FromString("readme")}};
+        if (c.has32) files.push_back({"oxa_s32.exe", SetupScript("oxa_s32.exe", run.Log())});
+        if (c.has16) files.push_back({"oxa_s16.exe", SetupScript("oxa_s16.exe", run.Log())});
+        run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(), MakeArchive(files, 2), FromString("DATA")));
+        run.State().Offers32BitInterface = [w = c.win32] { return w; };
+        run.Create();
+        run.Rec().OnWait(1, Action::Click("Button1"));
+        run.RunToEnd();
+        EXPECT_EQ(ReadText(run.Log()), c.ran);
+        std::vector<std::string> boxes = run.Rec().Lines("MessageBox ");
+        EXPECT_EQ(boxes, c.boxes);
+        // Clean-up after the launch, whatever it gave: the deletion list and,
+        // with the window, the archive.
+        for (const char* gone : {"oxa_s32.exe", "oxa_s16.exe", "zdata1.dsk", "oxa.txt", "oxa.dat"}) {
+            SCOPED_TRACE(gone);
+            EXPECT_FALSE(Exists(run.Temp(gone)));
+        }
+        // Arrow cursor before the launch; the application terminates once.
+        EXPECT_EQ(run.Rec().Lines("Cursor").back(), "Cursor 0");
+        EXPECT_EQ(run.Rec().Lines("Terminate").size(), 1u);
+    }
+}
+
+TEST(SetupLaunch, ProgramThatCannotStartGivesItsCode) {
+    // A setup program that is no program: "not an executable", 11.
+    StubRun run;
+    run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(),
+                               MakeArchive({{"oxa_s32.exe", FromString("MZ not for this system")}}, 0),
+                               FromString("DATA")));
+    run.Create();
+    run.Rec().OnWait(1, Action::Click("Button1"));
+    run.RunToEnd();
+    EXPECT_EQ(run.Rec().Lines("MessageBox "), (std::vector<std::string>{std::string(kLaunchError) + "11|Setup|48"}));
+    EXPECT_FALSE(Exists(run.Temp("oxa_s32.exe")));
+}
+
+TEST(SetupLaunch, WaitsForTheProgramAndDeletesOnlyAfterIt) {
+    StubRun run;
+    // The program looks for its own files after a while: they must still be
+    // there.
+    const std::string check = "sleep 0.3; [ -e \"$(dirname \"$0\")/oxa.txt\" ] && echo files-present >> '" +
+                              run.Log() + "'\n";
+    run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(),
+                               MakeArchive({{"oxa.txt", FromString("x")},
+                                            {"oxa_s32.exe", SetupScript("oxa_s32.exe", run.Log(), check)}},
+                                           2),
+                               FromString("DATA")));
+    run.Create();
+    run.Rec().RecordMessageProcessing(false);
+    run.Rec().OnWait(1, Action::Click("Button1"));
+    run.RunToEnd();
+    EXPECT_EQ(ReadText(run.Log()), "files-present\noxa_s32.exe ran\n");
+    EXPECT_FALSE(Exists(run.Temp("oxa.txt")));
+    EXPECT_TRUE(run.Rec().Lines("Hide").size() == 1u);  // only Run's own
+}
+
+TEST(SetupLaunch, CloseBoxWhileTheProgramRunsHidesAndGoesOnWaiting) {
+    StubRun run;
+    const std::string check = "sleep 0.5; [ -e \"$(dirname \"$0\")/oxa.txt\" ] && echo files-present >> '" +
+                              run.Log() + "'\n";
+    run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(),
+                               MakeArchive({{"oxa.txt", FromString("x")},
+                                            {"oxa_s32.exe", SetupScript("oxa_s32.exe", run.Log(), check)}},
+                                           2),
+                               FromString("DATA")));
+    run.Create();
+    run.Rec().RecordMessageProcessing(false);
+    run.Rec().OnWait(1, Action::Click("Button1"));
+    // Once the program runs, the user closes the window.
+    bool closed = false;
+    for (int n = 2; n < 5000; ++n)
+        run.Rec().OnProcessMessages(n, Action::Call([&] {
+            if (!closed && run.State().Processes.GetModuleUsage(32) == 1) {
+                closed = true;
+                run.Form().CloseRequest();
+            }
+        }));
+    run.RunToEnd();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(ReadText(run.Log()), "files-present\noxa_s32.exe ran\n");
+    EXPECT_FALSE(Exists(run.Temp("oxa.txt")));
+    EXPECT_FALSE(Exists(run.Temp("oxa_s32.exe")));
+    EXPECT_GE(run.Rec().Lines("Hide Form1").size(), 1u);
+}
+
+TEST(SetupLaunch, CloseBoxAndCancelBeforeTheRun) {
+    struct Case {
+        const char* what;
+        Action action;
+        bool batGone;
+    } cases[] = {
+        {"close box", Action::CloseBox(), false},
+        {"Cancel", Action::Click("Button2"), true},
+        {"Cancel by its letter", Action::PressKey('c'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StubRun run;
+        run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(), MakeArchive({}, 0), FromString("DATA")));
+        for (const char* name : {"oxasetup.bat", "oxa.dat", "zdata1.dsk"})
+            testsupport::WriteFile(run.Temp(name), std::string("old"));
+        run.Create();
+        run.Rec().OnWait(1, c.action);
+        run.RunToEnd();
+        EXPECT_EQ(Exists(run.Temp("oxasetup.bat")), !c.batGone);
+        EXPECT_FALSE(Exists(run.Temp("oxa.dat")));     // FormDestroy
+        EXPECT_TRUE(Exists(run.Temp("zdata1.dsk")));   // no run, no deletion list
+        EXPECT_TRUE(run.Rec().Lines("Cursor").empty());
+        EXPECT_EQ(run.Rec().Lines("Terminate").size(), 1u);
+    }
+}
+
+TEST(SetupLaunch, PauseLastsMoreThanItsSeconds) {
+    StubRun run;
+    run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(), MakeArchive({}, 0), FromString("DATA")));
+    run.State().SkipPause = false;
+    run.Create();
+    const auto t0 = std::chrono::steady_clock::now();
+    const int before = run.Rec().ProcessMessagesCount();
+    run.Form().Pause(2);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GT(s, 2.0);  // the clock moved on by more than 2 whole seconds
+    EXPECT_LE(s, 3.2);
+    // The window stays alive, and the passes sleep instead of spinning.
+    const int passes = run.Rec().ProcessMessagesCount() - before;
+    EXPECT_GT(passes, 10);
+    EXPECT_LT(passes, 2000);
+}
+
+TEST(SetupLaunch, PauseAcrossMidnightEnds) {
+    StubRun run;
+    run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(), MakeArchive({}, 0), FromString("DATA")));
+    run.State().SkipPause = false;
+    // A clock that starts at 23:59:59 and goes on a second at each reading.
+    int readings = 0;
+    run.State().TimeOfDay = [&readings] {
+        const int t = (86399 + readings++) % 86400;
+        return TTimeOfDay{static_cast<uint16_t>(t / 3600), static_cast<uint16_t>(t / 60 % 60),
+                          static_cast<uint16_t>(t % 60)};
+    };
+    run.Create();
+    const auto t0 = std::chrono::steady_clock::now();
+    run.Form().Pause(2);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.5);
+    // Readings at 23:59:59, 0:00:00, 0:00:01, 0:00:02: the pause ends at the
+    // first reading more than 2 seconds on.
+    EXPECT_EQ(readings, 4);
+}
