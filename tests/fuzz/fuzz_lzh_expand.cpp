@@ -1,5 +1,5 @@
 // The LZH expander on arbitrary bytes: the first two bytes give the
-// expanded size (kept small), the rest is the coded stream. Every input must
+// expanded size (at most 16383), the rest is the coded stream. Every input must
 // expand to at least that many bytes, and at most 59 more.
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const int32_t destSize = data[0] | (data[1] << 8);
+    const int32_t destSize = (data[0] | (data[1] << 8)) & 0x3FFF;
     TMemoryStream source(data + 2, size - 2);
     TMemoryStream dest;
     CodingFrame::Settings s;
