@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "archive/entry_names.h"
+#include "platform/dos/dos_path.h"
 #include "platform/rtl/streams.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
@@ -78,7 +79,9 @@ int CmdExtract(const Args& args) {
     int64_t done = 0;
     int64_t current = 0;
     std::string currentName;
-    c.OnCheckFile = [&](ShortString&, TCProcessMode) {
+    ShortString currentTarget;
+    c.OnCheckFile = [&](ShortString& target, TCProcessMode) {
+        currentTarget = target;
         done += current;
         current = index < selected.size() ? selected[index].Header.CompressedSize : 0;
         currentName = index < selected.size() ? DisplayName(selected[index].Name) : std::string();
@@ -96,7 +99,8 @@ int CmdExtract(const Args& args) {
         throw Exception(path + ": " + e.Message());
     } catch (const EFOpenError& e) {
         bar.Finish();
-        std::string hint = c.MakeDirectories || currentName.empty() ? "" : " (--mkdirs creates missing folders)";
+        const bool folderMissing = !currentTarget.empty() && !TStowix::DirectoryPresent(DosDirectoryPart(currentTarget));
+        std::string hint = !c.MakeDirectories && folderMissing ? " (--mkdirs creates missing folders)" : "";
         throw Exception(path + ": " + (currentName.empty() ? "" : "\"" + currentName + "\": ") + e.Message() + hint);
     } catch (const Exception& e) {
         bar.Finish();

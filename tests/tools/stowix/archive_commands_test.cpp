@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -67,6 +70,35 @@ void ExpectSameTree(const std::string& a, const std::string& b) {
 RunResult Stowix(std::vector<std::string> args) {
     args.insert(args.begin(), StowixPath());
     return RunProgram(args);
+}
+
+// Runs stowix with standard error on a pseudo-terminal (standard output
+// goes nowhere) and returns what it drew there.
+std::string RunOnTerminal(std::vector<std::string> args, int& status) {
+    args.insert(args.begin(), StowixPath());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) return "forkpty failed";
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    std::string seen;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;  // EIO once the child has closed its side
+        seen.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    ::waitpid(pid, &status, 0);
+    status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return seen;
 }
 
 bool OneErrorLine(const RunResult& r) {
@@ -246,4 +278,24 @@ TEST(ArchiveCommands, ExtractStaysInsideItsFolder) {
     EXPECT_FALSE(fs::is_symlink(d / "out/link.txt"));
     EXPECT_EQ(ReadFile(d / "out/link.txt"), FromString("link.txt"));
     EXPECT_EQ(ReadFile(d / "victim"), FromString("untouched"));
+}
+
+TEST(ArchiveCommands, ProgressBarOnATerminal) {
+    ScratchDir d;
+    WriteFile(d / "a.txt", TextLike(200000, 1));
+    WriteFile(d / "b.txt", TextLike(300000, 2));
+    const std::string archive = d / "p.stx";
+    struct Case { std::vector<std::string> args; };
+    for (const Case& k : {Case{{"create", "-m", "rle", "-C", d / "", archive, "a.txt", "b.txt"}},
+                          Case{{"test", archive}},
+                          Case{{"extract", "-C", d / "out", "--mkdirs", archive}}}) {
+        SCOPED_TRACE(k.args[0]);
+        int status = -1;
+        std::string drawn = RunOnTerminal(k.args, status);
+        EXPECT_EQ(status, 0) << drawn;
+        EXPECT_NE(drawn.find("b.txt"), std::string::npos) << drawn;   // the entry's name
+        EXPECT_NE(drawn.find("100%  all 100%"), std::string::npos) << drawn;  // entry and overall
+        EXPECT_NE(drawn.find("all  "), std::string::npos) << drawn;  // an overall share below 100
+        EXPECT_NE(drawn.find("\033[K"), std::string::npos);  // cleared at the end
+    }
 }
