@@ -29,7 +29,7 @@ TEST(FltkDialog, KeysScreenshotsAndTextsUnderXvfb) {
         ASSERT_TRUE(OnPath(tool)) << tool << " is missing: run scripts/install-deps vcl-tests";
     ScratchDir dir;
     const auto r = RunProgram({"/bin/bash", std::string(VCL_TEST_DIR) + "/fltk_dialog.sh",
-                               BinDir() + "/vcl_dialog_fltk", dir.Path().string()});
+                               BinDir() + "/vcl_dialog_fltk", dir.Path().string(), BinDir() + "/x_close_window"});
     ASSERT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
     const std::string& out = r.Stdout;
     // Escape did nothing; Enter pressed OK; Enter answered the box.
@@ -37,6 +37,7 @@ TEST(FltkDialog, KeysScreenshotsAndTextsUnderXvfb) {
         << out;
     EXPECT_TRUE(Has(out, "run1 exit 0\n")) << out;
     EXPECT_TRUE(Has(out, "run2 create\nrun2 click Button2\nrun2 destroy\n")) << out;  // the letter c
+    EXPECT_TRUE(Has(out, "run3 exit 0\nrun3 backend fltk\nrun3 create\nrun3 destroy\n")) << out;  // the close box
     EXPECT_TRUE(Has(out, "title PreSetup \xE2\x82\xAC caf\xC3\xA9\n")) << out;      // from Windows-1252
     EXPECT_TRUE(Has(out, "box-title Setup\n")) << out;
     // The strip in the active caption colour; the gauge's last columns

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Drives the dialog program's fltk window on a private Xvfb server.
-#   fltk_dialog.sh DIALOG OUTDIR
+#   fltk_dialog.sh DIALOG OUTDIR [CLOSER]
+# (CLOSER: a program that sends a window the close box's message.)
 # Writes OUTDIR/dialog.png (the window as first shown) and OUTDIR/box.png
 # (the run's message box over the drawn strip), and prints what happened:
 # the program's events, its exit status and a few screen pixels.
 set -euo pipefail
 dialog=$1
 out=$2
+closer=${3:-}
 mkdir -p "$out"
 here=$(cd "$(dirname "$0")" && pwd)
 # Under ASan builds: fontconfig's caches (reached through FLTK's Xft fonts)
@@ -64,3 +66,15 @@ key "$w" c
 status=0; wait "$pid" || status=$?
 echo "run2 exit $status"
 sed 's/^/run2 /' "$out/run2.events"
+
+# 3. The close box: a close request to the form, which ends the program.
+if [ -n "$closer" ]; then
+  "$dialog" 2>"$out/run3.events" &
+  pid=$!; pids+=("$pid")
+  w=$(window '^PreSetup')
+  sleep 0.3
+  "$closer" "$w"
+  status=0; wait "$pid" || status=$?
+  echo "run3 exit $status"
+  sed 's/^/run3 /' "$out/run3.events"
+fi
