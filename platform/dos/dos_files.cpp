@@ -26,7 +26,6 @@ std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path) {
     struct stat st {};
     if (::lstat(host.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) RaiseOpenError("Cannot create", path, EISDIR);
-        if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) RaiseOpenError("Cannot create", path, EACCES);
         if (::unlink(host.c_str()) != 0 && errno != ENOENT) RaiseOpenError("Cannot create", path, errno);
     }
     // O_EXCL with O_NOFOLLOW: if something appeared at the name since it was

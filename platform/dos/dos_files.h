@@ -19,10 +19,9 @@ constexpr uint16_t faDirectory = 0x10;
 constexpr uint16_t faArchive = 0x20;
 
 // Creates a file for reading and writing, replacing whatever is at that name
-// (a file, a symbolic link, ...) without ever writing through a link: the old
-// name is removed and the file is created exclusively. A directory, or a
-// file without write permission (the read-only attribute), is not replaced:
-// both raise EFOpenError, as DOS refuses them with "access denied".
+// (a file, also a read-only one, a symbolic link, ...) without ever writing
+// through a link: the old name is removed and the file is created
+// exclusively, as tar does. A directory is not replaced (EFOpenError).
 std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path);
 
 // Opens a file for reading only, with exclusive sharing: while it is open a

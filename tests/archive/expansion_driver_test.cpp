@@ -64,6 +64,13 @@ TEST_F(Driver, WritesEveryEntryWithItsDateAndAttributes) {
     EXPECT_NE(st.st_mode & S_IWUSR, 0u);
     ASSERT_EQ(::stat(at("ro.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0222, 0u);
+
+    // A second run (the stub retries a failed expansion) replaces every file,
+    // the read-only one too.
+    testsupport::WriteFile(at("plain.txt"), std::string("changed"));
+    Expand(b.Archive);
+    EXPECT_EQ(ReadFile(at("plain.txt")), Text("hello, world"));
+    EXPECT_EQ(ReadFile(at("ro.txt")), Text("read only"));
 }
 
 TEST_F(Driver, ExpandFileOpensTheArchiveExclusively) {

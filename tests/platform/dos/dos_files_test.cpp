@@ -58,12 +58,12 @@ TEST(DosFiles, CreateReplacesASymbolicLinkAndLeavesItsTargetAlone) {
     EXPECT_FALSE(fs::exists(d / "nowhere"));
 }
 
-TEST(DosFiles, CreateRefusesDirectoriesReadOnlyFilesAndMissingFolders) {
+TEST(DosFiles, CreateReplacesReadOnlyFilesButNotDirectories) {
     ScratchDir d;
     fs::create_directory(d / "dir");
     testsupport::WriteFile(d / "ro", std::string("old"));
     DosSetAttributes(Dos(d, "ro"), faReadOnly);
-    for (const char* name : {"dir", "ro", "missing\\f"}) {
+    for (const char* name : {"dir", "missing\\f"}) {
         try {
             DosCreateFile(Dos(d, name));
             ADD_FAILURE() << name << " was created";
@@ -71,7 +71,10 @@ TEST(DosFiles, CreateRefusesDirectoriesReadOnlyFilesAndMissingFolders) {
             EXPECT_NE(e.Message().find(name[0] == 'm' ? "missing" : name), std::string::npos) << e.Message();
         }
     }
-    EXPECT_EQ(testsupport::ReadFile(d / "ro"), testsupport::FromString("old"));
+    EXPECT_TRUE(fs::is_directory(d / "dir"));
+    DosCreateFile(Dos(d, "ro"))->WriteBuffer("new", 3);
+    EXPECT_EQ(testsupport::ReadFile(d / "ro"), testsupport::FromString("new"));
+    EXPECT_NE(ModeOf(d / "ro") & S_IWUSR, 0u);
 }
 
 TEST(DosFiles, ExclusiveOpenLocksOutASecondOpener) {
