@@ -13,25 +13,53 @@
 
 namespace lh5 {
 
-// Consumes n (0..16) bits: drops the top n bits of PeekBits and shifts the
-// next n stream bits in at the bottom. The lower bits of PendingByte are
-// always zero, so the shifted-in bits can be added without carries; all
-// intermediate values are unsigned, and only the low 16 bits of peek matter.
-inline void FillBits(LH5State& s, unsigned n) {
-    unsigned peek = s.PeekBits;
-    unsigned pending = s.PendingByte;
-    unsigned count = s.PendingCount;
+// The reader's bit state in registers: PeekBits, PendingByte and
+// PendingCount as plain values, for loops that must not reload them from the
+// working state after every byte they store.
+struct BitRegister {
+    unsigned Peek;      // PeekBits, in the low 16 bits
+    unsigned Pending;   // PendingByte: its top Count bits are unread, the rest zero
+    unsigned Count;     // PendingCount, 0..8
+};
+
+inline BitRegister LoadBits(const LH5State& s) { return {s.PeekBits, s.PendingByte, s.PendingCount}; }
+inline void StoreBits(LH5State& s, const BitRegister& b) {
+    s.PeekBits = static_cast<uint16_t>(b.Peek);
+    s.PendingByte = static_cast<uint8_t>(b.Pending);
+    s.PendingCount = static_cast<uint8_t>(b.Count);
+}
+
+// Consumes n (0..16) bits: drops the top n bits of Peek and shifts the next
+// n stream bits in at the bottom, fetching a byte whenever the pending one
+// is used up. The lower bits of Pending are always zero, so the shifted-in
+// bits can be added without carries; all values are unsigned and only the
+// low 16 bits of Peek are kept.
+inline void FillBits(CodingFrame& f, BitRegister& b, unsigned n) {
+    unsigned peek = b.Peek;
+    unsigned pending = b.Pending;
+    unsigned count = b.Count;
     while (n > count) {
         n -= count;
         peek = (peek << count) + (pending >> (8 - count));
-        pending = s.Frame.InputExhausted ? 0u : s.Frame.FetchByte();
+        pending = f.InputExhausted ? 0u : f.FetchByte();
         count = 8;
     }
-    count -= n;
-    peek = (peek << n) + (pending >> (8 - n));
-    s.PeekBits = static_cast<uint16_t>(peek);
-    s.PendingByte = static_cast<uint8_t>(pending << n);
-    s.PendingCount = static_cast<uint8_t>(count);
+    b.Peek = ((peek << n) + (pending >> (8 - n))) & 0xFFFF;
+    b.Pending = (pending << n) & 0xFF;
+    b.Count = count - n;
+}
+
+inline unsigned GetBits(CodingFrame& f, BitRegister& b, unsigned n) {
+    unsigned x = b.Peek >> (16 - n);
+    FillBits(f, b, n);
+    return x;
+}
+
+// The same on the working state.
+inline void FillBits(LH5State& s, unsigned n) {
+    BitRegister b = LoadBits(s);
+    FillBits(s.Frame, b, n);
+    StoreBits(s, b);
 }
 
 // The next n (0..16) bits as a number, first bit most significant.

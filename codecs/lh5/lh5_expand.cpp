@@ -104,48 +104,78 @@ void ReadCharLengths(LH5State& s) {
     MakeDecodeTable(s, NC, len, CharTableBits, s.CharTable.get());
 }
 
-// The next char code (0..509), reading a block header first when the
-// current block is used up.
-inline unsigned DecodeChar(LH5State& s) {
-    if (s.BlockRemaining == 0) {
-        s.BlockRemaining = static_cast<uint16_t>(GetBits(s, 16));
-        ReadPtLengths(s, NT, TBIT, 3);
-        ReadCharLengths(s);
-        ReadPtLengths(s, NP, PBIT, 0xFFFF);
-    }
-    --s.BlockRemaining;   // 16-bit: a count of 0 gives 65,536 codes
-    unsigned j = s.CharTable[s.PeekBits >> 4];
-    if (j < NC) [[likely]] {
-        FillBits(s, s.CharLen[j]);
-    } else {
-        FillBits(s, CharTableBits);
-        unsigned mask = 0x8000;
-        do {
-            j = (s.PeekBits & mask) ? s.HuffRight[j] : s.HuffLeft[j];
-            mask >>= 1;
-        } while (j >= NC);
-        FillBits(s, s.CharLen[j] - CharTableBits);
-    }
-    return j;
+void ReadBlockHeader(LH5State& s) {
+    s.BlockRemaining = static_cast<uint16_t>(GetBits(s, 16));
+    ReadPtLengths(s, NT, TBIT, 3);
+    ReadCharLengths(s);
+    ReadPtLengths(s, NP, PBIT, 0xFFFF);
 }
 
-// The next distance value (distance - 1, 0..8191).
-inline unsigned DecodePosition(LH5State& s) {
-    unsigned j = s.PtTable[s.PeekBits >> 8];
-    if (j < NP) [[likely]] {
-        FillBits(s, s.PtLen[j]);
-    } else {
-        FillBits(s, PtTableBits);
-        unsigned mask = 0x8000;
-        do {
-            j = (s.PeekBits & mask) ? s.HuffRight[j] : s.HuffLeft[j];
-            mask >>= 1;
-        } while (j >= NP);
-        FillBits(s, s.PtLen[j] - PtTableBits);
+// The decoding loop keeps the bit state, the ring position and the block's
+// code count in locals, so that the byte stores into the ring and the frame
+// do not force them through memory; the working state is brought up to
+// date around each block header.
+class Decoder {
+public:
+    explicit Decoder(LH5State& s)
+        : s_(s), f_(s.Frame), charTable_(s.CharTable.get()), charLen_(s.CharLen.get()), ptTable_(s.PtTable.get()),
+          left_(s.HuffLeft.get()), right_(s.HuffRight.get()) {}
+
+    // The next char code (0..509), reading a block header first when the
+    // current block is used up.
+    unsigned DecodeChar(BitRegister& b) {
+        if (remaining_ == 0) {
+            StoreBits(s_, b);
+            ReadBlockHeader(s_);
+            b = LoadBits(s_);
+            remaining_ = s_.BlockRemaining;
+        }
+        remaining_ = (remaining_ - 1) & 0xFFFF;   // a count of 0 gives 65,536 codes
+        unsigned j = charTable_[b.Peek >> 4];
+        if (j < NC) [[likely]] {
+            FillBits(f_, b, charLen_[j]);
+        } else {
+            FillBits(f_, b, CharTableBits);
+            unsigned mask = 0x8000;
+            do {
+                j = (b.Peek & mask) ? right_[j] : left_[j];
+                mask >>= 1;
+            } while (j >= NC);
+            FillBits(f_, b, charLen_[j] - CharTableBits);
+        }
+        return j;
     }
-    if (j != 0) j = (1u << (j - 1)) + GetBits(s, j - 1);
-    return j;
-}
+
+    // The next distance value (distance - 1, 0..8191).
+    unsigned DecodePosition(BitRegister& b) {
+        unsigned j = ptTable_[b.Peek >> 8];
+        if (j < NP) [[likely]] {
+            FillBits(f_, b, s_.PtLen[j]);
+        } else {
+            FillBits(f_, b, PtTableBits);
+            unsigned mask = 0x8000;
+            do {
+                j = (b.Peek & mask) ? right_[j] : left_[j];
+                mask >>= 1;
+            } while (j >= NP);
+            FillBits(f_, b, s_.PtLen[j] - PtTableBits);
+        }
+        if (j != 0) j = (1u << (j - 1)) + GetBits(f_, b, j - 1);
+        return j;
+    }
+
+    void SyncBlockCount() { s_.BlockRemaining = static_cast<uint16_t>(remaining_); }
+
+private:
+    LH5State& s_;
+    CodingFrame& f_;
+    const uint16_t* charTable_;
+    const uint8_t* charLen_;
+    const uint16_t* ptTable_;
+    const uint16_t* left_;
+    const uint16_t* right_;
+    unsigned remaining_ = 0;
+};
 
 }  // namespace
 }  // namespace lh5
@@ -157,32 +187,48 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
     FillBits(s, 16);
     uint8_t* text = s.Text.get();
     std::memset(text, ' ', DICSIZ);
-    // The ring index stays in 0..DICSIZ-1: every step masks it.
+    Decoder d(s);
+    BitRegister b = LoadBits(s);
+    // The ring index stays in 0..DICSIZ-1: every step masks it. The count is
+    // wider than the size, so that a last match near 2^31 cannot wrap it.
     unsigned r = 0;
-    // Wider than the size, so that a last match near 2^31 cannot wrap it.
     int64_t count = 0;
     while (count < DestSize) {
-        unsigned c = DecodeChar(s);
+        unsigned c = d.DecodeChar(b);
         if (c <= 255) {
             text[r] = static_cast<uint8_t>(c);
             r = (r + 1) & (DICSIZ - 1);
             f.EmitByte(static_cast<uint8_t>(c));
             ++count;
         } else {
-            unsigned len = c - 253;
-            unsigned from = (r - DecodePosition(s) - 1) & (DICSIZ - 1);
+            const unsigned len = c - 253;
+            unsigned from = (r - d.DecodePosition(b) - 1) & (DICSIZ - 1);
             // The count grows by the whole match, which is always copied
-            // whole; a last match may run past DestSize.
+            // whole: a last match may run past DestSize.
             count += len;
-            // Byte by byte: a distance below the length repeats the bytes
-            // just written.
-            for (unsigned k = 0; k < len; ++k) {
-                uint8_t b = text[from];
-                from = (from + 1) & (DICSIZ - 1);
-                text[r] = b;
-                r = (r + 1) & (DICSIZ - 1);
-                f.EmitByte(b);
+            const unsigned start = r;
+            if (from + len <= DICSIZ && r + len <= DICSIZ && (from > r || r - from >= len)) {
+                // Neither end wraps, and the source lies either wholly
+                // before the destination or behind its start, where a
+                // forward copy is what memmove does.
+                std::memmove(text + r, text + from, len);
+                r = (r + len) & (DICSIZ - 1);
+            } else {
+                // Byte by byte: a distance below the length repeats the
+                // bytes just written.
+                for (unsigned k = 0; k < len; ++k) {
+                    text[r] = text[from];
+                    from = (from + 1) & (DICSIZ - 1);
+                    r = (r + 1) & (DICSIZ - 1);
+                }
             }
+            // Then out through the frame, in at most two pieces of the ring
+            // (len <= 256 < DICSIZ, so the match wraps at most once).
+            const unsigned first = start + len <= DICSIZ ? len : DICSIZ - start;
+            for (const uint8_t *p = text + start, *e = p + first; p < e; ++p) f.EmitByte(*p);
+            for (const uint8_t *p = text, *e = p + (len - first); p < e; ++p) f.EmitByte(*p);
         }
     }
+    StoreBits(s, b);
+    d.SyncBlockCount();
 }
