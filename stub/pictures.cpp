@@ -59,8 +59,8 @@ TBitmap SetupPicture() {
     for (int y = dy + 15; y < dy + 23; y += 3) c.Fill(dx + 5, y, dx + 19, y + 1, kGray);
     c.Frame(dx, dy, dx + 24, dy + 24, kBlack);
     // The arrow into the carton.
-    for (int i = 0; i < 7; ++i) c.Fill(51 - i, 30 + i, 52 + i, 31 + i, kBlue);
-    c.Fill(49, 14, 54, 30, kBlue);
+    c.Fill(50, 12, 54, 28, kBlue);
+    for (int i = 0; i < 7; ++i) c.Fill(46 + i, 28 + i, 58 - i, 29 + i, kBlue);
     return c.Bitmap();
 }
 

@@ -1,0 +1,210 @@
+// The real stub programs, packed by the tool, run from outside: in the
+// terminal through a pipe, and in a window under a virtual X server driven
+// by xdotool.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/test_support.h"
+
+using testsupport::BinDir;
+using testsupport::OnPath;
+using testsupport::ReadFile;
+using testsupport::RunProgram;
+using testsupport::ScratchDir;
+using testsupport::StowixPath;
+using testsupport::WriteFile;
+
+namespace {
+std::string Text(const std::string& path) {
+    if (::access(path.c_str(), F_OK) != 0) return "";
+    auto b = ReadFile(path);
+    return std::string(b.begin(), b.end());
+}
+
+bool Empty(const std::string& dir) { return std::filesystem::is_empty(dir); }
+
+// A payload whose setup program records where it ran and whether its files
+// were there; packed with the given stub program.
+struct Packed {
+    ScratchDir dir;
+    std::string tmp = dir / "tmp";
+    std::string log = dir / "setup.log";
+    std::string stub = dir / "setup.bin";
+
+    explicit Packed(const std::string& program) {
+        const std::string in = dir / "in";
+        std::filesystem::create_directories(in);
+        std::filesystem::create_directories(tmp);
+        WriteFile(in + "/oxa_s32.exe", "#!/bin/sh\nd=$(dirname \"$0\")\n"
+                                       "[ -e \"$d/oxa.txt\" ] && [ -e \"$d/zdata1.dsk\" ] && echo files-present >> '" +
+                                           log + "'\necho \"ran $0\" >> '" + log + "'\n");
+        WriteFile(in + "/oxa.txt", testsupport::TextLike(200000, 3));
+        WriteFile(dir / "data.bin", testsupport::RandomBytes(50000, 4));
+        auto r = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" create -m lzh \"$3\" oxa_s32.exe oxa.txt", "sh", in,
+                             StowixPath(), dir / "payload.arc"});
+        if (r.ExitStatus != 0) throw std::runtime_error("create: " + r.Stderr);
+        r = RunProgram({StowixPath(), "pack", "-o", stub, "--archive", dir / "payload.arc", "--data",
+                        dir / "data.bin", "--stub", BinDir() + "/" + program, "--text", "title=E2E Setup"});
+        if (r.ExitStatus != 0) throw std::runtime_error("pack: " + r.Stderr);
+    }
+    std::vector<std::string> Env() const { return {"TMP=" + tmp, "STOWIX_NO_PAUSE=1"}; }
+    std::string Expected() const { return "files-present\nran " + tmp + "/oxa_s32.exe\n"; }
+};
+}  // namespace
+
+TEST(StubProgram, ImagesFitTheTrailer) {
+#ifdef STOWIX_SANITIZED
+    GTEST_SKIP() << "sanitizer builds are not built for size";
+#endif
+    for (const char* name : {"presetup", "presetup-tty"}) {
+        SCOPED_TRACE(name);
+        struct stat st {};
+        ASSERT_EQ(::stat((BinDir() + "/" + name).c_str(), &st), 0);
+        EXPECT_LE(st.st_size, 655359);
+    }
+}
+
+TEST(StubProgram, TerminalVariantNeedsNoXLibrary) {
+    if (!OnPath("readelf")) GTEST_SKIP() << "no readelf";
+    auto r = RunProgram({"/bin/sh", "-c", "readelf -d \"$1\"", "sh", BinDir() + "/presetup-tty"});
+    ASSERT_EQ(r.ExitStatus, 0);
+    EXPECT_EQ(r.Stdout.find("libX"), std::string::npos) << r.Stdout;
+    EXPECT_EQ(r.Stdout.find("fltk"), std::string::npos);
+}
+
+TEST(StubProgram, RunsInTheTerminal) {
+    // Enter after the dialog is up; the input ends after it.
+    for (const char* program : {"presetup-tty", "presetup"}) {
+        SCOPED_TRACE(program);
+        Packed p(program);
+        auto r = RunProgram({"/bin/sh", "-c", "(sleep 0.5; printf '\\n') | env -u DISPLAY \"$1\"", "sh", p.stub}, "",
+                            p.Env());
+        EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+        EXPECT_NE(r.Stdout.find("E2E Setup"), std::string::npos) << r.Stdout;
+        EXPECT_NE(r.Stdout.find("One moment please..."), std::string::npos) << r.Stdout;
+        EXPECT_EQ(Text(p.log), p.Expected());
+        EXPECT_TRUE(Empty(p.tmp));
+    }
+}
+
+TEST(StubProgram, EndOfInputIsTheCloseBox) {
+    Packed p("presetup-tty");
+    WriteFile(p.tmp + "/oxa.dat", std::string("stale"));
+    auto r = RunProgram({p.stub}, "", p.Env());
+    EXPECT_EQ(r.ExitStatus, 0);
+    EXPECT_EQ(Text(p.log), "");
+    EXPECT_TRUE(Empty(p.tmp));  // FormDestroy removed the stale copy
+}
+
+TEST(StubProgram, TerminationSignalsCloseAndCleanUp) {
+    for (const char* sig : {"TERM", "INT", "HUP"}) {
+        SCOPED_TRACE(sig);
+        Packed p("presetup-tty");
+        WriteFile(p.tmp + "/oxa.dat", std::string("stale"));
+        // The input stays open, so only the signal can end the dialog.
+        auto r = RunProgram({"/bin/sh", "-c",
+                             "mkfifo \"$3/fifo\"; \"$1\" < \"$3/fifo\" > \"$3/out\" & pid=$!; exec 3> \"$3/fifo\"; "
+                             "sleep 0.5; kill -$2 $pid; wait $pid; echo \"status $?\"",
+                             "sh", p.stub, sig, p.dir.Path().string()},
+                            "", p.Env());
+        EXPECT_EQ(r.Stdout, "status 0\n") << r.ExitStatus << " " << r.Stderr;
+        EXPECT_NE(Text(p.dir / "out").find("E2E Setup"), std::string::npos);
+        EXPECT_TRUE(Empty(p.tmp));
+    }
+}
+
+TEST(StubProgram, RunsInAWindowUnderXvfb) {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
+        if (!OnPath(tool)) GTEST_SKIP() << "no " << tool;
+    Packed p("presetup");
+    const std::string shot = p.dir / "shot.png";
+    // Xvfb picks a free display and names it on descriptor 3.
+    const char* script = R"(
+set -u
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$2/display" 2>/dev/null & xpid=$!
+trap 'kill $xpid 2>/dev/null' EXIT
+for i in $(seq 100); do [ -s "$2/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(cat "$2/display")
+"$1" > "$2/out" 2>&1 & spid=$!
+w=""
+for i in $(seq 100); do w=$(xdotool search --name '^E2E Setup$' 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.05; done
+[ -n "$w" ] || { echo "no window"; kill $spid; exit 1; }
+sleep 0.3
+xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/ *Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p; s/ *Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p' > "$2/geometry"
+import -window root "$3"
+xdotool key --window "$w" Return 2>/dev/null
+sleep 1
+import -window root "$4"
+wait $spid; echo "status $?"
+)";
+    // With the pause before the launch, so that the full strip can be seen.
+    const std::string during = p.dir / "during.png";
+    auto r = RunProgram({"/bin/sh", "-c", script, "sh", p.stub, p.dir.Path().string(), shot, during}, "",
+                        {"TMP=" + p.tmp});
+    ASSERT_EQ(r.Stdout, "status 0\n") << r.Stderr << Text(p.dir / "out");
+    EXPECT_EQ(Text(p.log), p.Expected());
+    EXPECT_TRUE(Empty(p.tmp));
+
+    // The window: 319 x 92, centred; its layout in the screenshot.
+    std::ifstream geometry(p.dir / "geometry");
+    int x = 0, y = 0, w = 0, h = 0;
+    geometry >> x >> y >> w >> h;
+    EXPECT_EQ(w, 319);
+    EXPECT_EQ(h, 92);
+    EXPECT_NEAR(x, (1024 - 319) / 2, 1);
+    EXPECT_NEAR(y, (768 - 92) / 2, 1);
+    const std::string win = p.dir / "window.png";
+    ASSERT_EQ(RunProgram({"convert", shot, "-crop", std::to_string(w) + "x" + std::to_string(h) + "+" +
+                                                        std::to_string(x) + "+" + std::to_string(y),
+                          "+repage", win})
+                  .ExitStatus,
+              0);
+    // Kept for a look: BIN/stub-window.png.
+    std::filesystem::copy_file(win, BinDir() + "/stub-window.png", std::filesystem::copy_options::overwrite_existing);
+    auto gray = [&](const std::string& crop, const char* fx, const std::string& image = "") {
+        const std::string from = image.empty() ? win : image;
+        auto res = RunProgram({"convert", from, "-crop", crop, "+repage", "-colorspace", "gray", "-format",
+                               std::string("%[fx:") + fx + "]", "info:"});
+        return std::stod(res.Stdout.empty() ? "-1" : res.Stdout);
+    };
+    struct Area {
+        const char* what;
+        std::string crop;  // WxH+X+Y in client pixels
+        const char* fx;
+        double low, high;
+    } areas[] = {
+        {"white background right of the buttons", "60x20+250+68", "minima", 0.99, 1.0},
+        {"white background under the strip", "240x4+67+61", "minima", 0.99, 1.0},
+        {"the picture is drawn", "63x57+3+3", "minima", 0.0, 0.5},
+        {"the message is written", "245x38+66+8", "minima", 0.0, 0.4},
+        {"the gauge's outline", "241x1+67+49", "mean", 0.0, 0.5},
+        {"the gauge is empty", "235x4+70+52", "minima", 0.99, 1.0},
+        {"the OK button has a face", "60x10+80+70", "mean", 0.5, 0.95},
+        {"the Cancel button has a face", "60x10+170+70", "mean", 0.5, 0.95},
+    };
+    for (const auto& a : areas) {
+        SCOPED_TRACE(a.what);
+        const double v = gray(a.crop, a.fx);
+        EXPECT_GE(v, a.low);
+        EXPECT_LE(v, a.high);
+    }
+    // During the pause: the full strip in the title bar's colour, over the
+    // gauge but for its last columns.
+    const std::string whole = p.dir / "during-window.png";
+    ASSERT_EQ(RunProgram({"convert", during, "-crop", std::to_string(w) + "x" + std::to_string(h) + "+" +
+                                                           std::to_string(x) + "+" + std::to_string(y),
+                          "+repage", whole})
+                  .ExitStatus,
+              0);
+    std::filesystem::copy_file(whole, BinDir() + "/stub-window-run.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_LE(gray("276x11+25+47", "maxima", whole), 0.3);   // inside the strip
+    EXPECT_LE(gray("280x1+23+45", "maxima", whole), 0.3);    // its outline
+    EXPECT_GE(gray("3x8+304+50", "minima", whole), 0.99);    // the gauge's last columns stay white
+}
