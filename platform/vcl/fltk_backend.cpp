@@ -103,6 +103,18 @@ private:
     TGauge& gauge_;
 };
 
+// The picture at the control's top-left pixel (a box label would be inset).
+class TFlPicture : public Fl_Widget {
+public:
+    TFlPicture(int x, int y, int w, int h, Fl_Image* image) : Fl_Widget(x, y, w, h), image_(image) {}
+    void draw() override {
+        if (image_ != nullptr) image_->draw(x(), y(), w(), h());
+    }
+
+private:
+    Fl_Image* image_;
+};
+
 class TFlIcon : public Fl_Widget {
 public:
     TFlIcon(int x, int y, TMsgIcon icon) : Fl_Widget(x, y, 32, 32), icon_(icon) {}
@@ -378,13 +390,12 @@ private:
             const TBitmap& pic = im->Picture;
             const int iw = im->AutoSize && !pic.Empty() ? pic.Width() : c.Width;
             const int ih = im->AutoSize && !pic.Empty() ? pic.Height() : c.Height;
-            auto box = std::make_unique<Fl_Box>(c.Left, c.Top, iw, ih);
-            box->box(FL_NO_BOX);
+            Fl_Image* image = nullptr;
             if (!pic.Empty()) {
                 v.Images.push_back(std::make_unique<Fl_RGB_Image>(pic.Pixels().data(), pic.Width(), pic.Height(), 3));
-                box->image(v.Images.back().get());
-                box->align(Fl_Align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT));
+                image = v.Images.back().get();
             }
+            auto box = std::make_unique<TFlPicture>(c.Left, c.Top, iw, ih, image);
             w = std::move(box);
         } else {
             return;

@@ -40,11 +40,18 @@ TEST(FltkDialog, KeysScreenshotsAndTextsUnderXvfb) {
     EXPECT_TRUE(Has(out, "run3 exit 0\nrun3 backend fltk\nrun3 create\nrun3 destroy\n")) << out;  // the close box
     EXPECT_TRUE(Has(out, "title PreSetup \xE2\x82\xAC caf\xC3\xA9\n")) << out;      // from Windows-1252
     EXPECT_TRUE(Has(out, "box-title Setup\n")) << out;
+    // The picture's first and last pixel of its top row at client x 3 and
+    // 65, the white window right of it.
+    EXPECT_TRUE(Has(out, "picture srgb(0,0,160) srgb(248,0,160) srgb(255,255,255)\n")) << out;
     // The strip in the active caption colour; the gauge's last columns
     // still show beyond it.
     EXPECT_TRUE(Has(out, "strip srgb(0,0,128)\n")) << out;
     EXPECT_TRUE(Has(out, "gauge-tail srgb(255,255,255)\n")) << out;
-    for (const char* shot : {"dialog.png", "box.png"}) {
+    // Drawings are not kept: where the box covered the strip, the repaint
+    // shows the (white) gauge again; elsewhere the strip stays.
+    EXPECT_TRUE(Has(out, "uncovered srgb(255,255,255)\n")) << out;
+    EXPECT_TRUE(Has(out, "outside srgb(0,0,128)\n")) << out;
+    for (const char* shot : {"dialog.png", "box.png", "after.png"}) {
         const std::string path = dir / shot;
         EXPECT_EQ(PngSize(path), (std::pair<uint32_t, uint32_t>{800, 600})) << shot;
         EXPECT_GT(std::filesystem::file_size(path), 2000u) << shot;  // more than an empty screen

@@ -2,8 +2,9 @@
 # Drives the dialog program's fltk window on a private Xvfb server.
 #   fltk_dialog.sh DIALOG OUTDIR [CLOSER]
 # (CLOSER: a program that sends a window the close box's message.)
-# Writes OUTDIR/dialog.png (the window as first shown) and OUTDIR/box.png
-# (the run's message box over the drawn strip), and prints what happened:
+# Writes OUTDIR/dialog.png (the window as first shown), OUTDIR/box.png
+# (the run's message box over the drawn strip) and OUTDIR/after.png (once
+# the box has gone), and prints what happened:
 # the program's events, its exit status and a few screen pixels.
 set -euo pipefail
 dialog=$1
@@ -37,12 +38,14 @@ key() {
 
 # 1. Escape does nothing, Enter presses OK, the run draws its strip and shows
 #    the exclamation box, Enter answers it.
-"$dialog" --box "Setup failed!" --steps 20 --step-ms 5 2>"$out/run1.events" &
+"$dialog" --box "Setup failed!" --steps 20 --step-ms 5 --after-ms 1500 2>"$out/run1.events" &
 pid=$!; pids+=("$pid")
 w=$(window '^PreSetup')
 sleep 0.5
 shot "$out/dialog.png"
 echo "title $(xdotool getwindowname "$w")"
+# The window is centred on the 800 x 600 screen: client (0,0) is (240,254).
+echo "picture $(pixel "$out/dialog.png" 243 257) $(pixel "$out/dialog.png" 305 257) $(pixel "$out/dialog.png" 306 257)"
 key "$w" Escape
 sleep 0.3
 key "$w" Return
@@ -53,6 +56,11 @@ echo "box-title $(xdotool getwindowname "$b")"
 echo "strip $(pixel "$out/box.png" 270 306)"
 echo "gauge-tail $(pixel "$out/box.png" 545 307)"
 key "$b" Return
+# Where the box was, the repaint brings back the gauge: the strip was not kept.
+sleep 0.5
+shot "$out/after.png"
+echo "uncovered $(pixel "$out/after.png" 400 306)"
+echo "outside $(pixel "$out/after.png" 270 306)"
 status=0; wait "$pid" || status=$?
 echo "run1 exit $status"
 sed 's/^/run1 /' "$out/run1.events"

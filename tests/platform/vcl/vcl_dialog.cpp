@@ -1,11 +1,12 @@
 // A dialog laid out as the setup stub's, for driving the backends from
 // outside (a pipe, an X server). Events go to stderr, one a line.
 //
-//   vcl_dialog [--box TEXT] [--steps N] [--step-ms MS] [--hold-ms MS]
+//   vcl_dialog [--box TEXT] [--steps N] [--step-ms MS] [--hold-ms MS] [--after-ms MS]
 //
 // OK runs a short "run": hourglass, new message, buttons disabled, the strip
 // drawn in N steps with message processing between them, then (--box) a
-// message box with the exclamation icon, then the end. Cancel ends at once.
+// message box with the exclamation icon, then (--after-ms) messages are
+// processed a while longer, then the end. Cancel ends at once.
 
 #include <chrono>
 #include <cmath>
@@ -26,6 +27,7 @@ struct TOptions {
     int Steps = 10;
     int StepMs = 0;
     int HoldMs = 0;
+    int AfterMs = 0;
 };
 
 void Event(const std::string& what) {
@@ -111,14 +113,19 @@ private:
             if (options_.StepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.StepMs));
         }
         Event("drawn");
-        for (int waited = 0; waited < options_.HoldMs; waited += 10) {
-            app.ProcessMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        Linger(options_.HoldMs);
         app.Screen().SetCursor(crDefault);
         if (!options_.Box.empty())
             Event("box " + std::to_string(app.MessageBox(options_.Box, "Setup", MB_ICONEXCLAMATION)));
+        Linger(options_.AfterMs);
         app.Terminate();
+    }
+
+    void Linger(int ms) {
+        for (int waited = 0; waited < ms; waited += 10) {
+            Application().ProcessMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
 
     const TOptions& options_;
@@ -135,6 +142,7 @@ int main(int argc, char** argv) {
         else if (k == "--steps") o.Steps = std::atoi(argv[i + 1]);
         else if (k == "--step-ms") o.StepMs = std::atoi(argv[i + 1]);
         else if (k == "--hold-ms") o.HoldMs = std::atoi(argv[i + 1]);
+        else if (k == "--after-ms") o.AfterMs = std::atoi(argv[i + 1]);
     }
     TApplication app(CreateBackend());
     Event(std::string("backend ") + std::string(app.Backend().Name()));
