@@ -71,10 +71,10 @@ TEST(ArchiveWriter, KeysLockAndScramble) {
     for (std::size_t i = 0; i < data.size(); i += 7) data[i] = 'r';
     const Built plain = Build({{"f", data}});
     struct Case { int32_t key; bool scramble; int32_t headerLocked, entryLocked; bool sameData; };
-    for (const Case& k : {Case{1000, true, 2, 2, false}, Case{1000, false, 0, 1, true}, Case{-5, true, 0, 2, false}}) {
+    for (const Case& k : {Case{1000, true, 2, 2, false}, Case{1000, false, 2, 1, true}, Case{-5, true, 0, 2, false}}) {
         SCOPED_TRACE(testing::Message() << "key " << k.key << " scramble " << k.scramble);
         Built b = Build({{"f", data}, {"s", data, MethodStored}}, k.key, k.scramble);
-        if (k.scramble) EXPECT_EQ(Get32(b.Archive, 17), k.headerLocked);
+        EXPECT_EQ(Get32(b.Archive, 17), k.headerLocked);  // only a positive key marks the archive
         EXPECT_EQ(b.Entries[0].Locked, k.entryLocked);
         EXPECT_EQ(b.Entries[0].Checksum, static_cast<int32_t>(static_cast<uint32_t>(plain.Entries[0].Checksum) +
                                                               static_cast<uint32_t>(k.key)));
