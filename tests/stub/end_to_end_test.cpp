@@ -208,3 +208,20 @@ wait $spid; echo "status $?"
     EXPECT_LE(gray("280x1+23+45", "maxima", whole), 0.3);    // its outline
     EXPECT_GE(gray("3x8+304+50", "minima", whole), 0.99);    // the gauge's last columns stay white
 }
+
+TEST(StubProgram, DemoInstallerInstallsUnattended) {
+    ScratchDir home;
+    const std::string tmp = home / "tmp";
+    std::filesystem::create_directories(tmp);
+    auto r = RunProgram({"/bin/sh", "-c", "env -u DISPLAY \"$1/scripts/demo\" \"$2\"", "sh",
+                         testsupport::SourceDir(), BinDir()},
+                        "", {"STOWIX_DEMO_HOME=" + home.Path().string(), "TMP=" + tmp});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
+    EXPECT_NE(r.Stdout.find("installed stowix-demo 1.0"), std::string::npos) << r.Stdout;
+    EXPECT_NE(r.Stdout.find("setup program: " + tmp + "/oxa_s32.exe"), std::string::npos) << r.Stdout;
+    EXPECT_NE(r.Stdout.find("stowix-demo 1.0\n"), std::string::npos);
+    EXPECT_EQ(::access((home / ".local/bin/stowix-demo").c_str(), X_OK), 0);
+    EXPECT_EQ(Text(home / ".local/share/stowix-demo/quotes.txt"),
+              Text(testsupport::SourceDir() + "/examples/demo-installer/quotes.txt"));
+    EXPECT_TRUE(Empty(tmp));
+}
