@@ -1,12 +1,14 @@
 #include "platform/vcl/terminal_backend.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,38 +40,50 @@ void RestoreSaved() {
 
 extern "C" void RestoreAndRaise(int sig) {
     RestoreSaved();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+    signal(sig, SIG_DFL);
+    raise(sig);
 }
 
 constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
-// Keys without line editing or echo while the backend lives.
+// Keys without line editing or echo while the backend lives. The signal
+// handlers that put the terminal back are taken away again at the end, unless
+// the program has installed its own meanwhile.
 class TRawMode {
 public:
     explicit TRawMode(int fd) {
-        if (!isatty(fd) || tcgetattr(fd, &gSaved.Settings) != 0) return;
+        if (gSaved.Active || !isatty(fd) || tcgetattr(fd, &gSaved.Settings) != 0) return;
         termios raw = gSaved.Settings;
-        raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG);
+        raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG);  // Ctrl-C arrives as a key
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         gSaved.Fd = fd;
         gSaved.Active = 1;
-        for (int s : kRestoreSignals) std::signal(s, RestoreAndRaise);
-        std::atexit(RestoreSaved);  // a program ending through exit() without unwinding
+        struct sigaction sa {};
+        sa.sa_handler = RestoreAndRaise;
+        sigemptyset(&sa.sa_mask);
+        for (std::size_t i = 0; i < std::size(kRestoreSignals); ++i)
+            sigaction(kRestoreSignals[i], &sa, &previous_[i]);
+        static const bool atExit = std::atexit(RestoreSaved) == 0;  // exit() without unwinding
+        (void)atExit;
         if (tcsetattr(fd, TCSANOW, &raw) != 0) RestoreSaved();
-        on_ = gSaved.Active != 0;
+        on_ = true;
     }
     ~TRawMode() {
         if (!on_) return;
         RestoreSaved();
-        for (int s : kRestoreSignals) std::signal(s, SIG_DFL);
+        for (std::size_t i = 0; i < std::size(kRestoreSignals); ++i) {
+            struct sigaction now {};
+            sigaction(kRestoreSignals[i], nullptr, &now);
+            if (now.sa_handler == RestoreAndRaise) sigaction(kRestoreSignals[i], &previous_[i], nullptr);
+        }
     }
     TRawMode(const TRawMode&) = delete;
     TRawMode& operator=(const TRawMode&) = delete;
 
 private:
     bool on_ = false;
+    struct sigaction previous_[std::size(kRestoreSignals)] {};
 };
 
 constexpr int kCells = 40;      // the strip's width in characters
