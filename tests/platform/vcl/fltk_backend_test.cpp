@@ -57,3 +57,12 @@ TEST(FltkDialog, KeysScreenshotsAndTextsUnderXvfb) {
         EXPECT_GT(std::filesystem::file_size(path), 2000u) << shot;  // more than an empty screen
     }
 }
+
+TEST(FltkDialog, FallsBackToTheTerminalWithoutADisplay) {
+    for (const char* display : {"DISPLAY=", "DISPLAY=:4711", "DISPLAY=no-such-host.invalid:0"}) {
+        const auto r = RunProgram({BinDir() + "/vcl_dialog_fltk"}, "c", {display});
+        EXPECT_EQ(r.ExitStatus, 0) << display;
+        EXPECT_EQ(r.Stderr, "backend terminal\ncreate\nclick Button2\ndestroy\n") << display;
+        EXPECT_NE(r.Stdout.find("<O_k>  [Can_cel]"), std::string::npos) << display;
+    }
+}
