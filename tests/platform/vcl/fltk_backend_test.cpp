@@ -51,6 +51,9 @@ TEST(FltkDialog, KeysScreenshotsAndTextsUnderXvfb) {
     // shows the (white) gauge again; elsewhere the strip stays.
     EXPECT_TRUE(Has(out, "uncovered srgb(255,255,255)\n")) << out;
     EXPECT_TRUE(Has(out, "outside srgb(0,0,128)\n")) << out;
+    // Right and bottom exclusive, black one-pixel outline, brush inside.
+    EXPECT_TRUE(Has(out, "edges srgb(255,255,255) srgb(0,0,0) srgb(0,0,0) srgb(255,255,255) srgb(0,0,0) srgb(0,0,128)\n"))
+        << out;
     for (const char* shot : {"dialog.png", "box.png", "after.png"}) {
         const std::string path = dir / shot;
         EXPECT_EQ(PngSize(path), (std::pair<uint32_t, uint32_t>{800, 600})) << shot;

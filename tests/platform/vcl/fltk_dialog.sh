@@ -61,6 +61,11 @@ sleep 0.5
 shot "$out/after.png"
 echo "uncovered $(pixel "$out/after.png" 400 306)"
 echo "outside $(pixel "$out/after.png" 270 306)"
+# The strip's rectangles (empty 23,45-304,60, then 24,45-303,60), right and
+# bottom exclusive: client rows 44 and 60 untouched, 45 and 59 outline;
+# column 24 outline, 25 filled. Client x 70 lies beside the picture and
+# outside where the box was.
+echo "edges $(pixel "$out/after.png" 310 298) $(pixel "$out/after.png" 310 299) $(pixel "$out/after.png" 310 313) $(pixel "$out/after.png" 310 314) $(pixel "$out/after.png" 264 306) $(pixel "$out/after.png" 265 306)"
 status=0; wait "$pid" || status=$?
 echo "run1 exit $status"
 sed 's/^/run1 /' "$out/run1.events"
