@@ -29,6 +29,16 @@ std::string Text(const std::string& path) {
 
 bool Empty(const std::string& dir) { return std::filesystem::is_empty(dir); }
 
+// A sanitizer build's stub is far larger than a trailer can describe, so it
+// cannot carry a payload; those builds test the handlers on the recording
+// backend only.
+bool Packable(const std::string& program) {
+    struct stat st {};
+    return ::stat((BinDir() + "/" + program).c_str(), &st) == 0 && st.st_size <= 655359;
+}
+#define SKIP_UNLESS_PACKABLE(program) \
+    if (!Packable(program)) GTEST_SKIP() << program << " is too large to carry a payload (sanitizer build)"
+
 // A payload whose setup program records where it ran and whether its files
 // were there; packed with the given stub program.
 struct Packed {
@@ -37,11 +47,11 @@ struct Packed {
     std::string log = dir / "setup.log";
     std::string stub = dir / "setup.bin";
 
-    explicit Packed(const std::string& program) {
+    explicit Packed(const std::string& program, const std::string& setupFirst = "") {
         const std::string in = dir / "in";
         std::filesystem::create_directories(in);
         std::filesystem::create_directories(tmp);
-        WriteFile(in + "/oxa_s32.exe", "#!/bin/sh\nd=$(dirname \"$0\")\n"
+        WriteFile(in + "/oxa_s32.exe", "#!/bin/sh\n" + setupFirst + "d=$(dirname \"$0\")\n"
                                        "[ -e \"$d/oxa.txt\" ] && [ -e \"$d/zdata1.dsk\" ] && echo files-present >> '" +
                                            log + "'\necho \"ran $0\" >> '" + log + "'\n");
         WriteFile(in + "/oxa.txt", testsupport::TextLike(200000, 3));
@@ -65,6 +75,8 @@ TEST(StubProgram, ImagesFitTheTrailer) {
     for (const char* name : {"presetup", "presetup-tty"}) {
         SCOPED_TRACE(name);
         struct stat st {};
+        // presetup exists only where FLTK was found.
+        if (::stat((BinDir() + "/" + name).c_str(), &st) != 0 && std::string(name) == "presetup") continue;
         ASSERT_EQ(::stat((BinDir() + "/" + name).c_str(), &st), 0);
         EXPECT_LE(st.st_size, 655359);
     }
@@ -82,6 +94,7 @@ TEST(StubProgram, RunsInTheTerminal) {
     // Enter after the dialog is up; the input ends after it.
     for (const char* program : {"presetup-tty", "presetup"}) {
         SCOPED_TRACE(program);
+        SKIP_UNLESS_PACKABLE(program);
         Packed p(program);
         auto r = RunProgram({"/bin/sh", "-c", "(sleep 0.5; printf '\\n') | env -u DISPLAY \"$1\"", "sh", p.stub}, "",
                             p.Env());
@@ -94,6 +107,7 @@ TEST(StubProgram, RunsInTheTerminal) {
 }
 
 TEST(StubProgram, EndOfInputIsTheCloseBox) {
+    SKIP_UNLESS_PACKABLE("presetup-tty");
     Packed p("presetup-tty");
     WriteFile(p.tmp + "/oxa.dat", std::string("stale"));
     auto r = RunProgram({p.stub}, "", p.Env());
@@ -103,6 +117,7 @@ TEST(StubProgram, EndOfInputIsTheCloseBox) {
 }
 
 TEST(StubProgram, TerminationSignalsCloseAndCleanUp) {
+    SKIP_UNLESS_PACKABLE("presetup-tty");
     for (const char* sig : {"TERM", "INT", "HUP"}) {
         SCOPED_TRACE(sig);
         Packed p("presetup-tty");
@@ -119,9 +134,26 @@ TEST(StubProgram, TerminationSignalsCloseAndCleanUp) {
     }
 }
 
+TEST(StubProgram, SignalWhileTheSetupProgramRunsWaitsForIt) {
+    SKIP_UNLESS_PACKABLE("presetup-tty");
+    // The setup program looks for its files a second after the signal.
+    Packed p("presetup-tty", "touch \"$(dirname \"$0\")/../started\"; sleep 1.5\n");
+    auto r = RunProgram({"/bin/sh", "-c",
+                         "mkfifo \"$2/fifo\"; \"$1\" < \"$2/fifo\" > \"$2/out\" & pid=$!; exec 3> \"$2/fifo\"; "
+                         "sleep 0.3; printf '\\n' >&3; "
+                         "for i in $(seq 100); do [ -e \"$2/started\" ] && break; sleep 0.05; done; "
+                         "sleep 0.2; kill -TERM $pid; wait $pid; echo \"status $?\"",
+                         "sh", p.stub, p.dir.Path().string()},
+                        "", p.Env());
+    EXPECT_EQ(r.Stdout, "status 0\n") << r.Stderr;
+    EXPECT_EQ(Text(p.log), p.Expected());
+    EXPECT_TRUE(Empty(p.tmp));
+}
+
 TEST(StubProgram, RunsInAWindowUnderXvfb) {
     for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
         if (!OnPath(tool)) GTEST_SKIP() << "no " << tool;
+    SKIP_UNLESS_PACKABLE("presetup");
     Packed p("presetup");
     const std::string shot = p.dir / "shot.png";
     // Xvfb picks a free display and names it on descriptor 3.
@@ -210,6 +242,7 @@ wait $spid; echo "status $?"
 }
 
 TEST(StubProgram, DemoInstallerInstallsUnattended) {
+    SKIP_UNLESS_PACKABLE("presetup");
     ScratchDir home;
     const std::string tmp = home / "tmp";
     std::filesystem::create_directories(tmp);
