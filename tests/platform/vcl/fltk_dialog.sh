@@ -30,6 +30,15 @@ export DISPLAY=":$n"
 
 shot() { xwd -root -silent | convert xwd:- "png:$1"; }
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+# Takes screenshots into $1 until pixel ($2,$3) is $4 or 5 seconds passed,
+# so a slow machine gets the time it needs to paint.
+shot_until() {
+  for _ in $(seq 25); do
+    shot "$1"
+    [ "$(pixel "$1" "$2" "$3")" = "$4" ] && return 0
+    sleep 0.2
+  done
+}
 window() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
 key() {
   xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
@@ -38,11 +47,10 @@ key() {
 
 # 1. Escape does nothing, Enter presses OK, the run draws its strip and shows
 #    the exclamation box, Enter answers it.
-"$dialog" --box "Setup failed!" --steps 20 --step-ms 5 --after-ms 1500 2>"$out/run1.events" &
+"$dialog" --box "Setup failed!" --steps 20 --step-ms 5 --after-ms 8000 2>"$out/run1.events" &
 pid=$!; pids+=("$pid")
 w=$(window '^PreSetup')
-sleep 0.5
-shot "$out/dialog.png"
+shot_until "$out/dialog.png" 243 257 "srgb(0,0,160)"
 echo "title $(xdotool getwindowname "$w")"
 # The window is centred on the 800 x 600 screen: client (0,0) is (240,254).
 echo "picture $(pixel "$out/dialog.png" 243 257) $(pixel "$out/dialog.png" 305 257) $(pixel "$out/dialog.png" 306 257)"
@@ -50,21 +58,21 @@ key "$w" Escape
 sleep 0.3
 key "$w" Return
 b=$(window '^Setup$')
-sleep 0.5
-shot "$out/box.png"
+sleep 0.3
+shot_until "$out/box.png" 270 306 "srgb(0,0,128)"
 echo "box-title $(xdotool getwindowname "$b")"
 echo "strip $(pixel "$out/box.png" 270 306)"
 echo "gauge-tail $(pixel "$out/box.png" 545 307)"
 key "$b" Return
 # Where the box was, the repaint brings back the gauge: the strip was not kept.
-sleep 0.5
-shot "$out/after.png"
+shot_until "$out/after.png" 400 306 "srgb(255,255,255)"
 echo "uncovered $(pixel "$out/after.png" 400 306)"
 echo "outside $(pixel "$out/after.png" 270 306)"
 # The strip's rectangles (empty 23,45-304,60, then 24,45-303,60), right and
 # bottom exclusive: client rows 44 and 60 untouched, 45 and 59 outline;
 # column 24 outline, 25 filled. Client x 70 lies beside the picture and
 # outside where the box was.
+[ -n "$closer" ] && "$closer" "$w"  # no need to wait out the rest
 echo "edges $(pixel "$out/after.png" 310 298) $(pixel "$out/after.png" 310 299) $(pixel "$out/after.png" 310 313) $(pixel "$out/after.png" 310 314) $(pixel "$out/after.png" 264 306) $(pixel "$out/after.png" 265 306)"
 status=0; wait "$pid" || status=$?
 echo "run1 exit $status"

@@ -6,7 +6,7 @@
 // OK runs a short "run": hourglass, new message, buttons disabled, the strip
 // drawn in N steps with message processing between them, then (--box) a
 // message box with the exclamation icon, then (--after-ms) messages are
-// processed a while longer, then the end. Cancel ends at once.
+// processed a while longer (a close request cuts it short), then the end. Cancel ends at once.
 
 #include <chrono>
 #include <cmath>
@@ -122,7 +122,7 @@ private:
     }
 
     void Linger(int ms) {
-        for (int waited = 0; waited < ms; waited += 10) {
+        for (int waited = 0; waited < ms && !Application().Terminated(); waited += 10) {
             Application().ProcessMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
