@@ -62,6 +62,11 @@ TEST(LH5Expand, HandMadeBlocks) {
     SingleLiteralBlock(full, 0, 'A');
     SingleLiteralBlock(full, 1, 'B');
 
+    BitWriter far;      // 'B', 8191 'A', then a match of 3 from 8192 bytes back
+    SingleLiteralBlock(far, 1, 'B');
+    SingleLiteralBlock(far, 8191, 'A');
+    far.Put(16, 1).Put(5, 0).Put(5, 0).Put(9, 0).Put(9, 256).Put(4, 0).Put(4, 13).Put(12, 0xFFF);
+
     struct Case { const char* name; Bytes stream; int32_t size; std::string want; };
     const Case cases[] = {
         {"one-symbol char code takes no bits", thousandA.Finish(), 1000, std::string(1000, 'A')},
@@ -71,6 +76,8 @@ TEST(LH5Expand, HandMadeBlocks) {
         {"block count 0 means 65,536 codes", full.Finish(), 65537, std::string(65536, 'A') + "B"},
         // Past the end every header reads as zeros: 65,536 codes of byte 0.
         {"zero bits after the data", full.Finish(), 65540, std::string(65536, 'A') + "B" + std::string(3, '\0')},
+        {"distance 8192 reaches the byte about to be overwritten", far.Finish(), 8195,
+         "B" + std::string(8191, 'A') + "BAA"},
         {"negative size", thousandA.Finish(), -5, ""},
     };
     for (const Case& k : cases) {
