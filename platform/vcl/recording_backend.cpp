@@ -1,5 +1,7 @@
 #include "platform/vcl/recording_backend.h"
 
+#include <stdexcept>
+
 #include "platform/vcl/application.h"
 #include "platform/vcl/controls.h"
 #include "platform/vcl/forms.h"
@@ -129,8 +131,10 @@ void TRecordingBackend::WaitMessage() {
     bool waitsLeft = false;
     for (const auto& s : steps_)
         if (!s.Used && s.When == TStep::Trigger::Wait && s.N > waits_) waitsLeft = true;
-    if (!waitsLeft && form_ != nullptr) Perform(TAction::CloseBox());
-    else if (!waitsLeft) Record("> Close (no window)");
+    if (waitsLeft) return;
+    // Nothing will ever come: a real window would wait here for good.
+    if (form_ == nullptr) throw std::logic_error("recording: the message loop waits without a window or a script step");
+    Perform(TAction::CloseBox());
 }
 
 int TRecordingBackend::MessageBox(std::string_view text, std::string_view caption, uint32_t flags) {

@@ -21,8 +21,8 @@
 //                                 `text` returns `answer` (and actions given
 //                                 run while it shows)
 // Unanswered message boxes return their default button. When the idle loop
-// waits and no step is left for it, the close box is delivered (so a run
-// never hangs).
+// waits and no step is left for it, the close box is delivered, or, with no
+// window shown, std::logic_error is thrown out of the loop: a run never hangs.
 //
 // The surface: Drawn() is every rectangle drawn since the form was shown or
 // last exposed, which is what the window would show over its controls.

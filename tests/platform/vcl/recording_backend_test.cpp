@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/vcl/recording_backend.h"
 #include "test_form.h"
@@ -143,4 +144,12 @@ TEST(Recording, MessageProcessingLinesCanBeLeftOut) {
     for (int i = 0; i < 1000; ++i) f.app.ProcessMessages();
     EXPECT_TRUE(f.rec->Log().empty());
     EXPECT_EQ(f.rec->ProcessMessagesCount(), 1000);
+}
+
+TEST(Recording, AnIdleLoopWithoutAWindowFailsInsteadOfHanging) {
+    Fixture f;
+    TTestForm& form = f.app.CreateForm<TTestForm>(f.notes);
+    form.OnOk = [&] { f.app.Backend().HideForm(form); };  // gone, but not terminated
+    f.rec->OnWait(1, TAction::Click("Button1"));
+    EXPECT_THROW(f.app.Run(), std::logic_error);
 }
