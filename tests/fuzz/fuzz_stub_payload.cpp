@@ -1,0 +1,24 @@
+// The setup stub's payload reader: any file gives its layout or a named
+// problem, never a crash or a read outside the file. The reader's file is
+// built into this target directly (the fuzz build has no stub).
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/rtl/streams.h"
+#include "stub/payload_layout.cpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    TMemoryStream file(data, size);
+    const payload::Layout l = payload::ReadLayout(file);
+    if (l.Problem == payload::LayoutProblem::None) {
+        // The texts lie inside the file, and so does where blob 1 begins.
+        if (l.BlobStart > l.FileLength || l.TextsStart < 1) std::abort();
+        for (int k = 1; k <= payload::kTextCount; ++k)
+            if (l.Texts[static_cast<std::size_t>(k)].size() > 255) std::abort();
+        (void)payload::ParseDecimal(l.Texts[9].view());
+        (void)payload::ParseDecimal(l.Texts[10].view());
+    }
+    return 0;
+}
