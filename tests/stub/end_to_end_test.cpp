@@ -27,6 +27,9 @@ std::string Text(const std::string& path) {
     return std::string(b.begin(), b.end());
 }
 
+// The source tree: this file lies in tests/stub of it.
+std::string SourceTree() { return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string(); }
+
 bool Empty(const std::string& dir) { return std::filesystem::is_empty(dir); }
 
 // A sanitizer build's stub is far larger than a trailer can describe, so it
@@ -247,7 +250,7 @@ TEST(StubProgram, DemoInstallerInstallsUnattended) {
     const std::string tmp = home / "tmp";
     std::filesystem::create_directories(tmp);
     auto r = RunProgram({"/bin/sh", "-c", "env -u DISPLAY \"$1/scripts/demo\" \"$2\"", "sh",
-                         testsupport::SourceDir(), BinDir()},
+                         SourceTree(), BinDir()},
                         "", {"STOWIX_DEMO_HOME=" + home.Path().string(), "TMP=" + tmp});
     ASSERT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
     EXPECT_NE(r.Stdout.find("installed stowix-demo 1.0"), std::string::npos) << r.Stdout;
@@ -255,6 +258,6 @@ TEST(StubProgram, DemoInstallerInstallsUnattended) {
     EXPECT_NE(r.Stdout.find("stowix-demo 1.0\n"), std::string::npos);
     EXPECT_EQ(::access((home / ".local/bin/stowix-demo").c_str(), X_OK), 0);
     EXPECT_EQ(Text(home / ".local/share/stowix-demo/quotes.txt"),
-              Text(testsupport::SourceDir() + "/examples/demo-installer/quotes.txt"));
+              Text(SourceTree() + "/examples/demo-installer/quotes.txt"));
     EXPECT_TRUE(Empty(tmp));
 }
