@@ -41,7 +41,7 @@ void TApplication::Run() {
 }
 
 void TApplication::ProcessMessages() {
-    if (terminated_) return;  // the quit message ends every further processing
+    // Also once terminated: the window still repaints while a handler goes on.
     backend_->ProcessMessages();
     TakeQuit();
 }

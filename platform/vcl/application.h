@@ -54,7 +54,8 @@ public:
     // The forms stay alive until DestroyForms or the destructor.
     void Run();
 
-    // Handles every pending message and returns at once.
+    // Handles every pending message and returns at once (also after the
+    // quit was taken: a handler that goes on keeps its window alive).
     void ProcessMessages();
     // Waits for a message and handles it (one pass of the message loop).
     void HandleMessage();

@@ -52,10 +52,12 @@ TEST(Application, QuitIsTakenOnlyByTheNextMessageProcessing) {
     EXPECT_FALSE(f.app.Terminated());
     f.app.ProcessMessages();
     EXPECT_TRUE(f.app.Terminated());
-    // Once terminated, message processing does nothing more.
+    // A handler that goes on after that still gets its messages handled
+    // (repaints), and the state stays terminated.
     const int pumps = f.rec->ProcessMessagesCount();
     f.app.ProcessMessages();
-    EXPECT_EQ(f.rec->ProcessMessagesCount(), pumps);
+    EXPECT_EQ(f.rec->ProcessMessagesCount(), pumps + 1);
+    EXPECT_TRUE(f.app.Terminated());
 }
 
 TEST(Application, TerminateDuringCreateEndsWithoutShowingTheWindow) {
