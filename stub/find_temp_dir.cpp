@@ -14,7 +14,7 @@ bool DirectoryExists(ShortString name) {
 
 ShortString FindTempDir(const TEnvironmentBlock& environment) {
     ShortString tmp, temp;
-    for (const char* entry = environment.Data(); *entry != '\0'; entry += lstrlen(entry) + 1) {
+    for (const char* entry = GetDOSEnvironment(environment); *entry != '\0'; entry += lstrlen(entry) + 1) {
         const ShortString text(entry);
         const std::string upper = UpperCaseAscii(text.view()).str();
         const auto eq = text.view().find('=');

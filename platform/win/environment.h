@@ -24,5 +24,8 @@ private:
     std::vector<char> block_;
 };
 
+// The block's first entry, as the system's GetDOSEnvironment gives it.
+inline const char* GetDOSEnvironment(const TEnvironmentBlock& block) { return block.Data(); }
+
 // The length of a NUL-terminated text.
 std::size_t lstrlen(const char* s);
