@@ -1,6 +1,7 @@
 #include "platform/vcl/terminal_backend.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -118,6 +119,37 @@ std::vector<std::string> Wrap(std::string_view text, std::size_t width) {
     }
     if (!line.empty() || lines.empty()) lines.push_back(line);
     return lines;
+}
+
+// The line cut to `columns` characters on the screen: UTF-8 continuation
+// bytes and the underline switches take no column. A line that wrapped would
+// spoil the redraw in place, which counts lines.
+std::string FitLine(const std::string& line, std::size_t columns) {
+    std::string out;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        if (b == 0x1b) {  // our own ESC [ ... m
+            const std::size_t end = line.find('m', i);
+            if (end == std::string::npos) break;
+            out.append(line, i, end - i + 1);
+            i = end;
+            continue;
+        }
+        if ((b & 0xC0) != 0x80) {
+            if (used == columns) break;
+            ++used;
+        }
+        out.push_back(line[i]);
+    }
+    if (out.find('\x1b') != std::string::npos) out += "\x1b[24m";  // never leave underlining on
+    return out;
+}
+
+std::size_t TerminalColumns(int fd) {
+    winsize ws{};
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1) return ws.ws_col - 1u;
+    return 79;
 }
 
 class TTerminalBackend : public TBackend {
@@ -352,7 +384,8 @@ private:
         if (!buttons.empty()) lines.push_back("  " + buttons);
 
         std::string text;
-        for (const auto& l : lines) text += l + "\n";
+        const std::size_t columns = ttyOut_ ? TerminalColumns(out_) : std::string::npos;
+        for (const auto& l : lines) text += (ttyOut_ ? FitLine(l, columns) : l) + "\n";
         if (text == last_) return;
         std::string out;
         if (ttyOut_ && shownLines_ > 0) out = "\x1b[" + std::to_string(shownLines_) + "F\x1b[J";

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -39,7 +41,7 @@ struct Pty {
 // Runs the dialog with the terminal as its input and output; `act` is done
 // after a short start-up (write keys, or send a signal). Returns the wait status.
 template <class Act>
-int RunOnTerminal(Pty& pty, const std::vector<std::string>& args, Act act) {
+int RunOnTerminal(Pty& pty, const std::vector<std::string>& args, Act act, std::string* output = nullptr) {
     const std::string bin = testsupport::BinDir() + "/vcl_dialog_tty";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -55,11 +57,12 @@ int RunOnTerminal(Pty& pty, const std::vector<std::string>& args, Act act) {
     }
     // Keep the master drained so the program never blocks on output.
     std::atomic<bool> ended{false};
-    std::thread drain([&pty, &ended] {
+    std::string seen;
+    std::thread drain([&pty, &ended, &seen] {
         char buf[4096];
         fcntl(pty.Master, F_SETFL, O_NONBLOCK);
         while (!ended) {
-            while (read(pty.Master, buf, sizeof buf) > 0) {}
+            for (ssize_t n; (n = read(pty.Master, buf, sizeof buf)) > 0;) seen.append(buf, std::size_t(n));
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
@@ -69,6 +72,7 @@ int RunOnTerminal(Pty& pty, const std::vector<std::string>& args, Act act) {
     waitpid(pid, &status, 0);
     ended = true;
     drain.join();
+    if (output != nullptr) *output = seen;
     return status;
 }
 
@@ -106,5 +110,36 @@ TEST(TerminalRawMode, SettingsComeBackOnEveryWayOut) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.Name << " " << status;
         }
         EXPECT_EQ(pty.LocalFlags(), before) << c.Name;
+    }
+}
+
+TEST(TerminalRawMode, LinesAreCutToTheTerminalWidth) {
+    // A line that wrapped would break the redraw in place, which moves up
+    // by the number of lines it printed.
+    Pty pty;
+    ASSERT_GE(pty.Slave, 0);
+    winsize ws{};
+    ws.ws_row = 24;
+    ws.ws_col = 20;
+    ASSERT_EQ(ioctl(pty.Slave, TIOCSWINSZ, &ws), 0);
+    std::string out;
+    RunOnTerminal(pty, {}, [&](pid_t) { EXPECT_EQ(write(pty.Master, "c", 1), 1); }, &out);
+    ASSERT_NE(out.find("== PreSetup"), std::string::npos) << out;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos) end = out.size();
+        std::string line = out.substr(start, end - start);
+        start = end + 1;
+        // Columns: code points outside the escape sequences.
+        std::size_t columns = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\x1b') {
+                while (i < line.size() && !std::isalpha(static_cast<unsigned char>(line[i])) ) ++i;
+                continue;
+            }
+            if (line[i] != '\r' && (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++columns;
+        }
+        EXPECT_LE(columns, 19u) << line;
     }
 }
