@@ -204,7 +204,9 @@ public:
 
     void WaitMessage() override {
         if (dirty_) Render();
-        if (pending_.empty() && !eof_) Poll(-1);
+        // Bounded, so that whatever the program notes outside the input (a
+        // signal just before the wait) is looked at within half a second.
+        if (pending_.empty() && !eof_) Poll(500);
         if (pending_.empty() && eof_) {
             // No more input will come: the user has gone, which is the close box.
             if (!closeSent_ && form_ != nullptr) {
