@@ -176,3 +176,23 @@ TEST(LH5Expand, TablesOutsideTheFormatAreRefused) {
     EXPECT_THROW(c.ExpandStream(dst, src, static_cast<int32_t>(stream.size()), 10, 0, MethodLH5, ShortString("LH5"), 1),
                  EInvalidKey);
 }
+
+TEST(LH5Expand, CancelledInputReadsAsZeroBits) {
+    // The progress handler cancels the first refill: the reader then sees
+    // only zero bits, so every block is 65,536 codes of byte 0, and the
+    // expansion still ends at its size.
+    const Bytes coded = Compress(testsupport::TextLike(20000, 5));
+    TMemoryStream src(coded);
+    TMemoryStream dst;
+    TStowix c;
+    int calls = 0;
+    c.OnShowProgress = [&calls](int32_t& p) {
+        ++calls;
+        p = -1;
+    };
+    int32_t sum = 1;
+    c.RunCodec(dst, src, static_cast<int32_t>(coded.size()), 70000, MethodLH5, sum, cpExpand, false);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(dst.Bytes(), Bytes(70000, 0));
+    EXPECT_EQ(sum, 0);
+}

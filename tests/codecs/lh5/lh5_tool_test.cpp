@@ -48,6 +48,15 @@ TEST(LH5Tool, FilesRoundTripAndIncompressibleInputFails) {
     EXPECT_EQ(n.Stderr, "stowix: Could not compress data\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "noise.lh5"));
 
+    // With a key the coded bytes are scrambled; the key unscrambles them.
+    RunResult k = RunProgram({StowixPath(), "compress", "-m", "lh5", "-k", "0x1F2E3D4C", dir / "plain", dir / "locked"});
+    ASSERT_EQ(k.ExitStatus, 0) << k.Stderr;
+    EXPECT_NE(ReadFile(dir / "locked"), ReadFile(dir / "coded"));
+    RunResult u = RunProgram({StowixPath(), "expand", "-m", "lh5", "-s", "200000", "-k", "0x1F2E3D4C", "--scrambled",
+                              dir / "locked", dir / "unlocked"});
+    ASSERT_EQ(u.ExitStatus, 0) << u.Stderr;
+    EXPECT_TRUE(ReadFile(dir / "unlocked") == plain);
+
     // A stream with a bad table names the problem.
     RunResult bad = RunProgram({StowixPath(), "expand", "-m", "lh5", "-s", "10"}, AsString(FromHex("00 01 08 00 00 00")));
     EXPECT_EQ(bad.ExitStatus, 1);
