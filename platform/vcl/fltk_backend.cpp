@@ -358,11 +358,15 @@ private:
     static Fl_Cursor CursorOf(TCursor c) { return c == crHourGlass ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT; }
 
     static void WindowCallback(Fl_Widget*, void* p) {
-        // FLTK calls this for the close box and for Escape; only the close box
-        // means anything to the form.
-        if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+        // FLTK calls this for the close box and for Escape. Escape presses a
+        // Cancel button if the form has one, and otherwise does nothing.
         auto* view = static_cast<TFormView*>(p);
-        if (view->Form != nullptr) view->Form->CloseRequest();
+        if (view->Form == nullptr) return;
+        if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
+            view->Form->KeyPress('\x1b');
+            return;
+        }
+        view->Form->CloseRequest();
     }
 
     struct TButtonRef {
