@@ -250,3 +250,25 @@ TEST(ExtractionRun, WindowCoveredDuringTheRunShowsOnlyTheLatestRectangle) {
     run.RunToEnd();
     EXPECT_EQ(run.Rec().Lines("> Expose").size(), 1u);
 }
+
+TEST(ExtractionRun, BlobEndingExactlyAtTheFileEndStops) {
+    // Blob 2's size takes in the trailer, so the last read ends at the end of
+    // the file without going past the size: the next read delivers nothing,
+    // which ends the copy (instead of reading nothing forever).
+    const Bytes archive = MakeArchive({{"f.txt", FromString("abc")}}, 0);
+    const Bytes data = FromString("DATA");
+    payload::ConfigTexts t = ExampleTexts();
+    t[9] = std::to_string(archive.size());
+    t[10] = std::to_string(data.size() + 4);
+    StubRun run;
+    const Bytes file = MakeStubFile(FromString("IMG"), t, archive, data);
+    run.WriteStub(file);
+    run.Create();
+    run.Rec().OnWait(1, Action::Click("Button1"));
+    run.Rec().OnMessageBox("Error during launching", IDOK, {Action::Call([&] {
+        EXPECT_EQ(testsupport::ReadFile(run.Temp("zdata1.dsk")), Bytes(file.end() - 8, file.end()));
+    })});
+    run.RunToEnd();
+    EXPECT_EQ(run.Rec().Lines("MessageBox "),
+              (std::vector<std::string>{"MessageBox Error during launching oxa_s??.exe! Error-Code:_2|Setup|48"}));
+}
