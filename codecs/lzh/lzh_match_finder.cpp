@@ -27,139 +27,151 @@ inline unsigned CommonLength(const uint8_t* a, const uint8_t* b, unsigned i) {
     return MaxMatch;
 }
 
+// Tree of the string at p: its first byte and a 4-bit mix of the next two.
 inline unsigned TreeOf(const uint8_t* ring, unsigned p) {
     const unsigned x = ring[p + 1] ^ ring[p + 2];
-    return TreeRoot0 + ring[p] + 256 * ((x ^ (x >> 4)) & 0x0F);
+    return ring[p] + 256 * ((x ^ (x >> 4)) & 0x0F);
+}
+
+// The link that holds child in its parent: a root, or the parent's Right
+// or Left. A root's child always hangs on Right.
+inline uint16_t& LinkTo(LZHState& st, unsigned parent, unsigned child) {
+    if (parent >= TreeRoot0) return st.Root[parent - TreeRoot0];
+    TreeNode& n = st.Node[parent];
+    return n.Child[RightChild] == child ? n.Child[RightChild] : n.Child[LeftChild];
+}
+
+// MatchLen / MatchPos from the packed best match; a match of 2 bytes or
+// less is no match, and then MatchPos keeps its value.
+inline void SetMatch(LZHState& st, unsigned best) {
+    const unsigned len = best >> 12;
+    if (len > Threshold) {
+        st.MatchLen = static_cast<uint16_t>(len);
+        st.MatchPos = static_cast<uint16_t>(RingMask - (best & RingMask));
+    } else {
+        st.MatchLen = 0;
+    }
 }
 
 }  // namespace
 
 void InitMatchTrees(LZHState& st) {
-    for (unsigned i = TreeRoot0; i < TreeRoot0 + RingSize; ++i) st.Right[i] = NilPos;
-    for (unsigned i = 0; i < RingSize; ++i) st.Up[i] = NilPos;
+    for (unsigned h = 0; h < RingSize; ++h) st.Root[h] = NilPos;
+    for (unsigned p = 0; p < RingSize; ++p) st.Node[p].Up = NilPos;
 }
 
 void InsertPosition(LZHState& st, unsigned r) {
     const uint8_t* const ring = st.Ring.get();
-    uint16_t* const right = st.Right.get();
-    uint16_t* const left = st.Left.get();
-    uint16_t* const up = st.Up.get();
-    uint8_t* const shared = st.SharedLen.get();
+    TreeNode* const node = st.Node.get();
     const uint8_t* const key = ring + r;
+    TreeNode& nr = node[r];
+    nr.Child[LeftChild] = nr.Child[RightChild] = NilPos;
 
-    right[r] = left[r] = NilPos;
-    unsigned p = TreeOf(ring, r);
+    const unsigned h = TreeOf(ring, r);
+    unsigned p = st.Root[h];
+    if (p == NilPos) {
+        st.Root[h] = static_cast<uint16_t>(r);
+        nr.SharedLen = 1;
+        nr.Up = static_cast<uint16_t>(TreeRoot0 + h);
+        st.MatchLen = 0;
+        return;
+    }
+
+    // The best match so far as one number, length above offset: the
+    // longest match wins and, among equally long ones, the nearest (the
+    // offset is stored inverted), so one unsigned max keeps it.
     unsigned best = 0;
-    unsigned bestPos = st.MatchPos;
-    unsigned i = 1;          // bytes r shares with the previous node on the path
-    bool goRight = true;
+    unsigned i = 1;  // bytes r shares with the previous node on the path
     for (;;) {
-        uint16_t* const link = goRight ? &right[p] : &left[p];
-        if (*link == NilPos) {
-            *link = static_cast<uint16_t>(r);
-            shared[r] = static_cast<uint8_t>(i);
-            up[r] = static_cast<uint16_t>(p);
-            st.MatchLen = static_cast<uint16_t>(best);
-            st.MatchPos = static_cast<uint16_t>(bestPos);
+        TreeNode& np = node[p];
+        // r shares exactly i bytes with the previous node on the path and p
+        // shares exactly SharedLen = j with it, so r and p agree on min(i, j)
+        // bytes and the compare may start there. When i != j they differ
+        // right at min(i, j) (the first load confirms it), and when i < j
+        // the side found is the side taken at the previous node; so one
+        // compare from min(i, j) serves all three cases, without the
+        // hard-to-predict branch between them.
+        const unsigned j = np.SharedLen;
+        i = CommonLength(key, ring + p, i < j ? i : j);
+        const unsigned candidate = (i << 12) | (RingMask - (((r - p) & RingMask) - 1));
+        best = candidate > best ? candidate : best;
+        if (i >= MaxMatch) break;
+        uint16_t& link = np.Child[key[i] >= ring[p + i] ? RightChild : LeftChild];
+        if (link == NilPos) {
+            link = static_cast<uint16_t>(r);
+            nr.SharedLen = static_cast<uint8_t>(i);
+            nr.Up = static_cast<uint16_t>(p);
+            SetMatch(st, best);
             return;
         }
-        p = *link;
-        const unsigned j = shared[p];
-        // r and p both agree with the previous node on min(i, j) bytes.
-        // If they agree on different counts, r and p differ exactly at the
-        // smaller one, and only i > j needs a byte compare to pick a side.
-        if (i > j) {
-            i = j;
-            goRight = key[i] >= ring[p + i];
-        } else if (i == j) {
-            i = CommonLength(key, ring + p, i);
-            if (i < MaxMatch) goRight = key[i] >= ring[p + i];
-        }
-        if (i > Threshold) {
-            const unsigned offset = ((r - p) & RingMask) - 1;
-            if (i > best) {
-                bestPos = offset;
-                best = i;
-                if (i >= MaxMatch) break;
-            } else if (i == best && offset < bestPos) {
-                bestPos = offset;
-            }
-        }
+        p = link;
     }
 
     // r equals p in all 60 bytes: r takes p's place and p leaves for good.
-    shared[r] = shared[p];
-    up[r] = up[p];
-    left[r] = left[p];
-    right[r] = right[p];
-    up[left[p]] = static_cast<uint16_t>(r);
-    up[right[p]] = static_cast<uint16_t>(r);
-    if (right[up[p]] == p)
-        right[up[p]] = static_cast<uint16_t>(r);
-    else
-        left[up[p]] = static_cast<uint16_t>(r);
-    up[p] = NilPos;
-    st.MatchLen = static_cast<uint16_t>(best);
-    st.MatchPos = static_cast<uint16_t>(bestPos);
+    TreeNode& np = node[p];
+    nr = np;
+    node[np.Child[LeftChild]].Up = static_cast<uint16_t>(r);
+    node[np.Child[RightChild]].Up = static_cast<uint16_t>(r);
+    LinkTo(st, np.Up, p) = static_cast<uint16_t>(r);
+    np.Up = NilPos;
+    SetMatch(st, best);
 }
 
 void MeasureSharedLen(LZHState& st, unsigned n, unsigned p, unsigned q) {
     if (p >= NilPos) {
-        st.SharedLen[q] = 1;
+        st.Node[q].SharedLen = 1;
         return;
     }
     const uint8_t* const ring = st.Ring.get();
-    st.SharedLen[q] = static_cast<uint8_t>(CommonLength(ring + p, ring + q, n));
+    st.Node[q].SharedLen = static_cast<uint8_t>(CommonLength(ring + p, ring + q, n));
 }
 
 void RelinkSharedLen(LZHState& st, unsigned p, unsigned q, unsigned r) {
     // q shares a bytes with p and r shares b with q: if they differ, r shares
     // min(a, b) with p; if they are equal, r and p agree beyond a too and the
     // count must be measured from there.
-    const int d = st.SharedLen[q] - st.SharedLen[r];
+    const int d = st.Node[q].SharedLen - st.Node[r].SharedLen;
     if (d == 0)
-        MeasureSharedLen(st, st.SharedLen[q], p, r);
+        MeasureSharedLen(st, st.Node[q].SharedLen, p, r);
     else if (d < 0)
-        st.SharedLen[r] = st.SharedLen[q];
+        st.Node[r].SharedLen = st.Node[q].SharedLen;
 }
 
 void DeletePosition(LZHState& st, unsigned p) {
-    uint16_t* const right = st.Right.get();
-    uint16_t* const left = st.Left.get();
-    uint16_t* const up = st.Up.get();
-    if (up[p] == NilPos) return;
+    TreeNode* const node = st.Node.get();
+    TreeNode& np = node[p];
+    if (np.Up == NilPos) return;
 
     unsigned q;
-    if (right[p] == NilPos) {
-        q = left[p];
-        if (q != NilPos) RelinkSharedLen(st, up[p], p, q);
-    } else if (left[p] == NilPos) {
-        q = right[p];
-        RelinkSharedLen(st, up[p], p, q);
+    if (np.Child[RightChild] == NilPos) {
+        q = np.Child[LeftChild];
+        if (q != NilPos) RelinkSharedLen(st, np.Up, p, q);
+    } else if (np.Child[LeftChild] == NilPos) {
+        q = np.Child[RightChild];
+        RelinkSharedLen(st, np.Up, p, q);
     } else {
         // Two children: p's in-order predecessor q (the rightmost node of
         // its left subtree) takes p's place.
-        q = left[p];
-        if (right[q] != NilPos) {
-            do q = right[q]; while (right[q] != NilPos);
-            if (left[q] != NilPos) RelinkSharedLen(st, up[q], q, left[q]);
-            MeasureSharedLen(st, 1, q, left[p]);
-            right[up[q]] = left[q];
-            up[left[q]] = up[q];
-            left[q] = left[p];
-            up[left[p]] = static_cast<uint16_t>(q);
+        q = np.Child[LeftChild];
+        if (node[q].Child[RightChild] != NilPos) {
+            do q = node[q].Child[RightChild]; while (node[q].Child[RightChild] != NilPos);
+            TreeNode& nq = node[q];
+            if (nq.Child[LeftChild] != NilPos) RelinkSharedLen(st, nq.Up, q, nq.Child[LeftChild]);
+            MeasureSharedLen(st, 1, q, np.Child[LeftChild]);
+            // q is at least two levels below p, so its parent is a position.
+            node[nq.Up].Child[RightChild] = nq.Child[LeftChild];
+            node[nq.Child[LeftChild]].Up = nq.Up;
+            nq.Child[LeftChild] = np.Child[LeftChild];
+            node[np.Child[LeftChild]].Up = static_cast<uint16_t>(q);
         }
-        MeasureSharedLen(st, 1, up[p], q);
-        MeasureSharedLen(st, 1, q, right[p]);
-        right[q] = right[p];
-        up[right[p]] = static_cast<uint16_t>(q);
+        MeasureSharedLen(st, 1, np.Up, q);
+        MeasureSharedLen(st, 1, q, np.Child[RightChild]);
+        node[q].Child[RightChild] = np.Child[RightChild];
+        node[np.Child[RightChild]].Up = static_cast<uint16_t>(q);
     }
-    up[q] = up[p];
-    if (right[up[p]] == p)
-        right[up[p]] = static_cast<uint16_t>(q);
-    else
-        left[up[p]] = static_cast<uint16_t>(q);
-    up[p] = NilPos;
+    node[q].Up = np.Up;
+    LinkTo(st, np.Up, p) = static_cast<uint16_t>(q);
+    np.Up = NilPos;
 }
 
 }  // namespace lzh

@@ -8,7 +8,7 @@
 //   - its string does not change while it is in the tree (a position is
 //     inserted when it becomes the current position and deleted just before
 //     its byte is overwritten);
-//   - SharedLen[p] is the exact number of leading bytes (1..60) its string
+//   - SharedLen of p is the exact number of leading bytes (1..60) its string
 //     shares with its parent's, or 1 when its parent is a root;
 //   - a root's child always hangs on Right.
 // Among strings equal in all 60 bytes only the newest stays in the tree.

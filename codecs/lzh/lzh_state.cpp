@@ -22,10 +22,8 @@ std::unique_ptr<LZHState> AllocateState() {
     s->Child = Block<uint16_t>(NodeCount + 1);
     s->Parent = Block<uint16_t>(NodeCount + SymbolCount + 1);
     s->Ring = Block<uint8_t>(RingBytes + RingSlack);
-    s->Right = Block<uint16_t>(TreeRoot0 + RingSize + 1);
-    s->Left = Block<uint16_t>(RingSize + 1);
-    s->Up = Block<uint16_t>(RingSize + 2);
-    s->SharedLen = Block<uint8_t>(RingSize + 2);
+    s->Node = Block<TreeNode>(RingSize + 1);
+    s->Root = Block<uint16_t>(RingSize);
     return s;
 }
 

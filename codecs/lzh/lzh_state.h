@@ -21,7 +21,7 @@ inline constexpr unsigned NodeCount = 627;     // 2 * SymbolCount - 1; a Child v
 inline constexpr unsigned RootNode = 626;
 inline constexpr unsigned MaxWeight = 0x8000;  // root weight at which the model is halved
 inline constexpr unsigned NilPos = RingSize;   // "no position" in the match trees
-inline constexpr unsigned TreeRoot0 = RingSize + 1;  // Right[TreeRoot0 + h] is the root link of tree h
+inline constexpr unsigned TreeRoot0 = RingSize + 1;  // Up of a direct child of root h is TreeRoot0 + h
 inline constexpr unsigned FirstPosition = RingSize - MaxMatch;  // 4036: where the first input byte goes
 
 // The compressor reads the 60-byte string at any position p as
@@ -30,6 +30,20 @@ inline constexpr unsigned FirstPosition = RingSize - MaxMatch;  // 4036: where t
 // 64-bit words; they stay zero and never decide a match length.
 inline constexpr unsigned RingBytes = RingSize + MaxMatch;
 inline constexpr unsigned RingSlack = 8;
+
+inline constexpr unsigned LeftChild = 0;
+inline constexpr unsigned RightChild = 1;
+
+// One window position in its match tree. Up is another position, a root
+// (TreeRoot0 + h) or NilPos when the position is in no tree. SharedLen is
+// how many leading bytes (1..60) its string shares with its parent's, 1 for
+// a direct child of a root.
+struct TreeNode {
+    uint16_t Child[2];  // [LeftChild] smaller strings, [RightChild] larger ones
+    uint16_t Up;
+    uint8_t SharedLen;
+    uint8_t Unused;
+};
 
 struct LZHState {
     // The adaptive Huffman model. Weight[0..626] are node weights and
@@ -43,15 +57,13 @@ struct LZHState {
     std::unique_ptr<uint8_t[]> Ring;        // RingBytes + RingSlack
 
     // The compressor's match trees (allocated for the expander too, which
-    // leaves them alone). Right[0..4095] and Left[0..4095] are child links,
-    // Right[4097 + h] the root of tree h, Up[p] the parent of p (NilPos when p
-    // is in no tree; stores through an absent child land in Up[4096] and are
-    // never read). SharedLen[p] is how many leading bytes p's string shares
-    // with its parent's (1 for a direct child of a root).
-    std::unique_ptr<uint16_t[]> Right;      // 8194
-    std::unique_ptr<uint16_t[]> Left;       // 4097
-    std::unique_ptr<uint16_t[]> Up;         // 4098
-    std::unique_ptr<uint8_t[]> SharedLen;   // 4098
+    // leaves them alone). Node[p] holds the links of window position p;
+    // Node[NilPos] takes the stores addressed through an absent child and is
+    // never read. Root[h] is the root link of tree h; a direct child of a
+    // root has Up = TreeRoot0 + h. The fields of one node share a cache
+    // line, so a step down a tree touches one line, not four.
+    std::unique_ptr<TreeNode[]> Node;       // RingSize + 1
+    std::unique_ptr<uint16_t[]> Root;       // RingSize
 
     // Result of the last InsertPosition: the best match length (0 when none
     // is longer than 2) and its offset, the distance back minus one.
