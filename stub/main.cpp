@@ -4,6 +4,7 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/create_backend.h"
 #include "stub/form1.h"
+#include "stub/pictures.h"
 #include "stub/signal_close.h"
 #include "stub/stub_state.h"
 
@@ -13,6 +14,7 @@ int main() {
     TApplication app(WithCloseSignals(CreateBackend()));
     InstallCloseSignals();
     app.SetTitle("PreSetup");
+    app.Icon = MainIcon();
     app.CreateForm<TForm1>(state);
     app.Run();
     // ~TApplication destroys the window, which runs FormDestroy.
