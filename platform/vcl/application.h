@@ -36,6 +36,10 @@ public:
     const ShortString& Title() const { return title_; }
     void SetTitle(std::string_view title);
 
+    // The program's icon (the window manager shows it with the windows);
+    // set before Run. Empty: the backend's default.
+    TBitmap Icon;
+
     // Creates a form of class F (constructed as F(*this, args...)); the first
     // form created becomes the main form. Then raises its OnCreate; an
     // exception escaping OnCreate is shown by ShowException and creation

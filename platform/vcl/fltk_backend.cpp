@@ -183,6 +183,12 @@ public:
             win.position(form.Left, form.Top);
         }
         win.callback(WindowCallback, view.get());
+        const TBitmap& icon = form.Application().Icon;
+        if (!icon.Empty()) {
+            // The window copies the icon's pixels.
+            const Fl_RGB_Image image(icon.Pixels().data(), icon.Width(), icon.Height(), 3);
+            win.icon(&image);
+        }
         for (TControl* c : form.Controls()) AddControl(*view, *c);
         win.show();
         win.cursor(CursorOf(cursor_));

@@ -25,7 +25,7 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
 }  // namespace
 
 TEST(FltkDialog, KeysScreenshotsAndTextsUnderXvfb) {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert", "xprop"})
         ASSERT_TRUE(OnPath(tool)) << tool << " is missing: run scripts/install-deps vcl-tests";
     ScratchDir dir;
     const auto r = RunProgram({"/bin/bash", std::string(VCL_TEST_DIR) + "/fltk_dialog.sh",
@@ -40,6 +40,7 @@ TEST(FltkDialog, KeysScreenshotsAndTextsUnderXvfb) {
     EXPECT_TRUE(Has(out, "run3 exit 0\nrun3 backend fltk\nrun3 create\nrun3 destroy\n")) << out;  // the close box
     EXPECT_TRUE(Has(out, "title PreSetup \xE2\x82\xAC caf\xC3\xA9\n")) << out;      // from Windows-1252
     EXPECT_TRUE(Has(out, "box-title Setup\n")) << out;
+    EXPECT_TRUE(Has(out, "icon Icon (32 x 32)\n")) << out;  // the application's icon
     // The picture's first and last pixel of its top row at client x 3 and
     // 65, the white window right of it.
     EXPECT_TRUE(Has(out, "picture srgb(0,0,160) srgb(248,0,160) srgb(255,255,255)\n")) << out;

@@ -52,6 +52,7 @@ pid=$!; pids+=("$pid")
 w=$(window '^PreSetup')
 shot_until "$out/dialog.png" 243 257 "srgb(0,0,160)"
 echo "title $(xdotool getwindowname "$w")"
+echo "icon $(xprop -id "$w" _NET_WM_ICON | grep -o "Icon ([0-9]* x [0-9]*)" | head -n 1)"
 # The window is centred on the 800 x 600 screen: client (0,0) is (240,254).
 echo "picture $(pixel "$out/dialog.png" 243 257) $(pixel "$out/dialog.png" 305 257) $(pixel "$out/dialog.png" 306 257)"
 key "$w" Escape

@@ -147,6 +147,8 @@ int main(int argc, char** argv) {
     TApplication app(CreateBackend());
     Event(std::string("backend ") + std::string(app.Backend().Name()));
     app.SetTitle("PreSetup");
+    std::vector<uint8_t> icon(32 * 32 * 3, 0x80);
+    app.Icon = TBitmap(32, 32, std::move(icon));
     app.CreateForm<TDialog>(o);
     app.Run();
     return 0;
