@@ -54,7 +54,7 @@ public:
 
     // Reads a Windows bitmap file (BITMAPFILEHEADER + BITMAPINFOHEADER,
     // 24 bits a pixel, uncompressed, bottom-up or top-down rows).
-    // Throws EInvalidBitmap (a plain Exception) naming the problem otherwise.
+    // Anything else throws Exception naming the problem.
     static TBitmap FromBmp(std::span<const uint8_t> file);
 
 private:
