@@ -18,8 +18,10 @@
 //                                 counted over the whole run)
 //   OnWait(n, action)             at the n-th wait of the idle message loop
 //   OnMessageBox(text, answer)    the next message box whose text contains
-//                                 `text` returns `answer` (and actions given
-//                                 run while it shows)
+//                                 `text` returns `answer`; of the actions
+//                                 given, Call and Expose run while it shows
+//                                 (the box is modal: clicks, keys and the
+//                                 close box do not reach the form)
 // Unanswered message boxes return their default button. When the idle loop
 // waits and no step is left for it, the close box is delivered, or, with no
 // window shown, std::logic_error is thrown out of the loop: a run never hangs.
