@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "archive/coding_frame.h"
+#include "archive/stowix.h"
 #include "codecs/lzh/lzh.h"
 #include "tests/codecs/lzh/lzh_coding.h"
 
@@ -87,4 +89,35 @@ TEST(LzhExpand, DamagedStreamsStillGiveTheirSize) {
     const Bytes out = Expand(cut, 30000);
     EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 5000, out.begin()));
     EXPECT_NE(out, plain);
+}
+
+TEST(LzhExpand, CancelledInputLeavesSymbolBitsButBlanksOffsetBits) {
+    // A progress handler that cancels makes the refill hand out a 0 first
+    // and then the bytes it read, all flagged as the end of the input:
+    // symbol codes read those bytes as they come, offsets read zero bits.
+    // The byte sum after the run tells the damage.
+    auto expandCancelled = [](const Bytes& coded, int32_t size) {
+        TStowix c;
+        c.OnShowProgress = [](int32_t& p) { p = -1; };
+        TMemoryStream src(coded);
+        TMemoryStream dst;
+        int32_t sum = 0;
+        c.RunCodec(dst, src, static_cast<int32_t>(coded.size()), size, MethodLZH, sum, cpExpand, false);
+        return dst.Bytes();
+    };
+    auto zeroFirst = [](const Bytes& b) {
+        Bytes z(b.size() + 1, 0);
+        std::copy(b.begin(), b.end(), z.begin() + 1);
+        return z;
+    };
+    StreamWriter literals;
+    for (uint8_t b : FromString("no match in here")) literals.Literal(b);
+    const Bytes onlyLiterals = literals.Finish();
+    EXPECT_EQ(expandCancelled(onlyLiterals, 40), Expand(zeroFirst(onlyLiterals), 40));
+
+    const Bytes coded = Compress(TextLike(6000, 4));
+    ASSERT_LT(coded.size(), 8192u);  // one refill holds it all
+    const Bytes out = expandCancelled(coded, 6000);
+    EXPECT_GE(out.size(), 6000u);
+    EXPECT_NE(out, Expand(zeroFirst(coded), 6000));
 }
