@@ -181,12 +181,12 @@ RunResult Run(const std::vector<std::string>& argv, const std::string& stdinData
 
 std::string BinDir() {
     const char* d = std::getenv("STOWIX_BIN_DIR");
-    return d ? d : "./bin";
+    return d ? d : STOWIX_DEFAULT_BIN_DIR;
 }
 
 std::string SourceDir() {
     const char* d = std::getenv("STOWIX_SOURCE_DIR");
-    return d ? d : ".";
+    return d ? d : STOWIX_DEFAULT_SOURCE_DIR;
 }
 
 std::string StowixPath() { return BinDir() + "/stowix"; }
