@@ -1,3 +1,5 @@
+// Allocation of one run's working state: every array on the heap, zeroed.
+
 #include "codecs/lzh/lzh_state.h"
 
 #include <new>
