@@ -97,7 +97,9 @@ void InsertPosition(LZHState& st, unsigned r) {
         // hard-to-predict branch between them.
         const unsigned j = np.SharedLen;
         i = CommonLength(key, ring + p, i < j ? i : j);
-        const unsigned candidate = (i << 12) | (RingMask - (((r - p) & RingMask) - 1));
+        // Offset o = ((r - p) AND 0xFFF) - 1 is stored as 4095 - o, which is
+        // (p - r) AND 0xFFF (1..4095, since p != r).
+        const unsigned candidate = (i << 12) | ((p - r) & RingMask);
         best = candidate > best ? candidate : best;
         if (i >= MaxMatch) break;
         uint16_t& link = np.Child[key[i] >= ring[p + i] ? RightChild : LeftChild];
