@@ -1,5 +1,6 @@
 #include "archive/coding_frame.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/rtl/exceptions.h"
@@ -11,17 +12,28 @@ std::unique_ptr<uint8_t[]> AllocateBlock() {
     if (!p) throw EOutOfMemory("Out of memory");
     return p;
 }
+
+uint32_t SumOf(const uint8_t* p, const uint8_t* end) {
+    uint32_t s = 0;
+    for (; p < end; ++p) s += *p;
+    return s;
+}
+
+// XORs bytes [p, end) with the key, the first byte meeting key byte
+// `position` mod 4.
+void XorKey(uint8_t* p, const uint8_t* end, const std::array<uint8_t, 4>& key, uint32_t position) {
+    for (; p < end; ++p, ++position) *p = ApplyKey(*p, key, position);
+}
 }  // namespace
 
 CodingFrame::CodingFrame(TStream& source, TStream& dest, Settings settings)
     : source_(source), dest_(dest), progress_(std::move(settings.Progress)),
       InBuffer(AllocateBlock()), OutBuffer(AllocateBlock()) {
-    readPos_ = InBuffer.get();
-    inputEnd_ = InBuffer.get();
-    writePos_ = OutBuffer.get();
+    blockStart_ = readPos_ = inputEnd_ = InBuffer.get();
+    writePos_ = markPos_ = OutBuffer.get();
     outEnd_ = OutBuffer.get() + BufferSize;
     InputRemaining = settings.SourceSize;
-    OutputAllowance = settings.Mode == cpExpand
+    allowanceAtMark_ = settings.Mode == cpExpand
         ? 0x7FFFFFFF
         : static_cast<int32_t>(static_cast<uint32_t>(settings.SourceSize) - static_cast<uint32_t>(settings.OutputReserve));
     ScrambleOutput = settings.Mode == cpCompress && settings.Key != 0;
@@ -29,9 +41,16 @@ CodingFrame::CodingFrame(TStream& source, TStream& dest, Settings settings)
     auto k = static_cast<uint32_t>(settings.Key);
     KeyBytes = {static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k >> 16),
                 static_cast<uint8_t>(k >> 24)};
+    MarkOutput();
 }
 
 uint8_t CodingFrame::Refill() {
+    // Every byte of the current block has been fetched.
+    inputSumDone_ += ScrambleInput ? blockRawSum_ : SumOf(blockStart_, inputEnd_);
+    bytesLoaded_ += static_cast<uint32_t>(inputEnd_ - blockStart_);
+    blockStart_ = readPos_ = inputEnd_ = InBuffer.get();
+    blockRawSum_ = 0;
+
     InputExhausted = true;
     if (InputRemaining == 0) return 0;
     if (ReadChunk > InputRemaining) ReadChunk = InputRemaining;
@@ -41,27 +60,71 @@ uint8_t CodingFrame::Refill() {
     InputRemaining = static_cast<int32_t>(static_cast<uint32_t>(InputRemaining) - static_cast<uint32_t>(n));
     if (n <= 0) return 0;
     inputEnd_ = InBuffer.get() + n;
-    readPos_ = InBuffer.get();
+    if (ScrambleInput) {
+        blockRawSum_ = SumOf(InBuffer.get(), inputEnd_);
+        XorKey(InBuffer.get(), inputEnd_, KeyBytes, bytesLoaded_);
+    }
     if (progress_) {
         BytesRead = static_cast<int32_t>(static_cast<uint32_t>(BytesRead) + static_cast<uint32_t>(n));
         int32_t p = PercentOf(BytesRead, static_cast<int32_t>(static_cast<uint32_t>(BytesRead) +
                                                               static_cast<uint32_t>(InputRemaining)));
         progress_(p);
+        // A cancel leaves the block in place: later fetches deliver it while
+        // InputExhausted stays set.
         if (p == -1) return 0;
     }
     InputExhausted = false;
-    return FetchByte();
+    return *readPos_++;
 }
 
-void CodingFrame::WriteOutBlock() {
-    dest_.WriteBuffer(OutBuffer.get(), BufferSize);
-    writePos_ = OutBuffer.get();
+uint32_t CodingFrame::InputSum() const {
+    if (!ScrambleInput) return inputSumDone_ + SumOf(blockStart_, readPos_);
+    // Undo the unscrambling of the fetched part of the current block.
+    uint32_t s = inputSumDone_;
+    uint32_t position = bytesLoaded_;
+    for (const uint8_t* p = blockStart_; p < readPos_; ++p, ++position) s += ApplyKey(*p, KeyBytes, position);
+    return s;
+}
+
+uint32_t CodingFrame::OutputSum() const {
+    uint32_t s = outputSumDone_;
+    uint32_t position = bytesWritten_;
+    for (const uint8_t* p = OutBuffer.get(); p < writePos_; ++p, ++position)
+        s += ScrambleOutput ? ApplyKey(*p, KeyBytes, position) : *p;
+    return s;
+}
+
+void CodingFrame::MarkOutput() {
+    markPos_ = writePos_;
+    int32_t room = static_cast<int32_t>(outEnd_ - writePos_);
+    fastEnd_ = writePos_ + std::clamp(allowanceAtMark_, 0, room);
+}
+
+void CodingFrame::EmitSlow(uint8_t b) {
+    int32_t allowance = OutputAllowance();
+    if (allowance <= 0) throw EUnableToCompress();
+    // The buffer is written when the next byte arrives, not when it fills,
+    // so the final flush always finds 1 to 8192 bytes of a non-empty output.
+    if (writePos_ == outEnd_) WriteBlock(BufferSize);
+    *writePos_++ = b;
+    allowanceAtMark_ = allowance - 1;
+    MarkOutput();
+}
+
+void CodingFrame::WriteBlock(int32_t n) {
+    uint8_t* start = OutBuffer.get();
+    if (ScrambleOutput) XorKey(start, start + n, KeyBytes, bytesWritten_);
+    outputSumDone_ += SumOf(start, start + n);
+    bytesWritten_ += static_cast<uint32_t>(n);
+    allowanceAtMark_ = OutputAllowance();
+    writePos_ = start;
+    MarkOutput();
+    dest_.WriteBuffer(start, n);
 }
 
 void CodingFrame::FlushOutput() {
     auto n = static_cast<int32_t>(writePos_ - OutBuffer.get());
-    if (n > 0) dest_.WriteBuffer(OutBuffer.get(), n);
-    writePos_ = OutBuffer.get();
+    if (n > 0) WriteBlock(n);
 }
 
 int16_t PercentOf(int32_t Part, int32_t Whole) {

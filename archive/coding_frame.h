@@ -7,11 +7,22 @@
 // FetchByte, EmitByte and InputExhausted (plus the run-length variables for
 // the run-length codec); they never touch streams, sums, keys or progress.
 //
+// The per-byte cost is a compare and a pointer bump in both directions.
+// Everything else is done per 8 KiB block:
+//   - a refill adds the raw block to the input sum as it is consumed and
+//     unscrambles the block in place (byte i of the source meets key byte
+//     i mod 4, and the bytes are fetched in order, so the result is the
+//     same as applying the key byte by byte);
+//   - writing a block scrambles it in place (output byte i meets key byte
+//     i mod 4) and adds it to the output sum;
+//   - the output allowance is folded into fastEnd_, the end of the span
+//     that EmitByte may fill without looking at anything else.
+//
 // Invariants:
-//   InBuffer.data() <= readPos_ <= inputEnd_ <= InBuffer.data() + 8192
-//   OutBuffer.data() <= writePos_ <= OutBuffer.data() + 8192
-// FetchByte's fast path is one compare, one load, one add and a pointer bump;
-// EmitByte's is the allowance test, one compare, one store and one add.
+//   InBuffer <= blockStart_ <= readPos_ <= inputEnd_ <= InBuffer + 8192
+//   OutBuffer <= markPos_ <= writePos_ <= fastEnd_ <= OutBuffer + 8192
+//   fastEnd_ - markPos_ <= max(allowanceAtMark_, 0)
+//   the exact allowance is allowanceAtMark_ - (writePos_ - markPos_)
 
 #include <array>
 #include <cstdint>
@@ -41,52 +52,41 @@ public:
 
     // The next source byte; 0 with InputExhausted set when none is left.
     uint8_t FetchByte() {
-        if (readPos_ < inputEnd_) [[likely]] {
-            uint8_t b = *readPos_++;
-            InputSum += b;
-            if (ScrambleInput) b = ApplyKey(b);
-            return b;
-        }
+        if (readPos_ < inputEnd_) [[likely]]
+            return *readPos_++;
         return Refill();
     }
 
     // Appends one output byte; raises EUnableToCompress once the allowance
     // is used up.
     void EmitByte(uint8_t b) {
-        if (OutputAllowance <= 0) [[unlikely]]
-            throw EUnableToCompress();
-        --OutputAllowance;
-        if (writePos_ == outEnd_) [[unlikely]]
-            WriteOutBlock();
-        if (ScrambleOutput) b = ApplyKey(b);
-        *writePos_++ = b;
-        OutputSum += b;
-    }
-
-    uint8_t ApplyKey(uint8_t b) {
-        b ^= KeyBytes[KeyIndex];
-        KeyIndex = static_cast<uint8_t>((KeyIndex + 1) & 3);
-        return b;
+        if (writePos_ < fastEnd_) [[likely]] {
+            *writePos_++ = b;
+            return;
+        }
+        EmitSlow(b);
     }
 
     // Writes what is left in OutBuffer (the end of a run that did not raise).
     void FlushOutput();
 
-    // Bytes still to be fetched without a refill (for codecs that want to
-    // know how much buffered input is in hand; never needed for correctness).
-    int32_t BufferedInput() const { return static_cast<int32_t>(inputEnd_ - readPos_); }
+    // Byte sum of the fetched bytes as read from the source (before
+    // unscrambling), modulo 2^32.
+    uint32_t InputSum() const;
+    // Byte sum of the emitted bytes as written (after scrambling), modulo 2^32.
+    uint32_t OutputSum() const;
+    // Bytes that EmitByte may still accept.
+    int32_t OutputAllowance() const {
+        return allowanceAtMark_ - static_cast<int32_t>(writePos_ - markPos_);
+    }
 
     bool InputExhausted = false;
-    uint32_t InputSum = 0;    // byte sum of the fetched bytes as read, modulo 2^32
-    uint32_t OutputSum = 0;   // byte sum of the emitted bytes as written, modulo 2^32
-    int32_t OutputAllowance = 0x7FFFFFFF;
     int32_t InputRemaining = 0;
     int32_t ReadChunk = BufferSize;
     int32_t BytesRead = 0;
     bool ScrambleInput = false;
     bool ScrambleOutput = false;
     std::array<uint8_t, 4> KeyBytes{};
-    uint8_t KeyIndex = 0;
 
     // Run-length codec state.
     bool RleFirst = true;
@@ -96,19 +96,39 @@ public:
 
 private:
     uint8_t Refill();
-    void WriteOutBlock();
+    void EmitSlow(uint8_t b);
+    void WriteBlock(int32_t n);
+    void MarkOutput();
 
     TStream& source_;
     TStream& dest_;
     TShowProgressEvent progress_;
     std::unique_ptr<uint8_t[]> InBuffer;
     std::unique_ptr<uint8_t[]> OutBuffer;
+
+    // Input side.
+    const uint8_t* blockStart_;
     const uint8_t* readPos_;
     const uint8_t* inputEnd_;
+    uint32_t inputSumDone_ = 0;      // raw sum of the blocks before the current one
+    uint32_t blockRawSum_ = 0;       // raw sum of the current block, when it was unscrambled
+    uint32_t bytesLoaded_ = 0;       // source bytes loaded before the current block (key position)
+
+    // Output side.
     uint8_t* writePos_;
     uint8_t* outEnd_;
+    uint8_t* fastEnd_;
+    uint8_t* markPos_;
+    int32_t allowanceAtMark_ = 0;
+    uint32_t outputSumDone_ = 0;     // sum of the blocks already written
+    uint32_t bytesWritten_ = 0;      // bytes already written (key position)
 };
 
 // The percentage used for progress, in 32-bit arithmetic with truncating
 // division; the split keeps Part * 100 inside 32 bits for large wholes.
 int16_t PercentOf(int32_t Part, int32_t Whole);
+
+// ApplyKey as a free function: Value XOR the key byte of its position.
+inline uint8_t ApplyKey(uint8_t Value, const std::array<uint8_t, 4>& KeyBytes, uint32_t position) {
+    return static_cast<uint8_t>(Value ^ KeyBytes[position & 3]);
+}

@@ -69,6 +69,6 @@ void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32
     default:
         break;
     }
-    Checksum = static_cast<int32_t>(expand ? frame.OutputSum : frame.InputSum);
+    Checksum = static_cast<int32_t>(expand ? frame.OutputSum() : frame.InputSum());
     frame.FlushOutput();
 }
