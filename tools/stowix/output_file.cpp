@@ -16,6 +16,14 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
         stream_ = std::make_unique<TFileStream>(STDOUT_FILENO, false, "standard output");
         return;
     }
+    // A device or a pipe (/dev/null, a FIFO) is written in place: only a
+    // regular file can be replaced by renaming a finished temporary file.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) throw EFOpenError("Cannot write \"" + path + "\": it is a directory");
+        stream_ = std::make_unique<TFileStream>(path, TFileStream::fmOpenWrite);
+        return;
+    }
     std::string dir = ".";
     auto slash = path.rfind('/');
     if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);

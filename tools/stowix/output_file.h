@@ -2,7 +2,9 @@
 // An output that is either standard output or a file that appears only when
 // the work succeeded: bytes go to a temporary file beside the target, which
 // Commit() renames into place. Without Commit() the temporary file is
-// removed, so a failed run leaves nothing half-written at the target.
+// removed, so a failed run leaves nothing half-written at the target. A
+// target that exists and is no regular file (a device, a pipe) is written
+// directly.
 
 #include <memory>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "tests/support/test_support.h"
@@ -91,4 +93,21 @@ TEST(StreamCommands, MissingInputNamesTheFile) {
     RunResult r = RunProgram({StowixPath(), "expand", "-m", "rle", "/nonexistent/in.bin"});
     EXPECT_EQ(r.ExitStatus, 1);
     EXPECT_NE(r.Stderr.find("/nonexistent/in.bin"), std::string::npos);
+}
+
+TEST(StreamCommands, DeviceOutputIsWrittenInPlaceNotReplaced) {
+    ScratchDir dir;
+    std::string fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader drains the FIFO; the tool must write into it, not rename a
+    // regular file over it.
+    WriteFile(fifo + ".in", std::string("AAAAA"));
+    RunResult r = RunProgram({"/bin/sh", "-c",
+                    "cat \"$1\" > \"$1.out\" & \"$0\" compress -m rle --no-limit \"$1.in\" \"$1\"; s=$?; wait; exit $s",
+                    StowixPath(), fifo});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(ToHex(ReadFile(fifo + ".out")), "41 94 05");
 }
