@@ -316,10 +316,10 @@ private:
 
     void Dispatch() {
         // Each key is taken before its handler runs: the handler may process
-        // messages again and take the keys behind it.
-        while (!pending_.empty()) {
+        // messages again and take the keys behind it. Keys typed (or piped)
+        // before a window is shown wait for it instead of being lost.
+        while (!pending_.empty() && form_ != nullptr) {
             const TKey k = NextKey();
-            if (form_ == nullptr) continue;
             switch (k.What) {
                 case TKey::Kind::Enter: form_->KeyPress('\r'); break;
                 case TKey::Kind::Escape: form_->KeyPress('\x1b'); break;

@@ -94,12 +94,14 @@ TEST(StubProgram, TerminalVariantNeedsNoXLibrary) {
 }
 
 TEST(StubProgram, RunsInTheTerminal) {
-    // Enter after the dialog is up; the input ends after it.
+    // Enter after the dialog is up, or piped in before it shows (a key that
+    // arrives early waits for the window); the input ends after it.
+    for (const char* input : {"(sleep 0.5; printf '\\n')", "printf '\\n'"})
     for (const char* program : {"presetup-tty", "presetup"}) {
-        SCOPED_TRACE(program);
+        SCOPED_TRACE(std::string(program) + " with " + input);
         SKIP_UNLESS_PACKABLE(program);
         Packed p(program);
-        auto r = RunProgram({"/bin/sh", "-c", "(sleep 0.5; printf '\\n') | env -u DISPLAY \"$1\"", "sh", p.stub}, "",
+        auto r = RunProgram({"/bin/sh", "-c", std::string(input) + " | env -u DISPLAY \"$1\"", "sh", p.stub}, "",
                             p.Env());
         EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
         EXPECT_NE(r.Stdout.find("E2E Setup"), std::string::npos) << r.Stdout;
