@@ -31,6 +31,33 @@ inline unsigned CommonLength(const uint8_t* a, const uint8_t* b, unsigned i) {
     return MaxMatch;
 }
 
+// Like CommonLength for a search step, which starts below 60: also tells
+// whether the string at a sorts at or after the one at b (meaningful when
+// the result is below 60). The side comes from the words already loaded, so
+// the step does not wait for two more byte loads.
+inline unsigned CompareForSearch(const uint8_t* a, const uint8_t* b, unsigned i, bool& after) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (;;) {
+            uint64_t x;
+            uint64_t y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (const uint64_t d = x ^ y) {
+                const unsigned shift = static_cast<unsigned>(std::countr_zero(d)) & ~7u;
+                after = ((x >> shift) & 0xFF) >= ((y >> shift) & 0xFF);
+                i += shift >> 3;
+                return i < MaxMatch ? i : MaxMatch;
+            }
+            i += 8;
+            if (i >= MaxMatch) return MaxMatch;
+        }
+    } else {
+        i = CommonLength(a, b, i);
+        after = i < MaxMatch && a[i] >= b[i];
+        return i;
+    }
+}
+
 // Tree of the string at p: its first byte and a 4-bit mix of the next two.
 inline unsigned TreeOf(const uint8_t* ring, unsigned p) {
     const unsigned x = ring[p + 1] ^ ring[p + 2];
@@ -87,7 +114,7 @@ void InsertPosition(LZHState& st, unsigned r) {
     unsigned best = 0;
     unsigned i = 1;  // bytes r shares with the previous node on the path
     for (;;) {
-        TreeNode& np = node[p];
+        const TreeNode np = node[p];  // one load: links and shared count
         // r shares exactly i bytes with the previous node on the path and p
         // shares exactly SharedLen = j with it, so r and p agree on min(i, j)
         // bytes and the compare may start there. When i != j they differ
@@ -96,21 +123,23 @@ void InsertPosition(LZHState& st, unsigned r) {
         // compare from min(i, j) serves all three cases, without the
         // hard-to-predict branch between them.
         const unsigned j = np.SharedLen;
-        i = CommonLength(key, ring + p, i < j ? i : j);
+        bool after;
+        i = CompareForSearch(key, ring + p, i < j ? i : j, after);
         // Offset o = ((r - p) AND 0xFFF) - 1 is stored as 4095 - o, which is
         // (p - r) AND 0xFFF (1..4095, since p != r).
         const unsigned candidate = (i << 12) | ((p - r) & RingMask);
         best = candidate > best ? candidate : best;
         if (i >= MaxMatch) break;
-        uint16_t& link = np.Child[key[i] >= ring[p + i] ? RightChild : LeftChild];
-        if (link == NilPos) {
-            link = static_cast<uint16_t>(r);
+        const unsigned side = after ? RightChild : LeftChild;
+        const unsigned next = np.Child[side];
+        if (next == NilPos) {
+            node[p].Child[side] = static_cast<uint16_t>(r);
             nr.SharedLen = static_cast<uint8_t>(i);
             nr.Up = static_cast<uint16_t>(p);
             SetMatch(st, best);
             return;
         }
-        p = link;
+        p = next;
     }
 
     // r equals p in all 60 bytes: r takes p's place and p leaves for good.
