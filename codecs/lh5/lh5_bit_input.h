@@ -1,11 +1,12 @@
 #pragma once
 // Bit input of the -lh5- stream and the builder of its decode tables.
 //
-// The stream is read most significant bit first. The reader keeps the next
-// 16 bits in PeekBits, so a decoder looks at the top bits, learns the length
-// of the code there and consumes exactly that many with one FillBits. Past
-// the end of the input the reader shifts in zero bits and never fetches
-// again; the end is no error here.
+// The stream is read most significant bit first. The reader always has the
+// next 16 bits at hand (PeekBits()), so a decoder looks at the top bits,
+// learns the length of the code there and consumes exactly that many with
+// one FillBits. Past the end of the input the reader shifts in zero bits and
+// never fetches again; the end is no error here. It reads up to eight bytes
+// ahead of the bits consumed.
 
 #include <cstdint>
 
@@ -13,58 +14,54 @@
 
 namespace lh5 {
 
-// The reader's bit state in registers: PeekBits, PendingByte and
-// PendingCount as plain values, for loops that must not reload them from the
-// working state after every byte they store.
-struct BitRegister {
-    unsigned Peek;      // PeekBits, in the low 16 bits
-    unsigned Pending;   // PendingByte: its top Count bits are unread, the rest zero
-    unsigned Count;     // PendingCount, 0..8
-};
+// The reader keeps up to 64 stream bits in a register, left-aligned, so that
+// a whole code (char code, position code and its extra bits: at most
+// 16 + 16 + 12 = 44 bits) can be taken after one refill. Bits below the
+// valid ones are zero, so a fetched byte is simply or-ed in below them.
+inline constexpr unsigned RefillLevel = 57;   // bits after a refill, at least
 
-inline BitRegister LoadBits(const LH5State& s) { return {s.PeekBits, s.PendingByte, s.PendingCount}; }
-inline void StoreBits(LH5State& s, const BitRegister& b) {
-    s.PeekBits = static_cast<uint16_t>(b.Peek);
-    s.PendingByte = static_cast<uint8_t>(b.Pending);
-    s.PendingCount = static_cast<uint8_t>(b.Count);
-}
-
-// Consumes n (0..16) bits: drops the top n bits of Peek and shifts the next
-// n stream bits in at the bottom, fetching a byte whenever the pending one
-// is used up. The lower bits of Pending are always zero, so the shifted-in
-// bits can be added without carries; all values are unsigned and only the
-// low 16 bits of Peek are kept.
-inline void FillBits(CodingFrame& f, BitRegister& b, unsigned n) {
-    unsigned peek = b.Peek;
-    unsigned pending = b.Pending;
-    unsigned count = b.Count;
-    while (n > count) {
-        n -= count;
-        peek = (peek << count) + (pending >> (8 - count));
-        pending = f.InputExhausted ? 0u : f.FetchByte();
-        count = 8;
+// Tops buf up to at least RefillLevel valid bits, a byte at a time. Once
+// the frame has reported the end of the input no byte is fetched again and
+// the zeros below the valid bits stand for the rest of the stream: the
+// count jumps to 64. (The byte of the fetch that reported the end is the 0
+// it returned, so the stream reads as the delivered bytes, then zero bits,
+// exactly as with a reader that fetches one byte when it runs dry.)
+inline void Refill(CodingFrame& f, uint64_t& buf, unsigned& count) {
+    while (count < RefillLevel) {
+        if (f.InputExhausted) {
+            count = 64;
+            return;
+        }
+        buf |= uint64_t{f.FetchByte()} << (56 - count);
+        count += 8;
     }
-    b.Peek = ((peek << n) + (pending >> (8 - n))) & 0xFFFF;
-    b.Pending = (pending << n) & 0xFF;
-    b.Count = count - n;
 }
 
-inline unsigned GetBits(CodingFrame& f, BitRegister& b, unsigned n) {
-    unsigned x = b.Peek >> (16 - n);
-    FillBits(f, b, n);
-    return x;
+// Adds four bytes to a buffer that holds fewer than 33 valid bits; the
+// fixed count lets the decoding loop refill without a loop whose length
+// varies. Same end-of-input rule as Refill.
+inline void Refill32(CodingFrame& f, uint64_t& buf, unsigned& count) {
+    for (int i = 0; i < 4; ++i) {
+        if (f.InputExhausted) {
+            count = 64;
+            return;
+        }
+        buf |= uint64_t{f.FetchByte()} << (56 - count);
+        count += 8;
+    }
 }
 
-// The same on the working state.
+// Consumes n (0..16) bits and refills, so that the next 16 bits stand at
+// the top again.
 inline void FillBits(LH5State& s, unsigned n) {
-    BitRegister b = LoadBits(s);
-    FillBits(s.Frame, b, n);
-    StoreBits(s, b);
+    s.BitBuf <<= n;
+    s.BitCount -= n;
+    Refill(s.Frame, s.BitBuf, s.BitCount);
 }
 
 // The next n (0..16) bits as a number, first bit most significant.
 inline unsigned GetBits(LH5State& s, unsigned n) {
-    unsigned x = static_cast<unsigned>(s.PeekBits) >> (16 - n);
+    unsigned x = static_cast<unsigned>(s.PeekBits()) >> (16 - n);
     FillBits(s, n);
     return x;
 }

@@ -51,10 +51,11 @@ void ReadPtLengths(LH5State& s, unsigned nn, unsigned nbit, unsigned ISpecial) {
     // inside PtLen's 129 entries; only the first nn enter the table.
     unsigned i = 0;
     while (i < n) {
-        unsigned c = s.PeekBits >> 13;
+        const unsigned peek = s.PeekBits();
+        unsigned c = peek >> 13;
         if (c == 7) {
             unsigned mask = 0x1000;
-            while (s.PeekBits & mask) {
+            while (peek & mask) {
                 mask >>= 1;
                 ++c;
             }
@@ -82,11 +83,12 @@ void ReadCharLengths(LH5State& s) {
     uint8_t* len = s.CharLen.get();
     unsigned i = 0;
     while (i < n) {
-        unsigned t = s.PtTable[s.PeekBits >> 8];
+        const unsigned peek = s.PeekBits();
+        unsigned t = s.PtTable[peek >> 8];
         if (t >= NT) {
             unsigned mask = 0x80;
             do {
-                t = (s.PeekBits & mask) ? s.HuffRight[t] : s.HuffLeft[t];
+                t = (peek & mask) ? s.HuffRight[t] : s.HuffLeft[t];
                 mask >>= 1;
             } while (t >= NT);
         }
@@ -104,131 +106,164 @@ void ReadCharLengths(LH5State& s) {
     MakeDecodeTable(s, NC, len, CharTableBits, s.CharTable.get());
 }
 
+// The fast tables: CharTable and PtTable with the code length of each
+// direct entry beside its symbol, so that one load gives both.
+//   direct entry:  symbol | length << LenShift   (bit 15 clear)
+//   long code:     TreeFlag | inner node          (the entry's prefix is the
+//                  first TableBits bits of longer codes)
+// Char code: symbol < 512 in bits 0..8, length 0..12 in bits 9..12. Position
+// code: symbol < 16 in bits 0..3, length 0..8 in bits 4..7.
+constexpr unsigned TreeFlag = 0x8000;
+constexpr unsigned CharLenShift = 9;
+constexpr unsigned PtLenShift = 4;
+
+void MakeFastTable(const uint16_t* table, const uint8_t* len, unsigned entries, unsigned nchar, unsigned lenShift,
+                   uint16_t* fast) {
+    for (unsigned i = 0; i < entries; ++i) {
+        const unsigned v = table[i];
+        fast[i] = static_cast<uint16_t>(v < nchar ? v | (unsigned{len[v]} << lenShift) : TreeFlag | v);
+    }
+}
+
 void ReadBlockHeader(LH5State& s) {
     s.BlockRemaining = static_cast<uint16_t>(GetBits(s, 16));
     ReadPtLengths(s, NT, TBIT, 3);
     ReadCharLengths(s);
     ReadPtLengths(s, NP, PBIT, 0xFFFF);
+    MakeFastTable(s.CharTable.get(), s.CharLen.get(), 1u << CharTableBits, NC, CharLenShift, s.CharFast.get());
+    MakeFastTable(s.PtTable.get(), s.PtLen, 1u << PtTableBits, NP, PtLenShift, s.PtFast.get());
 }
-
-// The decoding loop keeps the bit state, the ring position and the block's
-// code count in locals, so that the byte stores into the ring and the frame
-// do not force them through memory; the working state is brought up to
-// date around each block header.
-class Decoder {
-public:
-    explicit Decoder(LH5State& s)
-        : s_(s), f_(s.Frame), charTable_(s.CharTable.get()), charLen_(s.CharLen.get()), ptTable_(s.PtTable.get()),
-          left_(s.HuffLeft.get()), right_(s.HuffRight.get()) {}
-
-    // The next char code (0..509), reading a block header first when the
-    // current block is used up.
-    unsigned DecodeChar(BitRegister& b) {
-        if (remaining_ == 0) {
-            StoreBits(s_, b);
-            ReadBlockHeader(s_);
-            b = LoadBits(s_);
-            remaining_ = s_.BlockRemaining;
-        }
-        remaining_ = (remaining_ - 1) & 0xFFFF;   // a count of 0 gives 65,536 codes
-        unsigned j = charTable_[b.Peek >> 4];
-        if (j < NC) [[likely]] {
-            FillBits(f_, b, charLen_[j]);
-        } else {
-            FillBits(f_, b, CharTableBits);
-            unsigned mask = 0x8000;
-            do {
-                j = (b.Peek & mask) ? right_[j] : left_[j];
-                mask >>= 1;
-            } while (j >= NC);
-            FillBits(f_, b, charLen_[j] - CharTableBits);
-        }
-        return j;
-    }
-
-    // The next distance value (distance - 1, 0..8191).
-    unsigned DecodePosition(BitRegister& b) {
-        unsigned j = ptTable_[b.Peek >> 8];
-        if (j < NP) [[likely]] {
-            FillBits(f_, b, s_.PtLen[j]);
-        } else {
-            FillBits(f_, b, PtTableBits);
-            unsigned mask = 0x8000;
-            do {
-                j = (b.Peek & mask) ? right_[j] : left_[j];
-                mask >>= 1;
-            } while (j >= NP);
-            FillBits(f_, b, s_.PtLen[j] - PtTableBits);
-        }
-        if (j != 0) j = (1u << (j - 1)) + GetBits(f_, b, j - 1);
-        return j;
-    }
-
-    void SyncBlockCount() { s_.BlockRemaining = static_cast<uint16_t>(remaining_); }
-
-private:
-    LH5State& s_;
-    CodingFrame& f_;
-    const uint16_t* charTable_;
-    const uint8_t* charLen_;
-    const uint16_t* ptTable_;
-    const uint16_t* left_;
-    const uint16_t* right_;
-    unsigned remaining_ = 0;
-};
 
 }  // namespace
 }  // namespace lh5
 
+// The decoding loop keeps the bit buffer, the ring position and the block's
+// code count in locals; the working state's bit buffer is brought up to
+// date around each block header, which the cold readers above take from it.
+//
+// Bounds: a char code takes at most 16 bits and is read with at least 32
+// valid; a position code and its extra bits take at most 16 + 12 = 28 and
+// are read with at least 28 valid (Refill32 adds 32 bits to fewer than 32,
+// so the buffer never holds more than 64). A block header is read after a
+// full refill, with the next 16 bits at the top as its readers expect.
+// Every table holds a complete code (the readers
+// reject anything else), so a direct entry's symbol is below the table's
+// symbol count and a tree walk ends at a symbol within 16 - w steps, after
+// which the code's length minus w bits are left to consume. The ring index
+// is kept in 0..DICSIZ-1 by masking, and the unmasked copy runs only when
+// neither the source nor the destination of a match passes the ring's end.
 void LH5Expand(CodingFrame& f, int32_t DestSize) {
     using namespace lh5;
     if (DestSize == 0) return;
     LH5State s(f, false);
     FillBits(s, 16);
-    uint8_t* text = s.Text.get();
+    uint8_t* const text = s.Text.get();
     std::memset(text, ' ', DICSIZ);
-    Decoder d(s);
-    BitRegister b = LoadBits(s);
-    // The ring index stays in 0..DICSIZ-1: every step masks it. The count is
-    // wider than the size, so that a last match near 2^31 cannot wrap it.
+    const uint16_t* const charFast = s.CharFast.get();
+    const uint16_t* const ptFast = s.PtFast.get();
+    const uint8_t* const charLen = s.CharLen.get();
+    const uint16_t* const left = s.HuffLeft.get();
+    const uint16_t* const right = s.HuffRight.get();
+
+    uint64_t buf = s.BitBuf;
+    unsigned count = s.BitCount;
+    unsigned remaining = 0;   // codes left in the block
     unsigned r = 0;
-    int64_t count = 0;
-    while (count < DestSize) {
-        unsigned c = d.DecodeChar(b);
+    // Wider than the size, so that a last match near 2^31 cannot wrap it.
+    int64_t produced = 0;
+    while (produced < DestSize) {
+        if (remaining == 0) {
+            Refill(f, buf, count);   // the readers expect the next 16 bits at the top
+            s.BitBuf = buf;
+            s.BitCount = count;
+            ReadBlockHeader(s);
+            buf = s.BitBuf;
+            count = s.BitCount;
+            remaining = s.BlockRemaining;
+        }
+        remaining = (remaining - 1) & 0xFFFF;   // a count of 0 gives 65,536 codes
+        if (count < 32) Refill32(f, buf, count);
+
+        unsigned e = charFast[buf >> (64 - CharTableBits)];
+        unsigned c;
+        if (!(e & TreeFlag)) [[likely]] {
+            c = e & 511;
+            const unsigned n = e >> CharLenShift;
+            buf <<= n;
+            count -= n;
+        } else {
+            uint64_t b = buf << CharTableBits;
+            c = e & ~TreeFlag;
+            do {
+                c = (b >> 63) ? right[c] : left[c];
+                b <<= 1;
+            } while (c >= NC);
+            const unsigned n = charLen[c];
+            buf <<= n;
+            count -= n;
+        }
+
         if (c <= 255) {
             text[r] = static_cast<uint8_t>(c);
             r = (r + 1) & (DICSIZ - 1);
             f.EmitByte(static_cast<uint8_t>(c));
-            ++count;
+            ++produced;
+            continue;
+        }
+
+        if (count < 28) Refill32(f, buf, count);
+        e = ptFast[buf >> (64 - PtTableBits)];
+        unsigned p;
+        if (!(e & TreeFlag)) [[likely]] {
+            p = e & 15;
+            const unsigned n = (e >> PtLenShift) & 15;
+            buf <<= n;
+            count -= n;
         } else {
-            const unsigned len = c - 253;
-            unsigned from = (r - d.DecodePosition(b) - 1) & (DICSIZ - 1);
-            // The count grows by the whole match, which is always copied
-            // whole: a last match may run past DestSize.
-            count += len;
-            const unsigned start = r;
-            if (from + len <= DICSIZ && r + len <= DICSIZ && (from > r || r - from >= len)) {
-                // Neither end wraps, and the source lies either wholly
-                // before the destination or behind its start, where a
-                // forward copy is what memmove does.
-                std::memmove(text + r, text + from, len);
-                r = (r + len) & (DICSIZ - 1);
-            } else {
-                // Byte by byte: a distance below the length repeats the
-                // bytes just written.
-                for (unsigned k = 0; k < len; ++k) {
-                    text[r] = text[from];
-                    from = (from + 1) & (DICSIZ - 1);
-                    r = (r + 1) & (DICSIZ - 1);
-                }
+            uint64_t b = buf << PtTableBits;
+            p = e & ~TreeFlag;
+            do {
+                p = (b >> 63) ? right[p] : left[p];
+                b <<= 1;
+            } while (p >= NP);
+            const unsigned n = s.PtLen[p];
+            buf <<= n;
+            count -= n;
+        }
+        if (p > 1) {
+            const unsigned extra = p - 1;   // 1..12 bits below the top one
+            p = (1u << extra) + static_cast<unsigned>(buf >> (64 - extra));
+            buf <<= extra;
+            count -= extra;
+        }
+
+        const unsigned len = c - 253;
+        unsigned from = (r - p - 1) & (DICSIZ - 1);
+        // The count grows by the whole match, which is always copied whole:
+        // a last match may run past DestSize.
+        produced += len;
+        if (from + len <= DICSIZ && r + len <= DICSIZ) [[likely]] {
+            // Byte by byte, in step with the output: a distance below the
+            // length repeats the bytes just written.
+            const uint8_t* src = text + from;
+            uint8_t* dst = text + r;
+            for (unsigned k = 0; k < len; ++k) {
+                const uint8_t b = src[k];
+                dst[k] = b;
+                f.EmitByte(b);
             }
-            // Then out through the frame, in at most two pieces of the ring
-            // (len <= 256 < DICSIZ, so the match wraps at most once).
-            const unsigned first = start + len <= DICSIZ ? len : DICSIZ - start;
-            for (const uint8_t *p = text + start, *e = p + first; p < e; ++p) f.EmitByte(*p);
-            for (const uint8_t *p = text, *e = p + (len - first); p < e; ++p) f.EmitByte(*p);
+            r = (r + len) & (DICSIZ - 1);
+        } else {
+            for (unsigned k = 0; k < len; ++k) {
+                const uint8_t b = text[from];
+                text[r] = b;
+                f.EmitByte(b);
+                from = (from + 1) & (DICSIZ - 1);
+                r = (r + 1) & (DICSIZ - 1);
+            }
         }
     }
-    StoreBits(s, b);
-    d.SyncBlockCount();
+    s.BitBuf = buf;
+    s.BitCount = count;
+    s.BlockRemaining = static_cast<uint16_t>(remaining);
 }

@@ -36,10 +36,15 @@ void LH5State::LH5Allocate(bool Compressing) {
         PendingCount = 8;
     } else {
         Take(CharTable, CharTableSize);
+        Take(CharFast, CharTableSize);
+        Take(PtFast, PtTableSize);
         PendingCount = 0;
     }
     PendingByte = 0;
-    PeekBits = 0;
+    // The reader starts with 16 zero bits standing for an empty PeekBits:
+    // the first FillBits(16) drops them and brings in the first two bytes.
+    BitBuf = 0;
+    BitCount = 16;
     BlockRemaining = 0;
 }
 
@@ -50,6 +55,8 @@ void LH5State::LH5Release() {
     PtTable.reset();
     CharLen.reset();
     CharTable.reset();
+    CharFast.reset();
+    PtFast.reset();
     NodeLevel.reset();
     NodeChildCount.reset();
     NodePosition.reset();

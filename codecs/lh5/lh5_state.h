@@ -9,9 +9,10 @@
 // back. Each user of an array sets the entries it reads before reading them.
 //
 // Bit state:
-//   reader: PeekBits holds the next 16 stream bits, the first in bit 15;
-//           PendingByte holds PendingCount (0..8) further bits at its top;
-//           the bytes not yet fetched follow.
+//   reader: BitBuf holds the next BitCount stream bits at its top, the first
+//           in bit 63, and zeros below them; the bytes not yet fetched
+//           follow. Between reads BitCount is at least 16, so the top 16
+//           bits are the next 16 stream bits (PeekBits()).
 //   writer: PendingByte holds the output byte being filled, its filled bits
 //           at the top; PendingCount (1..8) bits of it are still free.
 
@@ -66,8 +67,11 @@ public:
     std::unique_ptr<uint16_t[]> HuffRight;
     std::unique_ptr<uint16_t[]> PtTable;
     std::unique_ptr<uint8_t[]> CharLen;
-    // Expanding.
+    // Expanding. CharFast and PtFast repeat CharTable and PtTable with each
+    // symbol's code length beside it (see lh5_expand.cpp).
     std::unique_ptr<uint16_t[]> CharTable;
+    std::unique_ptr<uint16_t[]> CharFast;
+    std::unique_ptr<uint16_t[]> PtFast;
     // Compressing.
     std::unique_ptr<uint8_t[]> NodeLevel;
     std::unique_ptr<uint8_t[]> NodeChildCount;
@@ -85,7 +89,11 @@ public:
     uint16_t PosFreq[2 * NP] = {};
     uint16_t LenFreq[2 * NT] = {};
 
-    uint16_t PeekBits = 0;
+    // The next 16 stream bits, the first in bit 15.
+    uint16_t PeekBits() const { return static_cast<uint16_t>(BitBuf >> 48); }
+
+    uint64_t BitBuf = 0;
+    unsigned BitCount = 0;
     uint8_t PendingByte = 0;
     uint8_t PendingCount = 0;
     uint16_t BlockRemaining = 0;

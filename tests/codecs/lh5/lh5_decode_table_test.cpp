@@ -164,7 +164,7 @@ TEST(LH5BitInput, GetBitsDeliversTheStreamMostSignificantBitFirst) {
 TEST(LH5BitInput, EndOfInputGivesZeroBits) {
     Reader r({0xB7});
     FillBits(r.s, 16);
-    EXPECT_EQ(r.s.PeekBits, 0xB700);
+    EXPECT_EQ(r.s.PeekBits(), 0xB700);
     EXPECT_TRUE(r.frame.InputExhausted);
     EXPECT_EQ(GetBits(r.s, 16), 0xB700u);
     EXPECT_EQ(GetBits(r.s, 16), 0u);
