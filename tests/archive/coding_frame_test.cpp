@@ -346,3 +346,52 @@ TEST(ExpandStream, ElapsedTicksIsSet) {
     EXPECT_GE(c.ElapsedTicks, 0);
     EXPECT_LT(c.ElapsedTicks, 60000);
 }
+
+TEST(CodingFrame, SumsAreExactMidBlockWithAndWithoutKey) {
+    // The sums are kept per block; asked in the middle of one they must
+    // still count exactly the bytes fetched or emitted so far.
+    const Bytes in = testsupport::RandomBytes(9000, 11);
+    for (int32_t key : {0, 0x11223344}) {
+        TMemoryStream src(in);
+        TMemoryStream dst;
+        CodingFrame::Settings s;
+        s.Mode = cpExpand;
+        s.SourceSize = static_cast<int32_t>(in.size());
+        s.Key = key;
+        s.Scramble = key != 0;
+        CodingFrame f(src, dst, s);
+        uint32_t raw = 0;
+        for (std::size_t i = 0; i < 8195; ++i) {
+            uint8_t b = f.FetchByte();
+            raw += in[i];
+            const uint8_t expected = key ? static_cast<uint8_t>(in[i] ^ (static_cast<uint32_t>(key) >> (8 * (i % 4)))) : in[i];
+            ASSERT_EQ(b, expected) << i;
+            if (i == 2 || i == 8191 || i == 8194) {
+                EXPECT_EQ(f.InputSum(), raw) << key << " at " << i;
+            }
+        }
+    }
+    for (int32_t key : {0, 0x55667788}) {
+        TMemoryStream src;
+        TMemoryStream dst;
+        CodingFrame::Settings s;
+        s.Mode = cpCompress;
+        s.SourceSize = 100000;
+        s.Key = key;
+        CodingFrame f(src, dst, s);
+        uint32_t written = 0;
+        for (std::size_t i = 0; i < 8200; ++i) {
+            f.EmitByte(in[i]);
+            written += key ? static_cast<uint8_t>(in[i] ^ (static_cast<uint32_t>(key) >> (8 * (i % 4)))) : in[i];
+            if (i == 0 || i == 8191 || i == 8199) {
+                EXPECT_EQ(f.OutputSum(), written) << key << " at " << i;
+            }
+        }
+        EXPECT_EQ(f.OutputAllowance(), 100000 - 8200);
+        f.FlushOutput();
+        EXPECT_EQ(dst.Bytes().size(), 8200u);
+        uint32_t stored = 0;
+        for (uint8_t b : dst.Bytes()) stored += b;
+        EXPECT_EQ(stored, written);
+    }
+}
