@@ -8,24 +8,28 @@
 //
 // Match finder: a path-compressed trie over the strings that begin at the
 // last 8192 positions, each cut at 256 bytes. Node numbers are 16-bit:
-//   0            no node (NodeParent[0] is the stop mark of FindChild)
-//   1..8191      inner nodes, from a free list linked through NodeNext
+//   0            no node (N[0].Parent is the stop mark of FindChild)
+//   1..8191      inner nodes, from a free list linked through Next
 //   8192 + b     the root of the strings that begin with byte b (parent only)
 //   8192..16383  leaves, leaf p for the string at p (child only)
-// The children of q are found by the byte c after q's prefix in the hash
-// chain with head slot q + 16c + 16384 (16,385..28,911), linked by NodeNext
-// and NodePrev; a chain may hold children of other parents, so lookups
-// compare NodeParent. NodeLevel is an inner node's prefix length (below
-// 256, 1 for a root), NodePosition a position under it, the latest one once
+// Each node is one TrieNode record (Parent, Next, Prev, Position, Level,
+// ChildCount). The children of q are found by the byte c after q's prefix in
+// the hash chain of slot Slot(q, c), linked by Next and Prev; the first
+// member's Prev is the slot's link value (16,384 and up). A chain may hold
+// children of other parents, but never two children of one parent, so
+// lookups compare Parent. Level is an inner node's prefix length (below
+// 256, 1 for a root), Position a position under it, the latest one once
 // brought up to date; bit 15 marks a node whose ancestors are not yet up to
 // date. A stored position or leaf v at or above CurPos stands for v - 8192,
 // a string from before the last slide. A leaf whose whole 256-byte string
-// recurs is replaced by the new leaf: its parent becomes 0 and its NodeNext
-// points to its successor.
+// recurs is replaced by the new leaf: its parent becomes 0 and its Next
+// points to its successor. Which chain holds a child changes nothing the
+// trie answers: the longest match and the position found are those of the
+// trie alone.
 //
 // Bounds: CurPos <= 16383 and a match is at most 256 long, so text indices
-// stay below 16,639; every value stored in a link is a node number or a
-// chain slot, and only slots are used to index NodeNext beyond 16,384. The
+// stay below 16,639; every value stored in a link is a node number below
+// 16,384 or a slot's link value, and only link values index the heads. The
 // trie never has more inner nodes than leaves (at most 8192), so the free
 // list never runs dry.
 //
@@ -51,21 +55,18 @@ constexpr uint16_t Mark = 0x8000;
 
 class MatchFinder {
 public:
-    explicit MatchFinder(LH5State& s)
-        : s_(s), Text(s.Text.get()), NodeLevel(s.NodeLevel.get()), NodeChildCount(s.NodeChildCount.get()),
-          NodePosition(s.NodePosition.get()), NodeParent(s.NodeParent.get()), NodePrev(s.NodePrev.get()),
-          NodeNext(s.NodeNext.get()) {}
+    explicit MatchFinder(LH5State& s) : s_(s), Text(s.Text.get()), N(s.Nodes.get()), Heads(s.ChainHeads.get()) {}
 
     void InitDictionary() {
         for (unsigned b = 0; b < 256; ++b) {
-            NodeLevel[Root + b] = 1;
-            NodePosition[Root + b] = 0;
+            N[Root + b].Level = 1;
+            N[Root + b].Position = 0;
         }
-        std::memset(NodeParent + Root, 0, DICSIZ * sizeof(uint16_t));
+        for (unsigned v = Root; v < NodeCount; ++v) N[v].Parent = 0;
         FreeNode = 1;
-        for (unsigned i = 1; i < DICSIZ - 1; ++i) NodeNext[i] = static_cast<uint16_t>(i + 1);
-        NodeNext[DICSIZ - 1] = 0;
-        std::memset(NodeNext + ChainBase, 0, (NextLimit - 1 - ChainBase) * sizeof(uint16_t));
+        for (unsigned i = 1; i < DICSIZ - 1; ++i) N[i].Next = static_cast<uint16_t>(i + 1);
+        N[DICSIZ - 1].Next = 0;
+        std::memset(Heads, 0, 2 * ChainSlots * sizeof(uint16_t));
     }
 
     // Fills Text[8448..16639] for the first time; returns the bytes read.
@@ -97,6 +98,13 @@ public:
             Remaining += s_.Frame.InputExhausted ? static_cast<int>(i - FillStart) : DICSIZ;
             CurPos = DICSIZ;
         }
+        // The first node that InsertNode will read, fetched while
+        // DeleteNode works: the leaf after the last match for the shortcut,
+        // else the chain head of the first two bytes.
+        if (FoundLen >= 4)
+            __builtin_prefetch(&N[(FoundPos + 1) | Root]);
+        else
+            __builtin_prefetch(Head(Slot(Text[CurPos] + Root, Text[CurPos + 1])));
         DeleteNode();
         InsertNode();
     }
@@ -110,61 +118,93 @@ public:
     int Remaining = 0;
 
 private:
+    // The chain slot of q's child for byte c, as a link value (ChainBase
+    // and up). For one parent every byte has its own slot (the byte is
+    // xor-ed into the parent's hash), so a member whose parent is q is the
+    // child sought.
+    static unsigned Slot(unsigned q, unsigned c) {
+        const uint32_t h = (q * 0x9E3779B1u) >> 17;   // 15 bits
+        return ChainBase + ((h ^ c) & (ChainSlots - 1));
+    }
+
+    // Chain heads. Heads[2i] is the first member of chain i (0: empty) and
+    // Heads[2i + 1] that member's parent, so that the usual lookup, whose
+    // child is the first member, reads no node. A member that takes another's
+    // place in a chain takes over its parent too, so only a new first member
+    // changes the cached parent.
+    uint16_t* Head(unsigned slot) { return Heads + 2 * (slot - ChainBase); }
+
+    // The link cell that a Prev value names: a chain head or a node's Next.
+    uint16_t& NextCell(unsigned t) { return t >= ChainBase ? Head(t)[0] : N[t].Next; }
+
+    // N[0].Next stays 0 (node 0 is never linked or freed), so the walk of an
+    // empty chain, from N[0].Next, ends at once at 0 as well.
     unsigned FindChild(unsigned q, unsigned c) {
-        unsigned r = NodeNext[q + 16 * c + ChainBase];
-        NodeParent[0] = static_cast<uint16_t>(q);
-        while (NodeParent[r] != q) r = NodeNext[r];
+        const uint16_t* head = Head(Slot(q, c));
+        if (head[1] == q) return head[0];
+        unsigned r = N[head[0]].Next;
+        N[0].Parent = static_cast<uint16_t>(q);
+        while (N[r].Parent != q) r = N[r].Next;
         return r;
     }
 
     void MakeChild(unsigned q, unsigned c, unsigned r) {
-        unsigned h = q + 16 * c + ChainBase;
-        unsigned t = NodeNext[h];
-        NodeNext[h] = static_cast<uint16_t>(r);
-        NodeNext[r] = static_cast<uint16_t>(t);
-        NodePrev[t] = static_cast<uint16_t>(r);
-        NodePrev[r] = static_cast<uint16_t>(h);
-        NodeParent[r] = static_cast<uint16_t>(q);
-        ++NodeChildCount[q];
+        unsigned h = Slot(q, c);
+        uint16_t* head = Head(h);
+        unsigned t = head[0];
+        head[0] = static_cast<uint16_t>(r);
+        head[1] = static_cast<uint16_t>(q);
+        N[r].Next = static_cast<uint16_t>(t);
+        N[t].Prev = static_cast<uint16_t>(r);
+        N[r].Prev = static_cast<uint16_t>(h);
+        N[r].Parent = static_cast<uint16_t>(q);
+        ++N[q].ChildCount;
     }
 
     // The string at CurPos leaves node Old after FoundLen bytes shared with
     // the string at FoundPos.
     void SplitNode(unsigned Old) {
         unsigned New = FreeNode;
-        FreeNode = NodeNext[New];
-        NodeChildCount[New] = 0;
-        unsigned t = NodePrev[Old];
-        NodePrev[New] = static_cast<uint16_t>(t);
-        NodeNext[t] = static_cast<uint16_t>(New);
-        t = NodeNext[Old];
-        NodeNext[New] = static_cast<uint16_t>(t);
-        NodePrev[t] = static_cast<uint16_t>(New);
-        NodeParent[New] = NodeParent[Old];
-        NodeLevel[New] = static_cast<uint8_t>(FoundLen);
-        NodePosition[New] = static_cast<uint16_t>(CurPos);
+        FreeNode = N[New].Next;
+        N[New].ChildCount = 0;
+        TakePlace(Old, New);
+        N[New].Parent = N[Old].Parent;
+        N[New].Level = static_cast<uint8_t>(FoundLen);
+        N[New].Position = static_cast<uint16_t>(CurPos);
         MakeChild(New, Text[FoundPos + FoundLen], Old);
         MakeChild(New, Text[CurPos + FoundLen], CurPos);
     }
 
     // Takes node `to` into the chain place of node `from`.
     void TakePlace(unsigned from, unsigned to) {
-        unsigned t = NodePrev[from];
-        NodePrev[to] = static_cast<uint16_t>(t);
-        NodeNext[t] = static_cast<uint16_t>(to);
-        t = NodeNext[from];
-        NodeNext[to] = static_cast<uint16_t>(t);
-        NodePrev[t] = static_cast<uint16_t>(to);
+        unsigned t = N[from].Prev;
+        N[to].Prev = static_cast<uint16_t>(t);
+        NextCell(t) = static_cast<uint16_t>(to);
+        t = N[from].Next;
+        N[to].Next = static_cast<uint16_t>(t);
+        N[t].Prev = static_cast<uint16_t>(to);
+    }
+
+    // Takes node v out of its chain. When v was the first member, the next
+    // one's parent goes to the head (for an emptied chain whatever node 0
+    // holds: an empty head matches nothing but its own 0 child).
+    void Unlink(unsigned v) {
+        const unsigned prev = N[v].Prev;
+        const unsigned next = N[v].Next;
+        if (prev >= ChainBase) {
+            uint16_t* head = Head(prev);
+            head[0] = static_cast<uint16_t>(next);
+            head[1] = N[next].Parent;
+        } else {
+            N[prev].Next = static_cast<uint16_t>(next);
+        }
+        N[next].Prev = static_cast<uint16_t>(prev);
     }
 
     LH5State& s_;
     uint8_t* Text;
-    uint8_t* NodeLevel;
-    uint8_t* NodeChildCount;
-    uint16_t* NodePosition;
-    uint16_t* NodeParent;
-    uint16_t* NodePrev;
-    uint16_t* NodeNext;
+    TrieNode* N;
+    uint16_t* Heads;
     unsigned FreeNode = 0;
 };
 
@@ -175,18 +215,18 @@ void MatchFinder::InsertNode() {
         // one after the last match: start below the deepest known node.
         --FoundLen;
         r = (FoundPos + 1) | Root;
-        while (NodeParent[r] == 0) r = NodeNext[r];
-        q = NodeParent[r];
-        while (NodeLevel[q] >= FoundLen) {
+        while (N[r].Parent == 0) r = N[r].Next;
+        q = N[r].Parent;
+        while (N[q].Level >= FoundLen) {
             r = q;
-            q = NodeParent[q];
+            q = N[q].Parent;
         }
         unsigned t = q;
-        while (NodePosition[t] & Mark) {
-            NodePosition[t] = static_cast<uint16_t>(CurPos);
-            t = NodeParent[t];
+        while (N[t].Position & Mark) {
+            N[t].Position = static_cast<uint16_t>(CurPos);
+            t = N[t].Parent;
         }
-        if (t < Root) NodePosition[t] = static_cast<uint16_t>(CurPos | Mark);
+        if (t < Root) N[t].Position = static_cast<uint16_t>(CurPos | Mark);
     } else {
         q = Text[CurPos] + Root;
         c = Text[CurPos + 1];
@@ -204,8 +244,8 @@ void MatchFinder::InsertNode() {
             j = MAXMATCH;
             FoundPos = r;
         } else {
-            j = NodeLevel[r];
-            FoundPos = NodePosition[r] & ~Mark & 0xFFFF;
+            j = N[r].Level;
+            FoundPos = N[r].Position & ~Mark & 0xFFFF;
         }
         if (FoundPos >= CurPos) FoundPos -= DICSIZ;
         const uint8_t* a = Text + CurPos;
@@ -218,7 +258,7 @@ void MatchFinder::InsertNode() {
             ++FoundLen;
         }
         if (FoundLen == MAXMATCH) break;
-        NodePosition[r] = static_cast<uint16_t>(CurPos);
+        N[r].Position = static_cast<uint16_t>(CurPos);
         q = r;
         c = Text[CurPos + FoundLen];
         r = FindChild(q, c);
@@ -230,48 +270,46 @@ void MatchFinder::InsertNode() {
     }
     // A full-length match: leaf CurPos replaces leaf r.
     TakePlace(r, CurPos);
-    NodeParent[CurPos] = static_cast<uint16_t>(q);
-    NodeParent[r] = 0;
-    NodeNext[r] = static_cast<uint16_t>(CurPos);
+    N[CurPos].Parent = static_cast<uint16_t>(q);
+    N[r].Parent = 0;
+    N[r].Next = static_cast<uint16_t>(CurPos);
 }
 
 void MatchFinder::DeleteNode() {
-    if (NodeParent[CurPos] == 0) return;
-    NodeNext[NodePrev[CurPos]] = NodeNext[CurPos];
-    NodePrev[NodeNext[CurPos]] = NodePrev[CurPos];
-    unsigned r = NodeParent[CurPos];
-    NodeParent[CurPos] = 0;
-    --NodeChildCount[r];
-    if (r >= Root || NodeChildCount[r] > 1) return;
+    if (N[CurPos].Parent == 0) return;
+    Unlink(CurPos);
+    unsigned r = N[CurPos].Parent;
+    N[CurPos].Parent = 0;
+    --N[r].ChildCount;
+    if (r >= Root || N[r].ChildCount > 1) return;
 
     // r is left with one child and goes; its position passes to its
     // ancestors first.
-    unsigned t = NodePosition[r] & ~Mark & 0xFFFF;
+    unsigned t = N[r].Position & ~Mark & 0xFFFF;
     if (t >= CurPos) t -= DICSIZ;
     unsigned s = t;
-    unsigned q = NodeParent[r];
+    unsigned q = N[r].Parent;
     unsigned u = 0;
     for (;;) {
-        u = NodePosition[q];
+        u = N[q].Position;
         if (!(u & Mark)) break;
         u &= ~Mark & 0xFFFF;
         if (u >= CurPos) u -= DICSIZ;
         if (u > s) s = u;
-        NodePosition[q] = static_cast<uint16_t>(s | DICSIZ);
-        q = NodeParent[q];
+        N[q].Position = static_cast<uint16_t>(s | DICSIZ);
+        q = N[q].Parent;
     }
     if (q < Root) {
         if (u >= CurPos) u -= DICSIZ;
         if (u > s) s = u;
-        NodePosition[q] = static_cast<uint16_t>(s | DICSIZ | Mark);
+        N[q].Position = static_cast<uint16_t>(s | DICSIZ | Mark);
     }
-    unsigned child = FindChild(r, Text[t + NodeLevel[r]]);
-    NodeNext[NodePrev[child]] = NodeNext[child];
-    NodePrev[NodeNext[child]] = NodePrev[child];
+    unsigned child = FindChild(r, Text[t + N[r].Level]);
+    Unlink(child);
     TakePlace(r, child);
-    NodeParent[child] = NodeParent[r];
-    NodeParent[r] = 0;
-    NodeNext[r] = static_cast<uint16_t>(FreeNode);
+    N[child].Parent = N[r].Parent;
+    N[r].Parent = 0;
+    N[r].Next = static_cast<uint16_t>(FreeNode);
     FreeNode = r;
 }
 

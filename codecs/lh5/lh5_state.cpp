@@ -23,12 +23,8 @@ void LH5State::LH5Allocate(bool Compressing) {
     Take(PtTable, PtTableSize);
     Take(CharLen, CharLenSize);
     if (Compressing) {
-        Take(NodeLevel, InnerNodeLimit);
-        Take(NodeChildCount, InnerNodeLimit);
-        Take(NodePosition, InnerNodeLimit);
-        Take(NodeParent, LeafLimit);
-        Take(NodePrev, LeafLimit);
-        Take(NodeNext, NextLimit);
+        Take(Nodes, NodeCount);
+        Take(ChainHeads, 2 * ChainSlots);
         Take(BlockBuf, BlockBufSize);
         Take(CharFreq, TreeSize);
         Take(CharCode, CharLenSize);
@@ -57,12 +53,8 @@ void LH5State::LH5Release() {
     CharTable.reset();
     CharFast.reset();
     PtFast.reset();
-    NodeLevel.reset();
-    NodeChildCount.reset();
-    NodePosition.reset();
-    NodeParent.reset();
-    NodePrev.reset();
-    NodeNext.reset();
+    Nodes.reset();
+    ChainHeads.reset();
     BlockBuf.reset();
     CharFreq.reset();
     CharCode.reset();

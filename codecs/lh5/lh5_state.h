@@ -49,6 +49,22 @@ inline constexpr int InnerNodeLimit = DICSIZ + 256 + 1;      // 8449: inner node
 inline constexpr int LeafLimit = 2 * DICSIZ + 1;             // 16,385: up to the last leaf
 inline constexpr int NextLimit = 2 * DICSIZ + (DICSIZ + 255) + 16 * 255 + 2;   // 28,913: links, then chain heads up to slot 28,911
 
+// One node of the compressor's match finder (lh5_compress.cpp): all that a
+// step of the trie reads about a node, in one 16-byte record, so that a
+// step costs one cache line instead of one per field.
+struct alignas(16) TrieNode {
+    uint16_t Parent;     // 0: not in the trie
+    uint16_t Next;       // next member of its hash chain; free list; successor of a replaced leaf
+    uint16_t Prev;       // previous member, or the chain's slot for the first
+    uint16_t Position;   // inner nodes and roots: a position below, bit 15 the mark
+    uint8_t Level;       // inner nodes and roots: length of the shared prefix
+    uint8_t ChildCount;  // inner nodes and roots: children, modulo 256
+    uint8_t Unused[6];
+};
+
+inline constexpr int NodeCount = 2 * DICSIZ;   // 16,384: node 0, inner nodes, roots and leaves
+inline constexpr int ChainSlots = 1 << 15;     // hash chains of (parent, byte)
+
 class LH5State {
 public:
     LH5State(CodingFrame& frame, bool Compressing) : Frame(frame) { LH5Allocate(Compressing); }
@@ -73,12 +89,8 @@ public:
     std::unique_ptr<uint16_t[]> CharFast;
     std::unique_ptr<uint16_t[]> PtFast;
     // Compressing.
-    std::unique_ptr<uint8_t[]> NodeLevel;
-    std::unique_ptr<uint8_t[]> NodeChildCount;
-    std::unique_ptr<uint16_t[]> NodePosition;
-    std::unique_ptr<uint16_t[]> NodeParent;
-    std::unique_ptr<uint16_t[]> NodePrev;
-    std::unique_ptr<uint16_t[]> NodeNext;
+    std::unique_ptr<TrieNode[]> Nodes;           // NodeCount records
+    std::unique_ptr<uint16_t[]> ChainHeads;      // ChainSlots heads, two words each
     std::unique_ptr<uint8_t[]> BlockBuf;
     std::unique_ptr<uint16_t[]> CharFreq;
     std::unique_ptr<uint16_t[]> CharCode;
