@@ -15,6 +15,7 @@
 #include "codecs/lh5/lh5_block_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "codecs/lh5/lh5_huffman.h"
@@ -22,14 +23,8 @@
 namespace lh5 {
 namespace {
 
-inline unsigned BitLength(unsigned p) {
-    unsigned k = 0;
-    while (p != 0) {
-        ++k;
-        p >>= 1;
-    }
-    return k;
-}
+// 0 for 0, else 1 + the index of the highest set bit.
+inline unsigned BitLength(unsigned p) { return static_cast<unsigned>(std::bit_width(p)); }
 
 // The char-code lengths that are sent: NC trimmed of trailing zeros.
 unsigned SentCharLengths(const LH5State& s) {
@@ -123,14 +118,6 @@ void WritePtLengths(LH5State& s, unsigned n, unsigned nbit, unsigned ISpecial) {
     }
 }
 
-inline void EncodeChar(LH5State& s, unsigned c) { PutCode(s, s.CharLen[c], s.CharCode[c]); }
-
-inline void EncodePosition(LH5State& s, unsigned p) {
-    unsigned k = BitLength(p);
-    PutCode(s, s.PtLen[k], s.PtCode[k]);
-    if (k > 1) PutBits(s, k - 1, p & ((1u << (k - 1)) - 1));
-}
-
 }  // namespace
 
 void OutputCode(LH5State& s, unsigned c, unsigned p) {
@@ -183,6 +170,23 @@ void SendBlock(LH5State& s) {
         PutBits(s, PBIT, r);
     }
 
+    // The codes, through a local copy of the bit writer: the bits not yet
+    // emitted (0..7) at the bottom of acc, most significant first. Each
+    // byte still leaves as soon as its last bit is filled, so the stream
+    // and the order of EmitByte calls are those of PutCode.
+    uint64_t acc = s.PendingByte >> s.PendingCount;
+    unsigned used = 8u - s.PendingCount;
+    CodingFrame& f = s.Frame;
+    const uint8_t* charLen = s.CharLen.get();
+    const uint16_t* charCode = s.CharCode.get();
+    auto put = [&](unsigned n, unsigned x) {   // top n (0..16) bits of the 16-bit x
+        acc = (acc << n) | (x >> (16 - n));
+        used += n;   // at most 7 + 16
+        while (used >= 8) {
+            used -= 8;
+            f.EmitByte(static_cast<uint8_t>(acc >> used));
+        }
+    };
     const uint8_t* buf = s.BlockBuf.get();
     unsigned pos = 0;
     unsigned flags = 0;
@@ -192,13 +196,20 @@ void SendBlock(LH5State& s) {
         else
             flags = (flags << 1) & 0xFF;
         if (flags & 0x80) {
-            EncodeChar(s, buf[pos] + 256u);
-            EncodePosition(s, (static_cast<unsigned>(buf[pos + 1]) << 8) | buf[pos + 2]);
+            const unsigned c = buf[pos] + 256u;
+            put(charLen[c], charCode[c]);
+            const unsigned p = (static_cast<unsigned>(buf[pos + 1]) << 8) | buf[pos + 2];
+            const unsigned k = BitLength(p);
+            put(s.PtLen[k], s.PtCode[k]);
+            if (k > 1) put(k - 1, (p << (17 - k)) & 0xFFFF);   // the bits below the top one
             pos += 3;
         } else {
-            EncodeChar(s, buf[pos++]);
+            const unsigned c = buf[pos++];
+            put(charLen[c], charCode[c]);
         }
     }
+    s.PendingCount = static_cast<uint8_t>(8 - used);
+    s.PendingByte = static_cast<uint8_t>((acc << (8 - used)) & 0xFF);
     std::memset(s.CharFreq.get(), 0, NC * sizeof(uint16_t));
     std::fill(s.PosFreq, s.PosFreq + NP, uint16_t{0});
 }
