@@ -4,6 +4,7 @@
 
 #include "codecs/lzh/lzh_match_finder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -31,30 +32,45 @@ inline unsigned CommonLength(const uint8_t* a, const uint8_t* b, unsigned i) {
     return MaxMatch;
 }
 
-// Like CommonLength for a search step, which starts below 60: also tells
-// whether the string at a sorts at or after the one at b (meaningful when
-// the result is below 60). The side comes from the words already loaded, so
-// the step does not wait for two more byte loads.
-inline unsigned CompareForSearch(const uint8_t* a, const uint8_t* b, unsigned i, bool& after) {
+// For two words loaded from the same index of two strings (d = x XOR y):
+// the index in the word of the first byte where they differ (7 when d is 0,
+// which the caller then ignores), and whether the string of x sorts after
+// the one of y there.
+inline unsigned LowestDifferingByte(uint64_t d) {
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<unsigned>(std::countr_zero(d | (uint64_t{1} << 63))) >> 3;
+    else
+        return static_cast<unsigned>(std::countl_zero(d | 1u)) >> 3;
+}
+
+inline uint64_t ByteSwap(uint64_t v) {
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_bswap64(v);
+#else
+    v = ((v & 0x00FF00FF00FF00FFull) << 8) | ((v >> 8) & 0x00FF00FF00FF00FFull);
+    v = ((v & 0x0000FFFF0000FFFFull) << 16) | ((v >> 16) & 0x0000FFFF0000FFFFull);
+    return (v << 32) | (v >> 32);
+#endif
+}
+
+inline bool WordsAfter(uint64_t x, uint64_t y) {
+    if constexpr (std::endian::native == std::endian::little)
+        return ByteSwap(x) > ByteSwap(y);
+    else
+        return x > y;
+}
+
+// A node as one word, one load: Left in bits 0..15, Right in 16..31, Up in
+// 32..47, SharedLen in 48..55.
+inline uint64_t NodeWord(const TreeNode& n) {
+    static_assert(sizeof(TreeNode) == 8 && LeftChild == 0 && RightChild == 1);
     if constexpr (std::endian::native == std::endian::little) {
-        for (;;) {
-            uint64_t x;
-            uint64_t y;
-            std::memcpy(&x, a + i, 8);
-            std::memcpy(&y, b + i, 8);
-            if (const uint64_t d = x ^ y) {
-                const unsigned shift = static_cast<unsigned>(std::countr_zero(d)) & ~7u;
-                after = ((x >> shift) & 0xFF) >= ((y >> shift) & 0xFF);
-                i += shift >> 3;
-                return i < MaxMatch ? i : MaxMatch;
-            }
-            i += 8;
-            if (i >= MaxMatch) return MaxMatch;
-        }
+        uint64_t w;
+        std::memcpy(&w, &n, 8);
+        return w;
     } else {
-        i = CommonLength(a, b, i);
-        after = i < MaxMatch && a[i] >= b[i];
-        return i;
+        return n.Child[LeftChild] | (uint64_t{n.Child[RightChild]} << 16) | (uint64_t{n.Up} << 32) |
+               (uint64_t{n.SharedLen} << 48);
     }
 }
 
@@ -112,26 +128,66 @@ void InsertPosition(LZHState& st, unsigned r) {
     // longest match wins and, among equally long ones, the nearest (the
     // offset is stored inverted), so one unsigned max keeps it.
     unsigned best = 0;
-    unsigned i = 1;  // bytes r shares with the previous node on the path
+    // i: the bytes r shares with the previous node on the path (exactly);
+    // side: the side of the previous node that p hangs on. A root's child
+    // hangs on Right, and every string of a tree shares its first byte.
+    unsigned i = 1;
+    unsigned side = RightChild;
     for (;;) {
-        const TreeNode np = node[p];  // one load: links and shared count
-        // r shares exactly i bytes with the previous node on the path and p
-        // shares exactly SharedLen = j with it, so r and p agree on min(i, j)
-        // bytes and the compare may start there. When i != j they differ
-        // right at min(i, j) (the first load confirms it), and when i < j
-        // the side found is the side taken at the previous node; so one
-        // compare from min(i, j) serves all three cases, without the
-        // hard-to-predict branch between them.
-        const unsigned j = np.SharedLen;
-        bool after;
-        i = CompareForSearch(key, ring + p, i < j ? i : j, after);
+        // p shares exactly j = SharedLen bytes with the previous node, so r
+        // and p agree on min(i, j) bytes, and:
+        //   i < j: they differ at i as r differs from the previous node, so r
+        //          goes to the same side again and i stays;
+        //   i > j: they differ at j as p differs from the previous node: p
+        //          hangs on the side r went, so r goes to the other side;
+        //   i = j: the bytes from i on decide.
+        // The words for the last case are loaded at once from i, which is
+        // known before the node: the step waits for one load, not two in a
+        // row. Loads end at most at Ring + 4095 + 59 + 8, inside the slack.
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, key + i, 8);
+        std::memcpy(&y, ring + p + i, 8);
+        const uint64_t rec = NodeWord(node[p]);
+        unsigned j = static_cast<unsigned>(rec >> 48) & 0xFF;
+        uint64_t d = x ^ y;
+        if (i == j && d == 0) [[unlikely]] {
+            // r and p agree on eight more bytes: read on, word by word.
+            unsigned k = i;
+            do {
+                k += 8;
+                if (k >= MaxMatch) break;
+                std::memcpy(&x, key + k, 8);
+                std::memcpy(&y, ring + p + k, 8);
+                d = x ^ y;
+            } while (d == 0);
+            if (d == 0) {  // all 60 bytes agree
+                best = std::max(best, (MaxMatch << 12) | ((p - r) & RingMask));
+                break;
+            }
+            i = j = k;  // the case i = j from k on, with d the word at k
+        }
+        // Everything is computed and the case is picked without a branch:
+        // the three cases alternate without a pattern, so a branch on them
+        // would often be mispredicted. The children are taken out of the
+        // word before the string compare ends, so that the compare's result
+        // is two selects away from the next node's address. When i != j, d
+        // may be 0 and k garbage; neither is used then.
+        const unsigned k = i + LowestDifferingByte(d);
+        const unsigned eqLen = k < MaxMatch ? k : MaxMatch;
+        const unsigned eqSide = static_cast<unsigned>(WordsAfter(x, y));
+        const unsigned lt = static_cast<unsigned>(i < j);
+        const unsigned otherLen = i < j ? i : j;
+        const unsigned otherSide = side ^ lt ^ 1u;
+        const unsigned same = 0u - static_cast<unsigned>(i == j);
+        i = (eqLen & same) | (otherLen & ~same);
+        side = (eqSide & same) | (otherSide & ~same);
+        const unsigned next = static_cast<unsigned>(rec >> (16 * side)) & 0xFFFF;
         // Offset o = ((r - p) AND 0xFFF) - 1 is stored as 4095 - o, which is
         // (p - r) AND 0xFFF (1..4095, since p != r).
         const unsigned candidate = (i << 12) | ((p - r) & RingMask);
         best = candidate > best ? candidate : best;
         if (i >= MaxMatch) break;
-        const unsigned side = after ? RightChild : LeftChild;
-        const unsigned next = np.Child[side];
         if (next == NilPos) {
             node[p].Child[side] = static_cast<uint16_t>(r);
             nr.SharedLen = static_cast<uint8_t>(i);
