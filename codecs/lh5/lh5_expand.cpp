@@ -134,6 +134,19 @@ void ReadBlockHeader(LH5State& s) {
     MakeFastTable(s.PtTable.get(), s.PtLen, 1u << PtTableBits, NP, PtLenShift, s.PtFast.get());
 }
 
+// A code longer than the table width w: the walk down the tree of the
+// entry's inner node, from bit 63 - w of buf on; returns the symbol. Kept
+// out of line, so that the decoding loop keeps its registers for itself.
+[[gnu::noinline]] unsigned WalkTree(const LH5State& s, unsigned node, uint64_t buf, unsigned w, unsigned nchar) {
+    uint64_t b = buf << w;
+    unsigned v = node;
+    do {
+        v = (b >> 63) ? s.HuffRight[v] : s.HuffLeft[v];
+        b <<= 1;
+    } while (v >= nchar);
+    return v;
+}
+
 }  // namespace
 }  // namespace lh5
 
@@ -161,17 +174,15 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
     std::memset(text, ' ', DICSIZ);
     const uint16_t* const charFast = s.CharFast.get();
     const uint16_t* const ptFast = s.PtFast.get();
-    const uint8_t* const charLen = s.CharLen.get();
-    const uint16_t* const left = s.HuffLeft.get();
-    const uint16_t* const right = s.HuffRight.get();
 
     uint64_t buf = s.BitBuf;
     unsigned count = s.BitCount;
     unsigned remaining = 0;   // codes left in the block
     unsigned r = 0;
-    // Wider than the size, so that a last match near 2^31 cannot wrap it.
-    int64_t produced = 0;
-    while (produced < DestSize) {
+    // Bytes still to produce; wider than the size, so that a last match
+    // that runs past it cannot wrap it.
+    int64_t toGo = DestSize;
+    while (toGo > 0) {
         if (remaining == 0) {
             Refill(f, buf, count);   // the readers expect the next 16 bits at the top
             s.BitBuf = buf;
@@ -192,13 +203,8 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
             buf <<= n;
             count -= n;
         } else {
-            uint64_t b = buf << CharTableBits;
-            c = e & ~TreeFlag;
-            do {
-                c = (b >> 63) ? right[c] : left[c];
-                b <<= 1;
-            } while (c >= NC);
-            const unsigned n = charLen[c];
+            c = WalkTree(s, e & ~TreeFlag, buf, CharTableBits, NC);
+            const unsigned n = s.CharLen[c];
             buf <<= n;
             count -= n;
         }
@@ -207,7 +213,7 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
             text[r] = static_cast<uint8_t>(c);
             r = (r + 1) & (DICSIZ - 1);
             f.EmitByte(static_cast<uint8_t>(c));
-            ++produced;
+            --toGo;
             continue;
         }
 
@@ -220,12 +226,7 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
             buf <<= n;
             count -= n;
         } else {
-            uint64_t b = buf << PtTableBits;
-            p = e & ~TreeFlag;
-            do {
-                p = (b >> 63) ? right[p] : left[p];
-                b <<= 1;
-            } while (p >= NP);
+            p = WalkTree(s, e & ~TreeFlag, buf, PtTableBits, NP);
             const unsigned n = s.PtLen[p];
             buf <<= n;
             count -= n;
@@ -241,7 +242,7 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
         unsigned from = (r - p - 1) & (DICSIZ - 1);
         // The count grows by the whole match, which is always copied whole:
         // a last match may run past DestSize.
-        produced += len;
+        toGo -= len;
         if (from + len <= DICSIZ && r + len <= DICSIZ) [[likely]] {
             // Byte by byte, in step with the output: a distance below the
             // length repeats the bytes just written.
