@@ -248,7 +248,14 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
             // length repeats the bytes just written.
             const uint8_t* src = text + from;
             uint8_t* dst = text + r;
-            for (unsigned k = 0; k < len; ++k) {
+            // Every match has at least THRESHOLD bytes: those go without a
+            // loop test.
+            for (unsigned k = 0; k < THRESHOLD; ++k) {
+                const uint8_t b = src[k];
+                dst[k] = b;
+                f.EmitByte(b);
+            }
+            for (unsigned k = THRESHOLD; k < len; ++k) {
                 const uint8_t b = src[k];
                 dst[k] = b;
                 f.EmitByte(b);
