@@ -17,7 +17,7 @@ void Take(std::unique_ptr<T[]>& p, int entries) {
 }  // namespace
 
 void LH5State::LH5Allocate(bool Compressing) {
-    Take(Text, TextSize);
+    Take(Text, TextSize + TextSlack);
     Take(HuffLeft, TreeSize);
     Take(HuffRight, TreeSize);
     Take(PtTable, PtTableSize);

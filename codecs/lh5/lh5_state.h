@@ -38,6 +38,7 @@ inline constexpr int MaxCodeLength = 16;
 
 // Sizes of the arrays (entries).
 inline constexpr int TextSize = 2 * DICSIZ + MAXMATCH + 1;   // 16,641
+inline constexpr int TextSlack = 8;   // the compressor compares 8 bytes at a time, up to 7 past the look-ahead
 inline constexpr int TreeSize = 2 * NC;                      // 1020
 inline constexpr int PtTableSize = 257;
 inline constexpr int CharLenSize = NC + 1;
