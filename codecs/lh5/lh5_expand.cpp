@@ -114,6 +114,11 @@ void ReadCharLengths(LH5State& s) {
 // Char code: symbol < 512 in bits 0..8, length 0..12 in bits 9..12. Position
 // code: symbol < 16 in bits 0..3, length 0..8 in bits 4..7.
 constexpr unsigned TreeFlag = 0x8000;
+
+// Distance value of position code p without its extra bits, and the count
+// of those bits.
+constexpr uint16_t PositionBase[NP] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096};
+constexpr uint8_t PositionExtraBits[NP] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 constexpr unsigned CharLenShift = 9;
 constexpr unsigned PtLenShift = 4;
 
@@ -231,9 +236,12 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
             buf <<= n;
             count -= n;
         }
-        if (p > 1) {
-            const unsigned extra = p - 1;   // 1..12 bits below the top one
-            p = (1u << extra) + static_cast<unsigned>(buf >> (64 - extra));
+        {
+            // Position code p stands for a distance value with p - 1 extra
+            // bits below its top one (none for p < 2), taken without a
+            // branch: shifting buf >> 1 by 63 - extra gives 0 for no bits.
+            const unsigned extra = PositionExtraBits[p];
+            p = PositionBase[p] + static_cast<unsigned>((buf >> 1) >> (63 - extra));
             buf <<= extra;
             count -= extra;
         }
