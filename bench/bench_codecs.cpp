@@ -1,5 +1,5 @@
-// Method 2 in each direction, in memory, on text-like and binary-like data
-// (4 MiB each). Throughput is counted in uncompressed bytes both ways.
+// The LZ methods (2 and 4) in each direction, in memory, on text-like and
+// binary-like data (4 MiB each). Throughput is counted in uncompressed bytes both ways.
 
 #include <benchmark/benchmark.h>
 
@@ -65,40 +65,47 @@ Bytes Binary() {
     return out;
 }
 
-Bytes Code(const Bytes& in, int32_t destSize, TCProcessMode mode) {
+Bytes Code(uint8_t method, const Bytes& in, int32_t destSize, TCProcessMode mode) {
     TStowix c;
     c.OutputReserve = -static_cast<int32_t>(in.size());
     TMemoryStream src(in);
     TMemoryStream dst;
     dst.Bytes().reserve(mode == cpExpand ? static_cast<std::size_t>(destSize) : in.size());
     int32_t sum = 0;
-    c.RunCodec(dst, src, static_cast<int32_t>(in.size()), destSize, MethodLZH, sum, mode, false);
+    c.RunCodec(dst, src, static_cast<int32_t>(in.size()), destSize, method, sum, mode, false);
     return std::move(dst.Bytes());
 }
 
-void Compress(benchmark::State& state, const Bytes& plain) {
+const Bytes& Corpus(bool text) {
+    static const Bytes t = Text();
+    static const Bytes b = Binary();
+    return text ? t : b;
+}
+
+void Compress(benchmark::State& state, uint8_t method, bool text) {
+    const Bytes& plain = Corpus(text);
     std::size_t coded = 0;
-    for (auto _ : state) coded = Code(plain, 0, cpCompress).size();
+    for (auto _ : state) coded = Code(method, plain, 0, cpCompress).size();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * plain.size()));
     state.counters["ratio"] = static_cast<double>(coded) / static_cast<double>(plain.size());
 }
 
-void Expand(benchmark::State& state, const Bytes& plain) {
-    const Bytes coded = Code(plain, 0, cpCompress);
-    for (auto _ : state) benchmark::DoNotOptimize(Code(coded, static_cast<int32_t>(plain.size()), cpExpand));
+void Expand(benchmark::State& state, uint8_t method, bool text) {
+    const Bytes& plain = Corpus(text);
+    const Bytes coded = Code(method, plain, 0, cpCompress);
+    for (auto _ : state) benchmark::DoNotOptimize(Code(method, coded, static_cast<int32_t>(plain.size()), cpExpand));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * plain.size()));
 }
 
-void BM_LZHCompressText(benchmark::State& s) { static const Bytes d = Text(); Compress(s, d); }
-void BM_LZHCompressBinary(benchmark::State& s) { static const Bytes d = Binary(); Compress(s, d); }
-void BM_LZHExpandText(benchmark::State& s) { static const Bytes d = Text(); Expand(s, d); }
-void BM_LZHExpandBinary(benchmark::State& s) { static const Bytes d = Binary(); Expand(s, d); }
-
 }  // namespace
 
-BENCHMARK(BM_LZHCompressText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LZHCompressBinary)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LZHExpandText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LZHExpandBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Compress, LZHText, MethodLZH, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Compress, LZHBinary, MethodLZH, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Expand, LZHText, MethodLZH, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Expand, LZHBinary, MethodLZH, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Compress, LH5Text, MethodLH5, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Compress, LH5Binary, MethodLH5, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Expand, LH5Text, MethodLH5, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Expand, LH5Binary, MethodLH5, false)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
