@@ -46,9 +46,6 @@ inline constexpr int CharTableSize = 4097;
 inline constexpr int CharTableBits = 12;
 inline constexpr int PtTableBits = 8;
 inline constexpr int BlockBufSize = 16385;
-inline constexpr int InnerNodeLimit = DICSIZ + 256 + 1;      // 8449: inner nodes and roots
-inline constexpr int LeafLimit = 2 * DICSIZ + 1;             // 16,385: up to the last leaf
-inline constexpr int NextLimit = 2 * DICSIZ + (DICSIZ + 255) + 16 * 255 + 2;   // 28,913: links, then chain heads up to slot 28,911
 
 // One node of the compressor's match finder (lh5_compress.cpp): all that a
 // step of the trie reads about a node, in one 16-byte record, so that a
