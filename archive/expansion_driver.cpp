@@ -86,10 +86,15 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
             continue;
         }
 
+        // Where the next entry begins, whatever the codec leaves unread of
+        // this one's data (padding behind a stream, a custom entry nobody
+        // expands): the entries lie back to back.
+        const int64_t dataEnd = Stream.Position() + (Entry.CompressedSize > 0 ? Entry.CompressedSize : 0);
         try {
             try {
                 ExpandStream(*file, Stream, Entry.CompressedSize, Entry.ExpandedSize, Entry.Checksum, Entry.Method,
                              CompressID, Entry.Locked);
+                if (Stream.Position() < dataEnd) Stream.SetPosition(dataEnd);
             } catch (const EInvalidKey&) {
                 file.reset();
                 DosDeleteFile(path);

@@ -361,3 +361,31 @@ TEST_F(Driver, TargetPathLongerThanAShortStringIsRefused) {
     }
     EXPECT_EQ(ReadFile(at(name)), Text("fits"));
 }
+
+TEST_F(Driver, NextEntryStartsBehindTheStoredDataWhateverTheCodecLeftUnread) {
+    // An entry's stored data may hold more than its codec reads: padding
+    // behind an LZ stream, or a custom entry that nobody expands. The next
+    // entry header still begins CompressedSize bytes behind the name.
+    const Bytes text = testsupport::TextLike(3000, 4);
+    Built b = Build({{"first.txt", text, MethodLZH}, {"second.txt", Text("second entry"), MethodRLE}});
+    const std::size_t firstData = b.HeaderOffsets[0] + TEntryHeader::Size + 9;
+    const std::size_t firstEnd = b.HeaderOffsets[1];
+    const std::size_t padding = 9000;  // beyond the frame's 8 KiB chunk
+    Bytes padded(b.Archive.begin(), b.Archive.begin() + static_cast<std::ptrdiff_t>(firstEnd));
+    padded.insert(padded.end(), padding, 0x00);
+    padded.insert(padded.end(), b.Archive.begin() + static_cast<std::ptrdiff_t>(firstEnd), b.Archive.end());
+    const std::size_t at16 = b.HeaderOffsets[0] + EntryCompressedSizeAt;
+    Put32(padded, at16, static_cast<int32_t>(firstEnd - firstData + padding));
+
+    Expand(padded);
+    EXPECT_EQ(ReadFile(at("first.txt")), text);
+    EXPECT_EQ(ReadFile(at("second.txt")), Text("second entry"));
+
+    // A custom entry without a handler: checksum 0 passes, its bytes are
+    // not read, and the entry behind it is still found.
+    Built custom = Build({{"custom.bin", Bytes(40, 'x'), MethodRLE}, {"after.txt", Text("after"), MethodRLE}});
+    custom.Archive[custom.HeaderOffsets[0] + 16] = MethodCustom;
+    Put32(custom.Archive, custom.HeaderOffsets[0] + EntryChecksumAt, 0);
+    Expand(custom.Archive);
+    EXPECT_EQ(ReadFile(at("after.txt")), Text("after"));
+}
