@@ -26,6 +26,7 @@
 // code, so each table lookup yields a symbol or the root of a full tree, and
 // each tree walk ends at a symbol within 16 - w steps.
 
+#include <cstddef>
 #include <cstring>
 
 #include "archive/stowix_errors.h"
@@ -130,13 +131,24 @@ void MakeFastTable(const uint16_t* table, const uint8_t* len, unsigned entries, 
     }
 }
 
-void ReadBlockHeader(LH5State& s) {
+// What the decoding loop indexes, kept in one block on the loop's stack:
+// each table then lies at a fixed offset from the stack pointer and no
+// register is spent on its address, which leaves the bit buffer, the ring
+// index and the counters in registers across the cold calls (frame refills
+// and flushes, tree walks).
+struct ExpandTables {
+    uint16_t CharFast[1u << CharTableBits];
+    uint16_t PtFast[1u << PtTableBits];
+    uint8_t Text[DICSIZ];   // the ring of the last DICSIZ bytes
+};
+
+void ReadBlockHeader(LH5State& s, ExpandTables& t) {
     s.BlockRemaining = static_cast<uint16_t>(GetBits(s, 16));
     ReadPtLengths(s, NT, TBIT, 3);
     ReadCharLengths(s);
     ReadPtLengths(s, NP, PBIT, 0xFFFF);
-    MakeFastTable(s.CharTable.get(), s.CharLen.get(), 1u << CharTableBits, NC, CharLenShift, s.CharFast.get());
-    MakeFastTable(s.PtTable.get(), s.PtLen, 1u << PtTableBits, NP, PtLenShift, s.PtFast.get());
+    MakeFastTable(s.CharTable.get(), s.CharLen.get(), 1u << CharTableBits, NC, CharLenShift, t.CharFast);
+    MakeFastTable(s.PtTable.get(), s.PtLen, 1u << PtTableBits, NP, PtLenShift, t.PtFast);
 }
 
 // A code longer than the table width w: the walk down the tree of the
@@ -175,10 +187,8 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
     if (DestSize == 0) return;
     LH5State s(f, false);
     FillBits(s, 16);
-    uint8_t* const text = s.Text.get();
-    std::memset(text, ' ', DICSIZ);
-    const uint16_t* const charFast = s.CharFast.get();
-    const uint16_t* const ptFast = s.PtFast.get();
+    ExpandTables t;
+    std::memset(t.Text, ' ', DICSIZ);
 
     uint64_t buf = s.BitBuf;
     unsigned count = s.BitCount;
@@ -192,7 +202,7 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
             Refill(f, buf, count);   // the readers expect the next 16 bits at the top
             s.BitBuf = buf;
             s.BitCount = count;
-            ReadBlockHeader(s);
+            ReadBlockHeader(s, t);
             buf = s.BitBuf;
             count = s.BitCount;
             remaining = s.BlockRemaining;
@@ -200,7 +210,7 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
         remaining = (remaining - 1) & 0xFFFF;   // a count of 0 gives 65,536 codes
         if (count < 32) Refill32(f, buf, count);
 
-        unsigned e = charFast[buf >> (64 - CharTableBits)];
+        unsigned e = t.CharFast[buf >> (64 - CharTableBits)];
         unsigned c;
         if (!(e & TreeFlag)) [[likely]] {
             c = e & 511;
@@ -215,7 +225,7 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
         }
 
         if (c <= 255) {
-            text[r] = static_cast<uint8_t>(c);
+            t.Text[r] = static_cast<uint8_t>(c);
             r = (r + 1) & (DICSIZ - 1);
             f.EmitByte(static_cast<uint8_t>(c));
             --toGo;
@@ -223,7 +233,7 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
         }
 
         if (count < 28) Refill32(f, buf, count);
-        e = ptFast[buf >> (64 - PtTableBits)];
+        e = t.PtFast[buf >> (64 - PtTableBits)];
         unsigned p;
         if (!(e & TreeFlag)) [[likely]] {
             p = e & 15;
@@ -254,25 +264,28 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
         if (from + len <= DICSIZ && r + len <= DICSIZ) [[likely]] {
             // Byte by byte, in step with the output: a distance below the
             // length repeats the bytes just written.
-            const uint8_t* src = text + from;
-            uint8_t* dst = text + r;
+            // The source is addressed from the destination index, so the
+            // copy keeps only the index, its end and that offset.
+            const ptrdiff_t back = ptrdiff_t{from} - ptrdiff_t{r};
+            size_t i = r;
+            const size_t end = r + len;
             // Every match has at least THRESHOLD bytes: those go without a
             // loop test.
-            for (unsigned k = 0; k < THRESHOLD; ++k) {
-                const uint8_t b = src[k];
-                dst[k] = b;
+            for (unsigned k = 0; k < THRESHOLD; ++k, ++i) {
+                const uint8_t b = t.Text[static_cast<size_t>(static_cast<ptrdiff_t>(i) + back)];
+                t.Text[i] = b;
                 f.EmitByte(b);
             }
-            for (unsigned k = THRESHOLD; k < len; ++k) {
-                const uint8_t b = src[k];
-                dst[k] = b;
+            for (; i < end; ++i) {
+                const uint8_t b = t.Text[static_cast<size_t>(static_cast<ptrdiff_t>(i) + back)];
+                t.Text[i] = b;
                 f.EmitByte(b);
             }
-            r = (r + len) & (DICSIZ - 1);
+            r = static_cast<unsigned>(end) & (DICSIZ - 1);
         } else {
             for (unsigned k = 0; k < len; ++k) {
-                const uint8_t b = text[from];
-                text[r] = b;
+                const uint8_t b = t.Text[from];
+                t.Text[r] = b;
                 f.EmitByte(b);
                 from = (from + 1) & (DICSIZ - 1);
                 r = (r + 1) & (DICSIZ - 1);
