@@ -17,12 +17,12 @@ void Take(std::unique_ptr<T[]>& p, int entries) {
 }  // namespace
 
 void LH5State::LH5Allocate(bool Compressing) {
-    Take(Text, TextSize + TextSlack);
     Take(HuffLeft, TreeSize);
     Take(HuffRight, TreeSize);
     Take(PtTable, PtTableSize);
     Take(CharLen, CharLenSize);
     if (Compressing) {
+        Take(Text, TextSize + TextSlack);
         Take(Nodes, NodeCount);
         Take(ChainHeads, 2 * ChainSlots);
         Take(BlockBuf, BlockBufSize);
@@ -31,9 +31,8 @@ void LH5State::LH5Allocate(bool Compressing) {
         Take(PtCode, NPT + 1);
         PendingCount = 8;
     } else {
+        // The expander keeps its ring and its fast tables on its own stack.
         Take(CharTable, CharTableSize);
-        Take(CharFast, CharTableSize);
-        Take(PtFast, PtTableSize);
         PendingCount = 0;
     }
     PendingByte = 0;
@@ -51,8 +50,6 @@ void LH5State::LH5Release() {
     PtTable.reset();
     CharLen.reset();
     CharTable.reset();
-    CharFast.reset();
-    PtFast.reset();
     Nodes.reset();
     ChainHeads.reset();
     BlockBuf.reset();

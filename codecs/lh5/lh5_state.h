@@ -76,17 +76,15 @@ public:
     CodingFrame& Frame;
 
     // Both directions.
-    std::unique_ptr<uint8_t[]> Text;
     std::unique_ptr<uint16_t[]> HuffLeft;
     std::unique_ptr<uint16_t[]> HuffRight;
     std::unique_ptr<uint16_t[]> PtTable;
     std::unique_ptr<uint8_t[]> CharLen;
-    // Expanding. CharFast and PtFast repeat CharTable and PtTable with each
-    // symbol's code length beside it (see lh5_expand.cpp).
+    // Expanding (the ring and the fast tables live on the expander's stack,
+    // see lh5_expand.cpp).
     std::unique_ptr<uint16_t[]> CharTable;
-    std::unique_ptr<uint16_t[]> CharFast;
-    std::unique_ptr<uint16_t[]> PtFast;
     // Compressing.
+    std::unique_ptr<uint8_t[]> Text;
     std::unique_ptr<TrieNode[]> Nodes;           // NodeCount records
     std::unique_ptr<uint16_t[]> ChainHeads;      // ChainSlots heads, two words each
     std::unique_ptr<uint8_t[]> BlockBuf;
