@@ -1,0 +1,18 @@
+#pragma once
+// What the stub's --list and --check options print about its own payload.
+// Shared by the stub and the tool; no window is involved.
+
+#include <cstdio>
+#include <string>
+
+namespace payload {
+
+// The payload's entries (name, size, method, date) and the data file's
+// size; runs nothing. Returns the exit status.
+int ListPayload(const std::string& stubPath, std::FILE* out, std::FILE* err);
+
+// Verifies the whole file: trailer, texts, sizes, seal, and every entry
+// expanded into nothing with its checksum. Returns 0 when all holds, else 1.
+int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err);
+
+}  // namespace payload
