@@ -13,7 +13,6 @@
 // a table that goes away forgets its children without waiting for them.
 
 #include <cstdint>
-#include <sys/types.h>
 #include <vector>
 
 #include "platform/rtl/short_string.h"
@@ -37,7 +36,7 @@ constexpr HINSTANCE NotExecutable = 11;
 class TProcessTable {
 public:
     TProcessTable() = default;
-    ~TProcessTable() = default;
+    ~TProcessTable();
     TProcessTable(const TProcessTable&) = delete;
     TProcessTable& operator=(const TProcessTable&) = delete;
     TProcessTable(TProcessTable&&) = default;
@@ -49,7 +48,7 @@ public:
 private:
     struct Started {
         HINSTANCE Instance;
-        pid_t Pid;
+        intptr_t Process;  // the pid; on Windows the process handle, which the table closes
         bool Running;
     };
     std::vector<Started> started_;

@@ -85,7 +85,7 @@ private:
             return;
         }
         if (!fs::is_regular_file(st)) {
-            std::fprintf(stderr, "stowix: left out \"%s\": not a regular file or folder\n", host.c_str());
+            std::fprintf(stderr, "stowix: left out \"%s\": not a regular file or folder\n", host.string().c_str());
             return;
         }
         if (!archive_.empty() && fs::weakly_canonical(host, ec) == archive_) return;

@@ -1,9 +1,8 @@
 // stowix pack: a setup stub with its payload attached.
 
 #include <sys/stat.h>
-#include <unistd.h>
+#include "tools/stowix/host.h"
 
-#include <climits>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -45,12 +44,11 @@ const char kUsage[] =
 
 // The stub program that ships beside this executable.
 std::string DefaultStub() {
-    char buf[PATH_MAX + 1];
-    ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
-    if (n <= 0) throw Exception("cannot find the stub program beside stowix; give --stub FILE");
-    std::string self(buf, static_cast<std::size_t>(n));
-    std::string dir = self.substr(0, self.rfind('/') + 1);
-    return dir + "presetup";
+    const std::string self = OwnProgramPath();
+    if (self.empty()) throw Exception("cannot find the stub program beside stowix; give --stub FILE");
+    const auto cut = self.find_last_of("/\\");
+    const std::string dir = cut == std::string::npos ? std::string() : self.substr(0, cut + 1);
+    return dir + StubProgramName();
 }
 
 int64_t SizeOf(const std::string& path, const char* role) {
@@ -121,9 +119,7 @@ int CmdPack(const Args& args) {
     const payload::Trailer tail = payload::Trailer::ForImageLength(imageSize);
     const uint8_t tailBytes[payload::kTrailerSize] = {tail.B0, tail.B1, tail.B2, tail.Check};
     out.Stream().WriteBuffer(tailBytes, payload::kTrailerSize);
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    out.SetMode(0777 & ~mask);
+    out.SetMode(NewFileMode(0777));
     out.Commit();
     return 0;
 }

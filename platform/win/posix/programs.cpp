@@ -43,6 +43,8 @@ HINSTANCE MissingFileError(const std::string& host) {
 }
 }  // namespace
 
+TProcessTable::~TProcessTable() = default;
+
 HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/) {
     if (cmdLine == nullptr || *cmdLine == '\0') return winexec_error::FileNotFound;
     const std::string host = DosToHostPath(cmdLine);
@@ -65,7 +67,7 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/) {
     pid_t pid = 0;
     int rc = ::posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) return ErrorOfErrno(rc);
-    started_.push_back({next_, pid, true});
+    started_.push_back({next_, static_cast<intptr_t>(pid), true});
     return next_++;
 }
 
@@ -74,7 +76,7 @@ int16_t TProcessTable::GetModuleUsage(HINSTANCE instance) {
         if (s.Instance != instance) continue;
         if (!s.Running) return 0;
         int status = 0;
-        pid_t r = ::waitpid(s.Pid, &status, WNOHANG);
+        pid_t r = ::waitpid(static_cast<pid_t>(s.Process), &status, WNOHANG);
         if (r == 0) return 1;
         if (r < 0 && errno == EINTR) return 1;
         s.Running = false;
