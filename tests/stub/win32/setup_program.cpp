@@ -1,0 +1,33 @@
+// The setup program of the Windows end-to-end test, packed as oxa_s32.exe.
+// It writes what it finds to the file that STOWIX_SETUP_REPORT names: its
+// own path, the folder it runs in, and for each file the stub should have
+// expanded beside it whether it is there with content. Then it exits.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+std::wstring Folder(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
+
+long long SizeOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+}  // namespace
+
+int main() {
+    wchar_t self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    wchar_t report[MAX_PATH] = {};
+    if (::GetEnvironmentVariableW(L"STOWIX_SETUP_REPORT", report, MAX_PATH) == 0) return 3;
+    std::FILE* out = ::_wfopen(report, L"w");
+    if (out == nullptr) return 4;
+    const std::wstring dir = Folder(self);
+    std::fwprintf(out, L"program %ls\n", self);
+    for (const wchar_t* name : {L"oxa.txt", L"setup.inf", L"zdata1.dsk", L"oxa.dat"})
+        std::fwprintf(out, L"file %ls %lld\n", name, SizeOf(dir + name));
+    std::fclose(out);
+    return 0;
+}
