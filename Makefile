@@ -1,15 +1,17 @@
 # make demo   packs the demo installer into a setup stub and runs it
 # make test   builds everything and runs every test, also under the sanitizers
 # make bench  runs the benchmarks and the side-by-side comparison
+# make windows  cross-builds presetup.exe and stowix.exe into build-win/
 # Both install what the machine is missing first (scripts/install-deps).
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WIN_BUILD ?= build-win
 FUZZ_SECONDS ?= 10
 
-.PHONY: all deps build test test-plain test-asan fuzz-smoke demo bench clean
+.PHONY: all deps build test test-plain test-asan fuzz-smoke test-windows windows demo bench clean
 
 all: build
 
@@ -20,7 +22,7 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: deps test-plain test-asan fuzz-smoke
+test: deps test-plain test-asan fuzz-smoke test-windows
 
 test-plain:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -38,6 +40,18 @@ fuzz-smoke:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/run-fuzzers $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
 
+# The Windows programs, cross-built with mingw-w64 (statically linked).
+windows: deps
+	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=scripts/mingw-w64.cmake \
+	  -DSTOWIX_BENCH=OFF -DSTOWIX_HOST_BIN_DIR=$(CURDIR)/$(BUILD)/bin
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target presetup stowix
+
+# The Windows tests under Wine, beside the Linux tool of test-plain (one
+# Wine prefix and one Xvfb for the run: scripts/test-windows).
+test-windows: test-plain windows
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	scripts/test-windows $(WIN_BUILD) -j $(JOBS)
+
 demo: build
 	scripts/demo $(BUILD)/bin
 
@@ -45,4 +59,4 @@ bench: build
 	bench/compare $(BUILD)/bin
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)
