@@ -1,5 +1,8 @@
 #include "tools/stowix/shown_text.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 
 #include "platform/rtl/exceptions.h"
@@ -75,6 +78,14 @@ std::string HostMessage(const std::exception& e) {
     const auto at = m.rfind(tag);
     if (at != std::string::npos && !m.empty() && m.back() == ')') m.erase(at);
     return ShownPath(m);
+}
+
+void SilenceStandardOutput() {
+    std::fflush(stdout);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    ::dup2(null, STDOUT_FILENO);
+    ::close(null);
 }
 
 void PrintLine(std::FILE* to, const std::string& line) {

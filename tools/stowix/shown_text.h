@@ -33,5 +33,8 @@ std::string HostMessage(const std::exception& e);
 // Writes "stowix: " + line + newline to standard error; line must be shown
 // text already.
 void PrintError(const std::string& line);
+// For -q of a command whose output is a report: standard output goes to
+// /dev/null from here on; errors still reach standard error.
+void SilenceStandardOutput();
 // Writes line + newline to the stream, NULs and all.
 void PrintLine(std::FILE* to, const std::string& line);

@@ -19,6 +19,7 @@ StreamCodingResult RunStreamCoding(const StreamCodingJob& job) {
         c.OutputReserve = static_cast<int32_t>(static_cast<uint32_t>(sourceSize) - 0x7FFFFFFFu);
     }
     ProgressBar bar(job.Mode == cpCompress ? "compressing" : "expanding");
+    if (job.Quiet) bar.Disable();
     if (bar.Enabled()) c.OnShowProgress = [&bar](int32_t& p) { bar.Show(p); };
 
     StreamCodingResult r;
