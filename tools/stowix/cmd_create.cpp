@@ -170,7 +170,10 @@ int CmdCreate(const Args& args) {
     std::stable_partition(files.Files.begin(), files.Files.end(), [](const Source& s) { return s.Size == 0; });
     int64_t total = 0;
     for (const auto& f : files.Files) total += f.Size;
-    if (files.Files.empty()) throw Exception("nothing to store: no file was given or could be read");
+    if (files.Files.empty()) {
+        if (refused) return 1;  // each refusal has had its line
+        throw Exception("nothing to store: the PATHs hold no regular file");
+    }
     if (total == 0) throw Exception("every file to store is empty: an archive whose total size is 0 expands to nothing");
     if (total > INT32_MAX)
         throw Exception("the files hold " + std::to_string(total) + " bytes; an archive holds at most 2147483647");
