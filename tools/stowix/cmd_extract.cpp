@@ -32,7 +32,7 @@ const char kUsage[] =
     "DOS within one part, letters in either case; a folder chooses everything\n"
     "below it. A NAME that matches nothing is an error.\n"
     "\n"
-    "  -C, --directory DIR   write below DIR instead of the current folder\n"
+    "  -C, --directory DIR   write below DIR instead of the current folder (not with -O)\n"
     "  -k, --key KEY         the 32-bit key of locked entries\n"
     "  -O, --to-stdout       write the entries' data to standard output, no files\n"
     "      --keep-old-files  leave a file that exists alone, and say so\n"
@@ -64,7 +64,6 @@ int CmdExtract(const Args& args) {
     if (cl.Positionals().empty()) throw UsageError("ARCHIVE is required");
     const bool toStdout = cl.Has("-O");
     const bool keepOld = cl.Has("--keep-old-files");
-    if (toStdout && cl.Value("-C")) throw UsageError("-O writes no files, so -C has no use");
 
     TStowix c;
     c.ExceptionOnFileError = true;  // a file that cannot be written is an error here, not a silent skip
