@@ -38,7 +38,6 @@ bool Matches(const std::string& p, const std::string& n) {
     while (pi < p.size() && p[pi] == '*') ++pi;
     return pi == p.size();
 }
-}  // namespace
 
 bool WildcardMatches(const std::string& pattern, const std::string& name) {
     if (Matches(pattern, name)) return true;
@@ -46,6 +45,7 @@ bool WildcardMatches(const std::string& pattern, const std::string& name) {
     const bool dotStar = pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0;
     return dotStar && name.find('.') == std::string::npos && Matches(pattern.substr(0, pattern.size() - 2), name);
 }
+}  // namespace
 
 NameSelection::NameSelection(const std::vector<std::string>& typed) {
     for (const auto& t : typed) patterns_.push_back({t, SplitParts(t), false});

@@ -33,6 +33,3 @@ private:
     };
     std::vector<Pattern> patterns_;
 };
-
-// One part against one wildcard part (exposed for the tests of the tool).
-bool WildcardMatches(const std::string& pattern, const std::string& name);

@@ -345,3 +345,211 @@ TEST_F(ArchiveHabits, Create) {
         EXPECT_EQ(Lines(l.Stdout), k.stored);
     }
 }
+
+// Entries that expand to fewer bytes than their header gives fail extract
+// with the very line and status that test gives them, and the entry behind
+// is still written. The data are zeros, so that a method that writes
+// nothing still matches the byte sum.
+TEST(ArchiveLies, ShortEntriesFailExtractAsTheyFailTest) {
+    struct Case {
+        const char* what;
+        uint8_t method;       // as written
+        uint8_t patchMethod;  // as stored afterwards
+    };
+    for (const Case& k : {Case{"stored", MethodStored, MethodStored}, Case{"run-length", MethodRLE, MethodRLE},
+                          Case{"unknown method", MethodStored, 9}, Case{"custom, no handler", MethodStored, MethodCustom}}) {
+        SCOPED_TRACE(k.what);
+        ScratchDir d;
+        Bytes a = MakeArchive({{"short.bin", Bytes(300, 0), k.method}, {"next.txt", FromString("behind it")}});
+        // 100 bytes more than the data hold, in the entry and in the total.
+        Put32(a, kFirstEntry + kExpandedSize, Get32(a, kFirstEntry + kExpandedSize) + 100);
+        Put32(a, kTotalSize, Get32(a, kTotalSize) + 100);
+        a[kFirstEntry + kMethod] = k.patchMethod;
+        WriteFile(d / "short.stx", a);
+
+        RunResult t = Stowix({"test", d / "short.stx"});
+        RunResult x = Stowix({"extract", "-C", d / "out", d / "short.stx"});
+        EXPECT_EQ(t.ExitStatus, 1);
+        EXPECT_EQ(x.ExitStatus, 1);
+        EXPECT_EQ(Lines(t.Stderr), (std::vector<std::string>{"stowix: " + (d / "short.stx") +
+                                                              ": \"short.bin\": expanded to " +
+                                                              (k.patchMethod == k.method ? "300" : "0") +
+                                                              " bytes instead of 400"}));
+        EXPECT_EQ(x.Stderr, t.Stderr);
+        EXPECT_EQ(ReadFile(d / "out/next.txt"), FromString("behind it"));
+    }
+}
+
+// test goes on after a failing entry, as extract does, and fails at the end.
+TEST(ArchiveLies, TestReportsEveryFailingEntry) {
+    ScratchDir d;
+    Bytes a = MakeArchive({{"one.txt", TextLike(5000, 1), MethodLZH},
+                           {"two.txt", TextLike(5000, 2), MethodLZH},
+                           {"three.txt", TextLike(5000, 3), MethodLZH}});
+    // The last byte of each coded entry's data, flipped: entries 1 and 3.
+    Bytes bad = a;
+    const std::size_t first = kFirstEntry + 25 + 7 + Get32(a, kFirstEntry + kCompressedSize);
+    bad[first - 1] ^= 0x10;
+    bad[bad.size() - 1] ^= 0x10;
+    WriteFile(d / "bad.stx", bad);
+    RunResult t = Stowix({"test", "-v", d / "bad.stx"});
+    EXPECT_EQ(t.ExitStatus, 1);
+    EXPECT_EQ(Lines(t.Stdout), (std::vector<std::string>{"two.txt: OK"}));
+    const std::vector<std::string> errors = Lines(t.Stderr);
+    ASSERT_EQ(errors.size(), 2u) << t.Stderr;
+    EXPECT_TRUE(Has(errors[0], "\"one.txt\"")) << errors[0];
+    EXPECT_TRUE(Has(errors[1], "\"three.txt\"")) << errors[1];
+    RunResult x = Stowix({"extract", "-q", "-C", d / "out", d / "bad.stx"});
+    EXPECT_EQ(x.ExitStatus, 1);
+    EXPECT_EQ(Lines(x.Stderr).size(), 2u) << x.Stderr;
+    EXPECT_EQ(ReadFile(d / "out/two.txt"), TextLike(5000, 2));
+}
+
+// Control bytes of stored names never reach the terminal raw: not in the
+// listing, not in test's or extract's lines, not in an error line, which a
+// NUL no longer cuts short either.
+TEST(ArchiveLies, ControlBytesInNamesAreShownEscaped) {
+    ScratchDir d;
+    const std::string esc = "title\x1B]0;owned\x07.txt";
+    const std::string newline = "fake\nrow.txt";
+    const std::string c1 = "csi\xC2\x9B" "2J.txt";
+    const std::string notUtf8 = "latin\xE9.txt";
+    const std::string nul = std::string("nul\0tail.txt", 12);
+    Bytes a = MakeArchive({{esc, FromString("1"), MethodStored},
+                           {newline, FromString("2"), MethodStored},
+                           {c1, FromString("3"), MethodStored},
+                           {notUtf8, FromString("4"), MethodStored},
+                           {"caf\xC3\xA9.txt", FromString("5"), MethodStored}});
+    WriteFile(d / "names.stx", a);
+    const std::vector<std::string> shown = {"title\\x1B]0;owned\\x07.txt", "fake\\x0Arow.txt",
+                                            "csi\\xC2\\x9B2J.txt", "latin\\xE9.txt", "caf\xC3\xA9.txt"};
+    auto clean = [](const std::string& text) {
+        return std::none_of(text.begin(), text.end(), [](char ch) {
+            const auto b = static_cast<uint8_t>(ch);
+            return (b < 0x20 && b != '\n') || b == 0x7F;
+        });
+    };
+    RunResult names = Stowix({"list", "-q", d / "names.stx"});
+    EXPECT_EQ(Lines(names.Stdout), shown);
+    RunResult list = Stowix({"list", d / "names.stx"});
+    EXPECT_TRUE(clean(list.Stdout)) << list.Stdout;
+    EXPECT_EQ(Lines(list.Stdout).size(), shown.size() + 2);
+    RunResult test = Stowix({"test", "-v", d / "names.stx"});
+    EXPECT_TRUE(clean(test.Stdout)) << test.Stdout;
+    EXPECT_EQ(Lines(test.Stdout).size(), shown.size() + 1);
+    RunResult x = Stowix({"extract", "-v", "-C", d / "out", d / "names.stx"});
+    EXPECT_EQ(x.ExitStatus, 0) << x.Stderr;
+    std::vector<std::string> want = shown;
+    want.push_back("5 files written");
+    EXPECT_EQ(Lines(x.Stdout), want);
+    EXPECT_EQ(ReadFile(d / ("out/" + esc)), FromString("1"));  // on disk the name keeps its bytes
+
+    WriteFile(d / "locked.stx", MakeArchive({{nul, TextLike(100, 1), MethodRLE}}, 77));
+    for (const char* cmd : {"test", "extract"}) {
+        RunResult r = Stowix({cmd, "-C", d / "out2", d / "locked.stx"});
+        if (std::string(cmd) == "test") r = Stowix({cmd, d / "locked.stx"});
+        EXPECT_EQ(r.ExitStatus, 1);
+        EXPECT_EQ(r.Stderr, "stowix: " + (d / "locked.stx") + ": \"nul\\x00tail.txt\": File locked -- valid key required\n");
+    }
+}
+
+// An ARCHIVE or STUB that is no regular file is one line and status 1, at
+// once: a FIFO with no writer would otherwise be waited on for ever.
+TEST(ArchiveLies, InputsThatAreNoFiles) {
+    ScratchDir d;
+    ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0644), 0);
+    fs::create_directory(d / "folder");
+    struct Case {
+        std::string path;
+        std::string kind;
+    };
+    for (const Case& k : {Case{d / "fifo", "a pipe; give \"-\" and feed it to standard input"},
+                          Case{d / "folder", "a folder"}, Case{"/dev/null", "a device"}}) {
+        for (const char* cmd : {"list", "test", "extract", "info"}) {
+            SCOPED_TRACE(k.path + " " + cmd);
+            // timeout turns a wait into status 124 instead of a stuck test.
+            RunResult r = RunProgram({"timeout", "20", StowixPath(), cmd, k.path});
+            EXPECT_EQ(r.ExitStatus, 1);
+            EXPECT_EQ(r.Stderr, "stowix: " + k.path + ": not a regular file (" + k.kind + ")\n");
+        }
+    }
+}
+
+// The free space is checked against the declared sizes before anything is
+// written. Needs a small file system: a 1 MiB tmpfs in a mount namespace of
+// its own, where the machine allows one.
+TEST(ArchiveLies, ExtractChecksTheFreeSpaceFirst) {
+    ScratchDir d;
+    WriteFile(d / "big.txt", TextLike(3 << 20, 7));
+    WriteFile(d / "small.txt", TextLike(1000, 8));
+    ASSERT_EQ(Stowix({"create", "-m", "lh5", "-C", d / "", d / "big.stx", "small.txt", "big.txt"}).ExitStatus, 0);
+    fs::create_directory(d / "mnt");
+    RunResult r = RunProgram({"unshare", "-m", "/bin/sh", "-c",
+                              "mount -t tmpfs -o size=1m stowix-test \"$1\" || exit 99; shift; "
+                              "\"$@\"; s=$?; ls -A \"$0\"; exit $s",
+                              d / "mnt", d / "mnt", StowixPath(), "extract", "-C", d / "mnt", d / "big.stx"});
+    if (r.ExitStatus == 99 || r.ExitStatus == 127 || Has(r.Stderr, "unshare:"))
+        GTEST_SKIP() << "no private tmpfs here: " << r.Stderr;
+    EXPECT_EQ(r.ExitStatus, 1);
+    ASSERT_EQ(Lines(r.Stderr).size(), 1u) << r.Stderr;
+    EXPECT_TRUE(Has(r.Stderr, "not enough disk space: the entries to write hold " + std::to_string((3 << 20) + 1000) +
+                                  " bytes")) << r.Stderr;
+    EXPECT_EQ(r.Stdout, "");  // ls: nothing was written
+}
+
+// The walk adds the declared sizes in 64 bits: sizes whose 32-bit sum wraps
+// below the header's total no longer make the archive go on without end.
+TEST(ArchiveLies, TotalsAreKeptIn64Bits) {
+    ScratchDir d;
+    Bytes a = MakeArchive({{"one", {}, MethodLH5}, {"two", {}, MethodLH5}, {"three", {}, MethodLH5}});
+    // Empty LH5 entries: 25 + 3 or 5 bytes each; declare sizes near 2^31.
+    std::size_t at = kFirstEntry;
+    for (uint32_t size : {0x7FFFFFFEu, 0x7FFFFFFFu, 0x7FFFFFFFu}) {
+        Put32(a, at + kExpandedSize, size);
+        at += 25 + a[at] + Get32(a, at + kCompressedSize);
+    }
+    Put32(a, kTotalSize, 0x7FFFFFFF);
+    WriteFile(d / "huge.stx", a);
+    RunResult l = Stowix({"list", d / "huge.stx"});
+    EXPECT_EQ(l.ExitStatus, 0) << l.Stderr;
+    EXPECT_TRUE(Has(l.Stdout, "2 entries, 4294967293 bytes")) << l.Stdout;
+    EXPECT_FALSE(Has(l.Stdout, "three")) << l.Stdout;
+}
+
+// The target that is the archive being read is refused, and the archive
+// stays as it was; so is a target path the format's 255 characters cannot
+// hold, while the entries behind either are written.
+TEST(ArchiveLies, EntriesExtractCannotPlace) {
+    ScratchDir d;
+    const std::string longName = std::string(120, 'a') + "\\" + std::string(120, 'b');
+    Bytes a = MakeArchive({{"self.stx", FromString("not the archive")},
+                           {longName, FromString("deep")},
+                           {"after.txt", FromString("written")}});
+    fs::create_directory(d / "out");
+    WriteFile(d / "out/self.stx", a);
+    RunResult x = Stowix({"extract", "-C", d / "out", d / "out/self.stx"});
+    EXPECT_EQ(x.ExitStatus, 1);
+    const std::vector<std::string> errors = Lines(x.Stderr);
+    ASSERT_EQ(errors.size(), 2u) << x.Stderr;
+    EXPECT_EQ(errors[0], "stowix: " + (d / "out/self.stx") + ": \"self.stx\": Cannot create file \"" +
+                             (d / "out/self.stx") + "\": it is the archive being read");
+    EXPECT_TRUE(Has(errors[1], "its target path would be longer than 255 characters")) << errors[1];
+    EXPECT_EQ(ReadFile(d / "out/self.stx"), a);
+    EXPECT_EQ(ReadFile(d / "out/after.txt"), FromString("written"));
+}
+
+// -v and -q on every command, and the tool's version.
+TEST(ArchiveHabitsCommands, VerbosityEverywhereAndVersion) {
+    RunResult v = Stowix({"--version"});
+    EXPECT_EQ(v.ExitStatus, 0);
+    EXPECT_EQ(v.Stdout.rfind("stowix ", 0), 0u) << v.Stdout;
+    for (const char* cmd : {"create", "list", "test", "extract", "compress", "expand", "pack", "info"}) {
+        SCOPED_TRACE(cmd);
+        RunResult h = Stowix({cmd, "--help"});
+        EXPECT_TRUE(Has(h.Stdout, "-q, --quiet")) << h.Stdout;
+        EXPECT_TRUE(Has(h.Stdout, "-v, --verbose")) << h.Stdout;
+        RunResult both = Stowix({cmd, "-v", "-q", "x"});
+        EXPECT_EQ(both.ExitStatus, 2);
+        EXPECT_TRUE(Has(both.Stderr, "-v and -q exclude each other")) << both.Stderr;
+    }
+}
