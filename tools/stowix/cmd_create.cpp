@@ -156,6 +156,8 @@ int CmdCreate(const Args& args) {
     const bool toPipe = archive == "-";
     // With the archive on standard output, everything else goes to standard error.
     std::FILE* info = toPipe ? stderr : stdout;
+    if (toPipe && ::isatty(STDOUT_FILENO) == 1)
+        throw UsageError("the archive would go to the terminal; redirect standard output or give a file");
 
     std::size_t refused = 0;
     Collector files(archive, [&](const std::string& line) {
