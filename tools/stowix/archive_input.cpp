@@ -29,6 +29,15 @@ InputFile OpenInputFile(const std::string& path, const char* role) {
     InputFile in;
     if (path == "-") {
         in.Shown = "standard input";
+        // A file given as standard input ("< a.stx") is read in place.
+        struct stat st {};
+        if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
+            const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+            if (fd >= 0) {
+                in.Stream = std::make_unique<TFileStream>(fd, true, "standard input");
+                return in;
+            }
+        }
         in.Stream = ScratchFile("standard input");
         TFileStream stdinStream(STDIN_FILENO, false, "standard input");
         std::vector<uint8_t> block(1 << 16);

@@ -3,7 +3,8 @@
 //
 // "-" is standard input. Readers of an archive seek (its entries are walked
 // before any is expanded, skipped entries are never read), so a pipe is
-// first copied into a scratch file; any other input must be a regular file.
+// first copied into a scratch file (a file as standard input is read in
+// place); any other input must be a regular file.
 // A FIFO, a device or a folder gets one clear error instead of a read that
 // waits for ever: the file is opened without waiting for a writer and
 // checked before anything is read.

@@ -233,6 +233,11 @@ TEST_F(ArchiveHabits, ExtractToStandardOutput) {
     EXPECT_EQ(p.ExitStatus, 0) << p.Stderr;
     EXPECT_EQ(FromString(p.Stdout), ReadFile(d / "tree/with space/d e.txt"));
     EXPECT_EQ(p.Stderr, "tree/with space/d e.txt\n");
+    // A file as standard input is read where it is.
+    const Bytes a = ReadFile(archive);
+    RunResult f = Stowix({"extract", "-O", "-", "tree/readme.txt"}, std::string(a.begin(), a.end()));
+    EXPECT_EQ(f.ExitStatus, 0) << f.Stderr;
+    EXPECT_EQ(FromString(f.Stdout), readme);
 }
 
 // A real tree through every method, and through a pipe both ways: what
