@@ -1,10 +1,5 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,6 +14,7 @@
 #include "tools/stowix/piped_archive.h"
 #include "tools/stowix/progress_bar.h"
 #include "tools/stowix/shown_text.h"
+#include "tools/stowix/tool_files.h"
 
 namespace fs = std::filesystem;
 
@@ -128,9 +124,7 @@ private:
             return Refuse(host, "its stored name has " + std::to_string(stored.size()) + " bytes, at most 255 fit");
         // Opened once now, so that a file nobody may read is one line here
         // and not a hole in the archive later.
-        const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) return Refuse(host, std::strerror(errno));
-        ::close(fd);
+        if (std::string why = ReadProblem(host.string()); !why.empty()) return Refuse(host, why);
         const auto size = static_cast<int64_t>(fs::file_size(host, ec));
         if (ec) return Refuse(host, ec.message());
         Files.push_back({host.string(), stored, size});
@@ -156,7 +150,7 @@ int CmdCreate(const Args& args) {
     const bool toPipe = archive == "-";
     // With the archive on standard output, everything else goes to standard error.
     std::FILE* info = toPipe ? stderr : stdout;
-    if (toPipe && ::isatty(STDOUT_FILENO) == 1)
+    if (toPipe && StandardOutputIsTerminal())
         throw UsageError("the archive would go to the terminal; redirect standard output or give a file");
 
     std::size_t refused = 0;

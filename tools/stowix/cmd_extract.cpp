@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <optional>
 
@@ -16,6 +14,7 @@
 #include "tools/stowix/progress_bar.h"
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/single_entry_view.h"
+#include "tools/stowix/tool_files.h"
 
 namespace {
 const char kUsage[] =
@@ -105,8 +104,9 @@ int CmdExtract(const Args& args) {
         return 1;
     }
 
-    struct stat archiveStat {};
-    const bool archiveKnown = ::fstat(in.Stream->Handle(), &archiveStat) == 0 && cl.Positionals()[0] != "-";
+    // Standard input has no name an entry could carry.
+    const std::optional<FileIdentity> archiveId =
+        cl.Positionals()[0] == "-" ? std::nullopt : IdentityOf(*in.Stream);
     std::FILE* info = toStdout ? stderr : stdout;
     TFileStream out(STDOUT_FILENO, false, "standard output");
 
@@ -128,9 +128,9 @@ int CmdExtract(const Args& args) {
         bool isArchive = false;
         c.OnCheckFile = [&](ShortString& path, TCProcessMode) {
             target = path;
-            struct stat st {};
-            if (::lstat(DosToHostPath(path).c_str(), &st) != 0) return;
-            if (archiveKnown && st.st_dev == archiveStat.st_dev && st.st_ino == archiveStat.st_ino) {
+            const std::optional<FileIdentity> there = IdentityOfName(DosToHostPath(path));
+            if (!there) return;
+            if (there == archiveId) {
                 isArchive = true;
                 path = ShortString();
             } else if (keepOld) {

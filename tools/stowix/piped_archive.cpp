@@ -1,13 +1,12 @@
 #include "tools/stowix/piped_archive.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "tools/stowix/archive_input.h"
+#include "tools/stowix/tool_files.h"
 
 PipedArchive::PipedArchive(TStowix& component, TStream& dest, uint8_t archiveMethod, int32_t declaredTotal)
     : component_(component), dest_(dest), archiveMethod_(archiveMethod), declared_(declaredTotal),
@@ -19,7 +18,7 @@ PipedArchive::PipedArchive(TStowix& component, TStream& dest, uint8_t archiveMet
 }
 
 TWriterEntry PipedArchive::AddFile(const std::string& hostPath, std::string_view name, uint8_t method) {
-    if (::ftruncate(spool_->Handle(), 0) != 0)
+    if (!TruncateToNothing(*spool_))
         throw EWriteError(std::string("Cannot reuse a scratch file: ") + std::strerror(errno));
     spool_->SetPosition(0);
     TArchiveWriter writer(component_, *spool_, archiveMethod_);

@@ -1,11 +1,9 @@
 #include "tools/stowix/shown_text.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 
 #include "platform/rtl/exceptions.h"
+#include "tools/stowix/tool_files.h"
 
 namespace {
 void AppendEscaped(std::string& out, uint8_t b) {
@@ -82,10 +80,7 @@ std::string HostMessage(const std::exception& e) {
 
 void SilenceStandardOutput() {
     std::fflush(stdout);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0) return;
-    ::dup2(null, STDOUT_FILENO);
-    ::close(null);
+    DiscardStandardOutput();
 }
 
 void PrintLine(std::FILE* to, const std::string& line) {
