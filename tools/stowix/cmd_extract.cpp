@@ -31,7 +31,7 @@ const char kUsage[] =
     "DOS within one part, letters in either case; a folder chooses everything\n"
     "below it. A NAME that matches nothing is an error.\n"
     "\n"
-    "  -C, --directory DIR   write below DIR instead of the current folder (not with -O)\n"
+    "  -C, --directory DIR   write below DIR instead of the current folder (ignored with -O)\n"
     "  -k, --key KEY         the 32-bit key of locked entries\n"
     "  -O, --to-stdout       write the entries' data to standard output, no files\n"
     "      --keep-old-files  leave a file that exists alone, and say so\n"

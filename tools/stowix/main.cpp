@@ -22,7 +22,7 @@ constexpr Command kCommands[] = {
     {"create", CmdCreate, "create [-m none|rle|lzh|lh5] [-k KEY] ARCHIVE PATH...   make an archive"},
     {"list", CmdList, "list ARCHIVE                                             show the entries"},
     {"test", CmdTest, "test [-k KEY] ARCHIVE                                    expand and check every entry"},
-    {"extract", CmdExtract, "extract [-C DIR] [-k KEY] [-O] ARCHIVE [NAME...]        write the entries to files"},
+    {"extract", CmdExtract, "extract [-C DIR] [-k KEY] [-O] ARCHIVE [NAME...]         write the entries to files"},
     {"compress", CmdCompress, "compress -m METHOD [-k KEY] [--no-limit] [IN [OUT]]     code one stream"},
     {"expand", CmdExpand, "expand -m METHOD -s SIZE [-k KEY] [--scrambled] [IN [OUT]]  decode one stream"},
     {"pack", CmdPack, "pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]..."},
