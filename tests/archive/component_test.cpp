@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "archive/methods.h"
 #include "archive/stowix.h"
 
 TEST(Component, NewInstanceHasEmptySettings) {
@@ -11,6 +12,7 @@ TEST(Component, NewInstanceHasEmptySettings) {
     EXPECT_TRUE(c.TargetPath().empty());
     EXPECT_FALSE(c.OnCompress || c.OnExpand || c.OnCheckFile || c.OnRecognize || c.OnShowProgress);
     EXPECT_EQ(c.OutputReserve, 0);
+    EXPECT_FALSE(c.NoOutputLimit);
 }
 
 TEST(Component, SetTargetPathAddsOneBackslash) {
@@ -67,9 +69,9 @@ TEST(Component, EnumerationValues) {
     EXPECT_EQ(cpCompress, 0);
     EXPECT_EQ(cpExpand, 1);
     EXPECT_EQ(caMulti, 1);
-    EXPECT_STREQ(MethodIDs[0], "NON");
-    EXPECT_STREQ(MethodIDs[1], "RLE");
-    EXPECT_STREQ(MethodIDs[2], "LZH");
-    EXPECT_STREQ(MethodIDs[3], "CUS");
-    EXPECT_STREQ(MethodIDs[4], "LH5");
+    EXPECT_STREQ(Methods[0].ID, "NON");
+    EXPECT_STREQ(Methods[1].ID, "RLE");
+    EXPECT_STREQ(Methods[2].ID, "LZH");
+    EXPECT_STREQ(Methods[3].ID, "CUS");
+    EXPECT_STREQ(Methods[4].ID, "LH5");
 }

@@ -227,7 +227,7 @@ struct Entry {
 Entry RleEntry(const Bytes& plain, int32_t key = 0) {
     TStowix c;
     c.Key = key;
-    c.OutputReserve = -static_cast<int32_t>(plain.size()) - 16;
+    c.NoOutputLimit = true;
     TMemoryStream src(plain);
     TMemoryStream dst;
     int32_t sum = 0;

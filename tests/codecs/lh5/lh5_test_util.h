@@ -19,7 +19,7 @@ inline Bytes Compress(const Bytes& plain) {
     TMemoryStream dst;
     TStowix c;
     const auto n = static_cast<int32_t>(plain.size());
-    c.OutputReserve = static_cast<int32_t>(static_cast<uint32_t>(n) - 0x7FFFFFFFu);
+    c.NoOutputLimit = true;
     int32_t sum = 0;
     c.RunCodec(dst, src, n, 0, MethodLH5, sum, cpCompress, false);
     return dst.Bytes();

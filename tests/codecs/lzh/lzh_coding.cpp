@@ -8,7 +8,7 @@ namespace lzhtest {
 
 Bytes Compress(const Bytes& in, bool unlimited) {
     TStowix c;
-    if (unlimited) c.OutputReserve = -static_cast<int32_t>(in.size()) - 1024;
+    c.NoOutputLimit = unlimited;
     TMemoryStream src(in);
     TMemoryStream dst;
     int32_t sum = 0;

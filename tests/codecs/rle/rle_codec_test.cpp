@@ -11,7 +11,7 @@ using testsupport::ToHex;
 namespace {
 Bytes Code(const Bytes& in, TCProcessMode mode, bool unlimited = true) {
     TStowix c;
-    if (unlimited) c.OutputReserve = -static_cast<int32_t>(in.size()) - 8;
+    c.NoOutputLimit = unlimited;
     TMemoryStream src(in);
     TMemoryStream dst;
     int32_t sum = 0;
