@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "archive/methods.h"
 #include "archive/stowix.h"
 
@@ -65,13 +67,13 @@ TEST(Component, ExceptionClassesAndMessages) {
     EXPECT_FALSE(caughtByInvalidHeader);
 }
 
-TEST(Component, EnumerationValues) {
-    EXPECT_EQ(cpCompress, 0);
-    EXPECT_EQ(cpExpand, 1);
-    EXPECT_EQ(caMulti, 1);
-    EXPECT_STREQ(Methods[0].ID, "NON");
-    EXPECT_STREQ(Methods[1].ID, "RLE");
-    EXPECT_STREQ(Methods[2].ID, "LZH");
-    EXPECT_STREQ(Methods[3].ID, "CUS");
-    EXPECT_STREQ(Methods[4].ID, "LH5");
-}
+// The enumeration values and the method IDs are what archives and hosts
+// store; they are fixed when the code compiles.
+static_assert(cpCompress == 0);
+static_assert(cpExpand == 1);
+static_assert(caMulti == 1);
+static_assert(std::string_view(Methods[0].ID) == "NON");
+static_assert(std::string_view(Methods[1].ID) == "RLE");
+static_assert(std::string_view(Methods[2].ID) == "LZH");
+static_assert(std::string_view(Methods[3].ID) == "CUS");
+static_assert(std::string_view(Methods[4].ID) == "LH5");
