@@ -44,12 +44,9 @@ constexpr const MethodInfo* FindMethod(uint8_t Number) {
     return Number < Methods.size() ? &Methods[Number] : nullptr;
 }
 
-// Row i is method i, and exactly the codec rows have entry points.
+// Row i is method i.
 static_assert([] {
-    for (std::size_t i = 0; i < Methods.size(); ++i) {
-        const MethodInfo& m = Methods[i];
-        const bool codec = m.Coding == MethodCoding::Codec;
-        if (m.Number != i || codec != (m.Expand != nullptr) || codec != (m.Compress != nullptr)) return false;
-    }
+    for (std::size_t i = 0; i < Methods.size(); ++i)
+        if (Methods[i].Number != i) return false;
     return true;
 }());

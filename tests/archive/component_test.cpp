@@ -77,3 +77,11 @@ static_assert(std::string_view(Methods[1].ID) == "RLE");
 static_assert(std::string_view(Methods[2].ID) == "LZH");
 static_assert(std::string_view(Methods[3].ID) == "CUS");
 static_assert(std::string_view(Methods[4].ID) == "LH5");
+
+TEST(Methods, ExactlyTheCodecRowsHaveEntryPoints) {
+    for (const MethodInfo& m : Methods) {
+        const bool codec = m.Coding == MethodCoding::Codec;
+        EXPECT_EQ(m.Expand != nullptr, codec) << m.ToolName;
+        EXPECT_EQ(m.Compress != nullptr, codec) << m.ToolName;
+    }
+}
