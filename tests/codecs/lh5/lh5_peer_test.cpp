@@ -91,9 +91,7 @@ TEST(LH5Peers, JlhaMembersExpandWithOurs) {
     for (int level = 0; level <= 2; ++level) {
         SCOPED_TRACE("header level " + std::to_string(level));
         const std::string archive = dir / ("jlha" + std::to_string(level) + ".lzh");
-        std::string add = "a";   // built by appending: GCC 12 warns wrongly on "a" + string
-        add += std::to_string(level) + "q";
-        std::vector<std::string> argv = {"jlha", add, archive};
+        std::vector<std::string> argv = {"jlha", "a" + std::to_string(level) + "q", archive};
         argv.insert(argv.end(), paths.begin(), paths.end());
         RunResult r = RunProgram(argv);
         ASSERT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
