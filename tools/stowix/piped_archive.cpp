@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "archive/methods.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "tools/stowix/archive_input.h"
@@ -12,7 +13,9 @@ PipedArchive::PipedArchive(TStowix& component, TStream& dest, uint8_t archiveMet
     : component_(component), dest_(dest), archiveMethod_(archiveMethod), declared_(declaredTotal),
       spool_(ScratchFile("the archive's next entry")) {
     TArchiveHeader h;
-    component_.MakeArchiveHeader(h, ShortString(MethodIDs.at(archiveMethod)), caMulti, declaredTotal);
+    const MethodInfo* m = FindMethod(archiveMethod);
+    if (!m) throw Exception("Unknown method number " + std::to_string(archiveMethod));
+    component_.MakeArchiveHeader(h, ShortString(m->ID), caMulti, declaredTotal);
     const auto bytes = h.Pack();
     dest_.WriteBuffer(bytes.data(), TArchiveHeader::Size);
 }
