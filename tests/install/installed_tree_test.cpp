@@ -109,8 +109,16 @@ TEST(InstalledTree, PackFindsTheInstalledStubs) {
         std::vector<std::string> argv = {stowix, "pack", "-o", out, "--archive", archive, "--data", scratch / "data.bin"};
         argv.insert(argv.end(), c.stubOption.begin(), c.stubOption.end());
         RunResult r = RunProgram(argv);
+        const std::string image = prefix + "/libexec/stowix/" + c.image;
+        if (fs::file_size(image) > 655359) {
+            // A sanitizer build's stub is too large to carry a payload; the
+            // refusal shows which program was taken.
+            EXPECT_EQ(r.ExitStatus, 1);
+            EXPECT_NE(r.Stderr.find("\"" + image + "\""), std::string::npos) << r.Stderr;
+            continue;
+        }
         ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
-        EXPECT_TRUE(StartsWith(out, prefix + "/libexec/stowix/" + c.image));
+        EXPECT_TRUE(StartsWith(out, image));
     }
 }
 
