@@ -129,7 +129,11 @@ file(RELATIVE_PATH STOWIX_PC_PREFIX_FROM_PCDIR ${CMAKE_INSTALL_FULL_LIBDIR}/pkgc
 string(REGEX REPLACE "/$" "" STOWIX_PC_PREFIX_FROM_PCDIR "${STOWIX_PC_PREFIX_FROM_PCDIR}")
 set(STOWIX_PC_LIBS)
 foreach(link IN LISTS stowix_outside_links)
-  string(APPEND STOWIX_PC_LIBS " -l${link}")
+  if(link MATCHES "^-" OR link MATCHES "/")
+    string(APPEND STOWIX_PC_LIBS " ${link}")  # a flag or a library's path, as it is
+  else()
+    string(APPEND STOWIX_PC_LIBS " -l${link}")
+  endif()
 endforeach()
 foreach(flag IN LISTS stowix_link_flags)
   string(APPEND STOWIX_PC_LIBS " ${flag}")
