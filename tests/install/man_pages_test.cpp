@@ -80,6 +80,6 @@ TEST(ManPages, PresetupPageCoversTheStubsOptions) {
     const std::string options = Section(PlainManPage("presetup.1"), "H OPTIONS");
     ASSERT_FALSE(options.empty());
     for (const char* option :
-         {"--help", "--version", "--yes", "-y", "--list", "--check", "--extract", "--keep", "--tmpdir", "--"})
+         {"-h", "--help", "--version", "--yes", "-y", "--list", "--check", "--extract", "--keep", "--tmpdir", "--"})
         EXPECT_TRUE(Mentions(options, option)) << option;
 }
