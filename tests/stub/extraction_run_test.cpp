@@ -133,6 +133,9 @@ TEST(ExtractionRun, CopyFailureIsReportedAndTheExpansionStillTried) {
         t[10] = c.size2;
         StubRun run;
         run.WriteStub(MakeStubFile(FromString("IMG"), t, archive, FromString("DATA")));
+        // The seal check would stop such a file before the copy; this is
+        // the copy step's own handling.
+        run.State().SealOf = [](TStream&) { return payload::SealState::Absent; };
         RunWithOk(run);
         auto boxes = run.Rec().Lines("MessageBox ");
         ASSERT_GE(boxes.size(), 2u);
@@ -268,6 +271,7 @@ TEST(ExtractionRun, BlobEndingExactlyAtTheFileEndStops) {
     StubRun run;
     const Bytes file = MakeStubFile(FromString("IMG"), t, archive, data);
     run.WriteStub(file);
+    run.State().SealOf = [](TStream&) { return payload::SealState::Absent; };
     run.Create();
     run.Rec().OnWait(1, Action::Click("Button1"));
     run.Rec().OnMessageBox("Error during launching", IDOK, {Action::Call([&] {
