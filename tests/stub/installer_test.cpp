@@ -224,3 +224,20 @@ TEST(Installer, TwoRunsAtOnceInOneTemporaryDirectory) {
     EXPECT_EQ(Text(in.log), Genuine() + Genuine());
     EXPECT_TRUE(in.SharedEmpty());
 }
+
+TEST(Installer, CleanUpRemovesTheFolderWholeWithoutFollowingLinks) {
+    SKIP_UNLESS_PACKABLE();
+    // The setup program leaves files of any name, a read-only folder and
+    // links that lead out of the folder.
+    Installer in("d=$(dirname \"$0\"); mkdir -p \"$d/left/ro/deep\"; echo x > \"$d/left/ro/deep/f\"; "
+                 "chmod 500 \"$d/left/ro\"; echo y > \"$d/other.name\"; ln -s \"$SRC\" \"$d/dirlink\"; "
+                 "ln -s \"$SRC/oxa.txt\" \"$d/left/filelink\"\n");
+    const std::string outside = in.dir / "in/oxa.txt";
+    const std::string before = Text(outside);
+    auto r = in.Run({"--yes"});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(Text(in.log), Genuine());
+    EXPECT_TRUE(in.SharedEmpty());
+    EXPECT_EQ(Text(outside), before);
+    EXPECT_TRUE(fs::exists(in.dir / "in/docs/more/guide.txt"));
+}
