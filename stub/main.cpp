@@ -35,7 +35,7 @@ std::string ProgramName(const char* argv0) {
 }
 
 // The dialog, or the unattended run; returns the exit status.
-int RunSetup(const std::string& program, const std::string& self, const TStubOptions& o) {
+int RunSetup(const std::string& program, const TStubOptions& o) {
     // The state outlives the application, whose window refers to it.
     TStubState state = TStubState::ForThisProgram();
     state.Keep = o.Keep;
@@ -65,7 +65,6 @@ int RunSetup(const std::string& program, const std::string& self, const TStubOpt
     if (state.ExitStatus == exit_status::Cancelled && inputEnded)
         std::fprintf(stderr, "%s: standard input ended before an answer; use --yes to install without the dialog\n",
                      program.c_str());
-    (void)self;
     return state.ExitStatus;
 }
 }  // namespace
@@ -91,6 +90,6 @@ int main(int argc, char** argv) {
         case TStubAction::List: return payload::ListPayload(self, stdout, stderr);
         case TStubAction::Check: return payload::CheckPayload(self, stdout, stderr);
         case TStubAction::Extract: return payload::ExtractPayload(self, o.ExtractDir, stdout, stderr);
-        default: return RunSetup(program, self, o);
+        default: return RunSetup(program, o);
     }
 }

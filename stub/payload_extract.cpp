@@ -101,7 +101,9 @@ int Extract(const std::string& stubPath, const std::string& dir, std::FILE* out)
 
 }  // namespace
 
-int ExtractPayload(const std::string& stubPath, const std::string& dir, std::FILE* out, std::FILE* err) {
+int ExtractPayload(const std::string& stubPath, const std::string& dirGiven, std::FILE* out, std::FILE* err) {
+    std::string dir = dirGiven;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     if (dir.size() + 1 + 12 > ShortString::MaxLength) {
         std::fprintf(err, "%s: the folder's path is too long\n", dir.c_str());
         return 1;

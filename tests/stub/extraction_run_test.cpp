@@ -325,6 +325,8 @@ TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
         EXPECT_FALSE(run.State().Launched);
         EXPECT_FALSE(Exists(run.Log()));
         EXPECT_TRUE(run.State().PrivateFolder.empty());
-        if (std::string(c.what).find("too long") == std::string::npos) EXPECT_TRUE(run.SharedHoldsOnly({}));
+        if (std::string(c.what).find("too long") == std::string::npos) {
+            EXPECT_TRUE(run.SharedHoldsOnly({}));
+        }
     }
 }
