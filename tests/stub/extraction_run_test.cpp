@@ -301,7 +301,9 @@ TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
          [](StubRun& r) {
              std::string deep = r.TempDir();
              while (deep.size() < 236) {
-                 deep += "/" + std::string(std::min<std::size_t>(236 - deep.size(), 60), 'd');
+                 const std::size_t n = std::min<std::size_t>(236 - deep.size(), 60);
+                 deep.push_back('/');
+                 deep.append(n, 'd');
                  ::mkdir(deep.c_str(), 0700);
              }
              r.State().TempBase = ShortString(deep);
