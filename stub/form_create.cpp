@@ -33,6 +33,7 @@ void TForm1::FormCreate(TComponent&) {
     // without showing its window.
     if (layout.Problem != payload::LayoutProblem::None) {
         s_.ExitStatus = exit_status::Error;
+        s_.PayloadProblem = payload::ProblemText(layout.Problem);
         Application().Terminate();
         return;
     }

@@ -59,4 +59,5 @@ struct TStubState {
     // The outcome: the exit status so far, and whether the setup program ran.
     int ExitStatus = exit_status::Cancelled;
     bool Launched = false;
+    std::string PayloadProblem;  // why the program's own file carries no payload; empty when it does
 };

@@ -54,8 +54,8 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
         std::string v = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " " +
                         std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
                         std::to_string(st.st_nlink);
-        if (S_ISLNK(st.st_mode)) v += " -> " + fs::read_symlink(p).string();
-        if (S_ISREG(st.st_mode)) v += " " + Text(p);
+        if (S_ISLNK(st.st_mode)) v.append(" -> ").append(fs::read_symlink(p).string());
+        if (S_ISREG(st.st_mode)) v.append(" ").append(Text(p));
         m[e.path().filename().string()] = v;
     }
     return m;
