@@ -1,5 +1,6 @@
 #include "platform/vcl/unattended_backend.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -111,15 +112,27 @@ private:
     void Render() {
         dirty_ = false;
         if (!tty_ || lent_ || form_ == nullptr) return;
-        std::string line = OneLine(form_->Caption().view());
+        // The strip first, so that a narrow terminal still shows it.
+        std::string line;
+        if (stripShown_) line = "[" + std::string(std::size_t(done_), '#') + std::string(std::size_t(kCells - done_), '.') + "] ";
+        line += OneLine(form_->Caption().view());
         for (TControl* c : form_->Controls())
             if (auto* l = dynamic_cast<TLabel*>(c)) {
                 const std::string t = OneLine(SplitMnemonic(l->Caption().view()).Text);
                 if (!t.empty()) line += ": " + t;
             }
-        if (stripShown_) line += " [" + std::string(std::size_t(done_), '#') + std::string(std::size_t(kCells - done_), '.') + "]";
         if (line == last_) return;
-        Write("\r\x1b[K" + line);
+        // A line that wrapped could not be redrawn in place: it keeps to
+        // the terminal's width (UTF-8 continuation bytes take no column).
+        winsize ws{};
+        const std::size_t columns = ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1 ? ws.ws_col - 1u : 79;
+        std::string fitted;
+        std::size_t used = 0;
+        for (char ch : line) {
+            if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80 && used++ == columns) break;
+            fitted.push_back(ch);
+        }
+        Write("\r\x1b[K" + fitted);
         last_ = line;
         open_ = true;
     }
