@@ -114,7 +114,10 @@ private:
         if (!tty_ || lent_ || form_ == nullptr) return;
         // The strip first, so that a narrow terminal still shows it.
         std::string line;
-        if (stripShown_) line = "[" + std::string(std::size_t(done_), '#') + std::string(std::size_t(kCells - done_), '.') + "] ";
+        if (stripShown_) {
+            line.push_back('[');
+            line.append(std::size_t(done_), '#').append(std::size_t(kCells - done_), '.').append("] ");
+        }
         line += OneLine(form_->Caption().view());
         for (TControl* c : form_->Controls())
             if (auto* l = dynamic_cast<TLabel*>(c)) {
