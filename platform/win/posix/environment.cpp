@@ -36,24 +36,4 @@ TEnvironmentBlock TEnvironmentBlock::OfProcess() {
     return TEnvironmentBlock(entries);
 }
 
-std::vector<std::string> TEnvironmentBlock::Entries() const {
-    std::vector<std::string> out;
-    for (const char* e = Data(); *e != '\0'; e += lstrlen(e) + 1) out.emplace_back(e);
-    return out;
-}
-
-std::vector<std::string> WithVariables(std::vector<std::string> entries,
-                                       const std::vector<std::pair<std::string, std::string>>& set) {
-    for (const auto& [name, value] : set) {
-        bool found = false;
-        for (auto& e : entries)
-            if (HasName(e, name.c_str())) {
-                e = name + "=" + value;
-                found = true;
-            }
-        if (!found) entries.push_back(name + "=" + value);
-    }
-    return entries;
-}
-
 std::size_t lstrlen(const char* s) { return std::strlen(s); }
