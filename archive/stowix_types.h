@@ -1,28 +1,25 @@
 #pragma once
 // Enumerations, constants and event types of the archive component, kept
-// apart from the class so that the coding frame can use them too.
+// apart from the class so that readers and the tool can use them without it.
+// The direction of a run and the progress event belong to the coding frame.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 
+#include "codecs/frame/coding_types.h"   // TCProcessMode, TShowProgressEvent
 #include "platform/rtl/short_string.h"
 
 class TStream;
 
-// The direction of a coding run.
-enum TCProcessMode : uint8_t { cpCompress = 0, cpExpand = 1 };
-
 // Archive types; the multi-file archive is the only one there is.
 constexpr uint8_t caMulti = 1;
 
-// Method numbers and their three-letter IDs.
+// Method numbers; archive/methods.h has a row for each.
 constexpr uint8_t MethodStored = 0;
 constexpr uint8_t MethodRLE = 1;
 constexpr uint8_t MethodLZH = 2;
 constexpr uint8_t MethodCustom = 3;
 constexpr uint8_t MethodLH5 = 4;
-inline constexpr std::array<const char*, 5> MethodIDs = {"NON", "RLE", "LZH", "CUS", "LH5"};
 
 using TStowixEvent = std::function<void(TStream& dest, TStream& source, ShortString& CompressID,
                                         int32_t& Outputsize, int32_t& checksum)>;
@@ -30,4 +27,3 @@ using TExpandEvent = std::function<void(TStream& dest, TStream& source, int32_t 
                                         const ShortString& CompressID, int32_t& checksum)>;
 using TRecognizeEvent = std::function<void(const ShortString& CompressID, bool& recognized)>;
 using TFilenameCheckEvent = std::function<void(ShortString& filepath, TCProcessMode mode)>;
-using TShowProgressEvent = std::function<void(int32_t& PercentageDone)>;

@@ -1,7 +1,6 @@
 // stowix pack: a setup stub with its payload attached.
 
 #include <sys/stat.h>
-#include "tools/stowix/host.h"
 
 #include <cstdio>
 #include <limits>
@@ -13,7 +12,9 @@
 #include "stub/payload_layout.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
+#include "tools/stowix/host.h"
 #include "tools/stowix/output_file.h"
+#include "tools/stowix/stub_location.h"
 #include "tools/stowix/stub_texts.h"
 
 namespace {
@@ -27,9 +28,13 @@ const char kUsage[] =
     "  -o, --output OUT   the stub file to write (made executable)\n"
     "      --archive FILE the archive (blob 1)\n"
     "      --data FILE    the second data file (blob 2); may be empty\n"
-    "      --stub FILE    the stub program (default: presetup beside stowix)\n"
+    "      --stub FILE    the stub program (default: presetup, beside stowix or in\n"
+    "                     the stub folder of its install); a bare name such as\n"
+    "                     presetup-tty is looked for in those places too\n"
     "      --config FILE  texts as KEY=VALUE lines ('#' starts a comment)\n"
     "      --text K=VALUE one text; given after --config, it wins\n"
+    "  -v, --verbose      say how the stub was put together\n"
+    "  -q, --quiet        print nothing but errors (the default says nothing either)\n"
     "\n"
     "Texts, by number or name (UTF-8, stored in Windows-1252, at most 255 bytes):\n"
     "  1 cancel        the Cancel button            \"Can&cel\"\n"
@@ -41,15 +46,6 @@ const char kUsage[] =
     "  7 launch-error  start of the launch error message; the code follows\n"
     "  8 title         the window title                \"PreSetup\"\n"
     "Texts 9 and 10 are the sizes of the archive and the data file.\n";
-
-// The stub program that ships beside this executable.
-std::string DefaultStub() {
-    const std::string self = OwnProgramPath();
-    if (self.empty()) throw Exception("cannot find the stub program beside stowix; give --stub FILE");
-    const auto cut = self.find_last_of("/\\");
-    const std::string dir = cut == std::string::npos ? std::string() : self.substr(0, cut + 1);
-    return dir + StubProgramName();
-}
 
 int64_t SizeOf(const std::string& path, const char* role) {
     struct stat st {};
@@ -74,12 +70,13 @@ void Append(TStream& out, const std::string& path, int64_t expected) {
 
 int CmdPack(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args, {{"-o", "--output", true},
-                          {"", "--archive", true},
-                          {"", "--data", true},
-                          {"", "--stub", true},
-                          {"", "--config", true},
-                          {"", "--text", true}});
+    CommandLine cl(args, WithVerbosity({{"-o", "--output", true},
+                                        {"", "--archive", true},
+                                        {"", "--data", true},
+                                        {"", "--stub", true},
+                                        {"", "--config", true},
+                                        {"", "--text", true}}));
+    const Verbosity verbosity = VerbosityOf(cl);
     if (!cl.Positionals().empty()) throw UsageError("unexpected argument '" + cl.Positionals()[0] + "'");
     if (!cl.Value("-o")) throw UsageError("-o OUT is required");
     if (!cl.Value("--archive")) throw UsageError("--archive FILE is required");
@@ -87,7 +84,7 @@ int CmdPack(const Args& args) {
     const std::string outPath = *cl.Value("-o");
     const std::string archivePath = *cl.Value("--archive");
     const std::string dataPath = *cl.Value("--data");
-    const std::string stubPath = cl.Value("--stub") ? *cl.Value("--stub") : DefaultStub();
+    const std::string stubPath = cl.Value("--stub") ? ResolveStubOption(*cl.Value("--stub")) : FindStub(StubProgramName());
 
     payload::ConfigTexts texts = payload::DefaultTexts();
     if (auto config = cl.Value("--config")) {
@@ -121,5 +118,9 @@ int CmdPack(const Args& args) {
     out.Stream().WriteBuffer(tailBytes, payload::kTrailerSize);
     out.SetMode(NewFileMode(0777));
     out.Commit();
+    if (verbosity == Verbosity::Verbose)
+        std::printf("%s: stub %lld + texts %zu + archive %lld + data %lld + trailer %d bytes\n", outPath.c_str(),
+                    static_cast<long long>(imageSize), head.size(), static_cast<long long>(blob1),
+                    static_cast<long long>(blob2), payload::kTrailerSize);
     return 0;
 }

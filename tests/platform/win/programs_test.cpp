@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -89,14 +91,20 @@ TEST(WinExec, UsageIsOneWhileRunningAndZeroAfter) {
     ScratchDir dir;
     const std::string prog = dir / "wait.sh";
     const std::string gate = dir / "gate";
-    WriteFile(prog, "#!/bin/sh\nwhile [ ! -e '" + gate + "' ]; do sleep 0.01; done\n");
+    WriteFile(prog, "#!/bin/sh\ntouch \"$0.started.$$\"\nwhile [ ! -e '" + gate + "' ]; do sleep 0.01; done\n");
     TProcessTable t;
     HINSTANCE a = t.WinExec(Dos(prog).c_str(), SW_SHOW);
     HINSTANCE b = t.WinExec(Dos(prog).c_str(), SW_SHOW);
     ASSERT_GE(a, 32);
     ASSERT_GE(b, 32);
     EXPECT_NE(a, b);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Both are running once each has left its mark.
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        int started = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            started += e.path().filename().string().rfind("wait.sh.started.", 0) == 0;
+        return started == 2;
+    }));
     EXPECT_EQ(t.GetModuleUsage(a), 1);
     EXPECT_EQ(t.GetModuleUsage(b), 1);
     WriteFile(gate, std::string());
@@ -104,4 +112,32 @@ TEST(WinExec, UsageIsOneWhileRunningAndZeroAfter) {
     WaitForEnd(t, b);
     EXPECT_EQ(t.GetModuleUsage(a), 0);
     EXPECT_EQ(t.GetModuleUsage(12345), 0);
+}
+
+TEST(WinExec, ArgumentsEnvironmentWorkingDirectoryAndExitStatus) {
+    ScratchDir dir;
+    const std::string prog = dir / "report.sh";
+    const std::string out = dir / "out";
+    std::filesystem::create_directories(dir / "work");
+    WriteFile(prog, "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > '" + out +
+                        "'\necho \"$(pwd) $ONLY ${HOME-unset}\" >> '" + out + "'\n[ $# -gt 0 ] && kill -TERM $$\nexit 9\n");
+    TProcessTable t;
+    TProgramStart start;
+    start.Arguments = {"a b", "*", "$(id)", ""};
+    start.Environment = {"ONLY=this", "PATH=/usr/bin:/bin"};
+    start.WorkingDirectory = dir / "work";
+    const HINSTANCE h = t.WinExec(Dos(prog).c_str(), SW_SHOW, start);
+    ASSERT_GE(h, 32);
+    EXPECT_EQ(t.ExitStatus(h), -1);
+    WaitForEnd(t, h);
+    std::string text;
+    for (uint8_t b : testsupport::ReadFile(out)) text.push_back(static_cast<char>(b));
+    EXPECT_EQ(text, "[a b]\n[*]\n[$(id)]\n[]\n" + (dir / "work") + " this unset\n");
+    EXPECT_EQ(t.ExitStatus(h), 128 + SIGTERM);  // ended by a signal
+
+    const HINSTANCE plain = t.WinExec(Dos(prog).c_str(), SW_SHOW);
+    ASSERT_GE(plain, 32);
+    WaitForEnd(t, plain);
+    EXPECT_EQ(t.ExitStatus(plain), 9);
+    EXPECT_EQ(t.ExitStatus(12345), -1);
 }
