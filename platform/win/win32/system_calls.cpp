@@ -50,12 +50,21 @@ TAttributes Attributes(const std::wstring& path) {
 
 bool IsDirectoryAttribute(uint32_t attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
-TStarted StartProgram(const std::wstring& path, const std::wstring& commandLine) {
+TStarted StartProgram(const std::wstring& path, const std::wstring& commandLine,
+                      const std::vector<std::wstring>& environment, const std::wstring& folder) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     std::wstring line = commandLine;  // CreateProcessW may write into it
-    if (!::CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    std::wstring block;
+    for (const auto& e : environment) {
+        block += e;
+        block.push_back(L'\0');
+    }
+    block.push_back(L'\0');
+    if (!::CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                          environment.empty() ? nullptr : block.data(), folder.empty() ? nullptr : folder.c_str(), &si,
+                          &pi))
         return {0, ::GetLastError()};
     ::CloseHandle(pi.hThread);
     return {reinterpret_cast<intptr_t>(pi.hProcess), 0};
@@ -63,6 +72,21 @@ TStarted StartProgram(const std::wstring& path, const std::wstring& commandLine)
 
 bool StillRunning(intptr_t process) {
     return ::WaitForSingleObject(reinterpret_cast<HANDLE>(process), 0) == WAIT_TIMEOUT;
+}
+
+uint32_t ExitCodeOf(intptr_t process) {
+    DWORD code = 0;
+    if (!::GetExitCodeProcess(reinterpret_cast<HANDLE>(process), &code)) return 1;
+    return code;
+}
+
+std::wstring CurrentFolder() {
+    const DWORD n = ::GetCurrentDirectoryW(0, nullptr);
+    if (n == 0) return {};
+    std::wstring buf(n, L'\0');
+    const DWORD got = ::GetCurrentDirectoryW(n, buf.data());
+    buf.resize(got < n ? got : 0);
+    return buf;
 }
 
 void CloseProcess(intptr_t process) {

@@ -29,15 +29,21 @@ TAttributes Attributes(const std::wstring& path);
 bool IsDirectoryAttribute(uint32_t attributes);
 
 // Starts the program file at path itself, with commandLine as its command
-// line and nothing inherited; Process is the process handle, 0 on failure
-// with the system's error code.
+// line and nothing inherited; environment ("NAME=value" entries) and folder
+// replace this process's own unless empty. Process is the process handle, 0
+// on failure with the system's error code.
 struct TStarted {
     intptr_t Process;
     uint32_t Error;
 };
-TStarted StartProgram(const std::wstring& path, const std::wstring& commandLine);
+TStarted StartProgram(const std::wstring& path, const std::wstring& commandLine,
+                      const std::vector<std::wstring>& environment = {}, const std::wstring& folder = {});
 // True while the process runs; false once it has ended.
 bool StillRunning(intptr_t process);
+// The exit code of an ended process.
+uint32_t ExitCodeOf(intptr_t process);
+// The current folder.
+std::wstring CurrentFolder();
 void CloseProcess(intptr_t process);
 
 // The system error codes the callers tell apart.

@@ -23,7 +23,10 @@ for t in xdotool import convert; do command -v "$t" >/dev/null || skip "$t is no
 wine() { "$src/scripts/wine-run" "$@"; }
 work=$(mktemp -d)
 mkdir -p "$shots"
-cleanup() { rm -rf "$work"; }
+cleanup() {
+  [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
 trap cleanup EXIT
 fail=0
 check() {
@@ -76,12 +79,12 @@ ended() {
   status=0
   wait "$pid" || status=$?
 }
-leftovers() { (cd "$user_temp" 2>/dev/null && ls oxa.dat zdata1.dsk oxa_s32.exe oxa.txt setup.inf 2>/dev/null) | tr '\n' ' '; }
+leftovers() { (cd "$user_temp" 2>/dev/null && ls -d oxa.dat zdata1.dsk oxa_s32.exe oxa.txt setup.inf presetup.* 2>/dev/null) | tr '\n' ' '; }
 title="stowix demo setup"
 
 # 1. OK.
 rm -f "$report"
-wine "$work/setup.exe" & pid=$!
+wine "$work/setup.exe" >"$work/run1.log" 2>&1 & pid=$!
 w=$(window "$title")
 check "window" "$( [ -n "$w" ] && echo shown || echo missing)" shown
 if [ -z "$w" ]; then shot "$shots/layout.png"; kill -KILL "$pid"; exit 1; fi
@@ -110,7 +113,8 @@ check "exit status after the setup program" "$status" 0
 check "setup program ran" "$( [ -f "$report" ] && echo yes || echo no)" yes
 if [ -f "$report" ]; then
   tr -d '\r' < "$report" | sed 's/^/     report: /'
-  check "it ran from the temporary folder" "$(tr -d '\r' < "$report" | sed -n 's/^program .*\\Temp\\\(oxa_s32.exe\)$/\1/p')" oxa_s32.exe
+  # ... in a private folder of its own inside the temporary folder.
+  check "it ran from a private folder" "$(tr -d '\r' < "$report" | sed -n 's/^program .*\\Temp\\presetup\.[a-z0-9]*\\\(oxa_s32.exe\)$/\1/p')" oxa_s32.exe
   for f in oxa.txt setup.inf zdata1.dsk oxa.dat; do
     check "$f beside it" "$(tr -d '\r' < "$report" | awk -v f="$f" '$1 == "file" && $2 == f { print ($3 > 0 ? "there" : "missing") }')" there
   done
@@ -119,29 +123,29 @@ check "temporary files left" "$(leftovers)" ""
 
 # 2. The Cancel button's mnemonic.
 rm -f "$report"
-wine "$work/setup.exe" & pid=$!
+wine "$work/setup.exe" >>"$work/runs.log" 2>&1 & pid=$!
 window "$title" >/dev/null
 shot_until "$work/shown.png" 24 6 "srgb(0,0,128)"
 xdotool key c
 ended "$pid"
-check "exit status after Cancel" "$status" 0
+check "exit status after Cancel" "$status" 3
 check "setup program ran after Cancel" "$( [ -f "$report" ] && echo yes || echo no)" no
 check "temporary files left after Cancel" "$(leftovers)" ""
 
 # 3. The close box, at the right end of the title bar.
 rm -f "$report"
-wine "$work/setup.exe" & pid=$!
+wine "$work/setup.exe" >>"$work/runs.log" 2>&1 & pid=$!
 window "$title" >/dev/null
 shot_until "$work/shown.png" 24 6 "srgb(0,0,128)"
 xdotool mousemove "$(cx 309)" "$(cy -12)" click 1
 ended "$pid"
-check "exit status after the close box" "$status" 0
+check "exit status after the close box" "$status" 3
 check "setup program ran after the close box" "$( [ -f "$report" ] && echo yes || echo no)" no
 check "temporary files left after the close box" "$(leftovers)" ""
 
 # 4. Timed without the pause: from Enter to the end of the program.
 rm -f "$report"
-STOWIX_NO_PAUSE=1 wine "$work/setup.exe" & pid=$!
+STOWIX_NO_PAUSE=1 wine "$work/setup.exe" >>"$work/runs.log" 2>&1 & pid=$!
 window "$title" >/dev/null
 shot_until "$work/shown.png" 24 6 "srgb(0,0,128)"
 t0=$(date +%s%N)
