@@ -154,4 +154,17 @@ ended "$pid"
 t1=$(date +%s%N)
 echo "time from OK to the end: $(( (t1 - t0) / 1000000 )) ms"
 check "setup program ran in the timed run" "$( [ -f "$report" ] && echo yes || echo no)" yes
+
+# 5. Unattended, with arguments for the setup program: each arrives as the
+#    one word it was, and the setup program's exit status is the stub's.
+rm -f "$report"
+STOWIX_SETUP_EXIT=7 wine "$work/setup.exe" --yes -- "two words" 'say "hi"' 'C:\dir\' '' 'back\slash' >>"$work/runs.log" 2>&1 &
+pid=$!
+ended "$pid"
+check "exit status of the unattended run" "$status" 7
+check "arguments as given" "$(tr -d '\r' < "$report" 2>/dev/null | sed -n 's/^arg //p' | tr '\n' '|')" '[two words]|[say "hi"]|[C:\dir\]|[]|[back\slash]|'
+check "temporary files left after the unattended run" "$(leftovers)" ""
+
+# 6. The options print where the caller reads them.
+check "--version" "$(wine "$work/setup.exe" --version 2>&1 | tr -d '\r' | sed 's/ [0-9.]*$//')" "setup.exe (stowix)"
 exit $fail

@@ -1,8 +1,10 @@
 // The setup program of the Windows end-to-end test, packed as oxa_s32.exe.
 // It writes what it finds to the file that STOWIX_SETUP_REPORT names: its
-// own path, the folder it runs in, and for each file the stub should have
-// expanded beside it whether it is there with content. Then it exits.
+// own path, each argument it was given (as the C run-time's rules split its
+// command line), and for each file the stub should have expanded beside it
+// its size. Then it exits with the status STOWIX_SETUP_EXIT gives (0).
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -27,8 +29,15 @@ int main() {
     if (out == nullptr) return 4;
     const std::wstring dir = Folder(self);
     std::fwprintf(out, L"program %ls\n", self);
+    int argc = 0;
+    if (wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc)) {
+        for (int i = 1; i < argc; ++i) std::fwprintf(out, L"arg [%ls]\n", argv[i]);
+        ::LocalFree(argv);
+    }
     for (const wchar_t* name : {L"oxa.txt", L"setup.inf", L"zdata1.dsk", L"oxa.dat"})
         std::fwprintf(out, L"file %ls %lld\n", name, SizeOf(dir + name));
     std::fclose(out);
+    wchar_t status[16] = {};
+    if (::GetEnvironmentVariableW(L"STOWIX_SETUP_EXIT", status, 16) != 0) return static_cast<int>(std::wcstol(status, nullptr, 10));
     return 0;
 }
