@@ -4,6 +4,7 @@
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
+#include "tools/stowix/stub_archive.h"
 
 namespace {
 const char kUsage[] =
@@ -12,7 +13,8 @@ const char kUsage[] =
     "Shows every entry of an archive: method, expanded and stored size, ratio,\n"
     "date, attributes (R read-only, H hidden, S system, V volume, D directory,\n"
     "A archive), checksum and lock (locked: a key is needed; scrambled: the\n"
-    "stored bytes are scrambled with the key too).\n";
+    "stored bytes are scrambled with the key too). A setup stub stands for the\n"
+    "archive it carries.\n";
 }
 
 int CmdList(const Args& args) {
@@ -21,8 +23,10 @@ int CmdList(const Args& args) {
     if (cl.Positionals().size() != 1) throw UsageError("give exactly one ARCHIVE");
     const std::string& path = cl.Positionals()[0];
     TFileStream file(path, TFileStream::fmOpenRead);
+    const auto inStub = ArchiveInStub(file, path);
+    TStream& archive = inStub ? static_cast<TStream&>(*inStub) : file;
     TStowix c;
-    ArchiveScan scan = ScanArchive(c, file, path);
+    ArchiveScan scan = ScanArchive(c, archive, path);
 
     std::printf("%-6s %10s %10s %6s  %-19s  %-6s  %-8s  %-9s  %s\n", "method", "size", "stored", "ratio", "date",
                 "attr", "checksum", "lock", "name");

@@ -5,6 +5,7 @@
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/progress_bar.h"
+#include "tools/stowix/stub_archive.h"
 
 namespace {
 const char kUsage[] =
@@ -12,7 +13,7 @@ const char kUsage[] =
     "\n"
     "Expands every entry into nothing and checks it: the byte sum of each coded\n"
     "entry, and the key of locked ones. Stored entries carry no checksum; their\n"
-    "data are only read.\n"
+    "data are only read. A setup stub stands for the archive it carries.\n"
     "\n"
     "  -k, --key KEY  the 32-bit key of locked entries\n";
 
@@ -27,7 +28,9 @@ int CmdTest(const Args& args) {
     TStowix c;
     if (auto k = cl.Value("-k")) c.Key = ParseLongint(*k, "-k");
     TFileStream file(path, TFileStream::fmOpenRead);
-    ArchiveScan scan = ScanArchive(c, file, path);
+    const auto inStub = ArchiveInStub(file, path);
+    TStream& archive = inStub ? static_cast<TStream&>(*inStub) : file;
+    ArchiveScan scan = ScanArchive(c, archive, path);
 
     ProgressBar bar("testing");
     int64_t done = 0;
@@ -41,10 +44,10 @@ int CmdTest(const Args& args) {
         current = h.CompressedSize;
         bar.SetLabel(DisplayName(e.Name));
         bar.Show(0, Percent(done, scan.CompressedTotal));
-        file.SetPosition(e.DataOffset);
+        archive.SetPosition(e.DataOffset);
         TNullStream sink;
         try {
-            c.ExpandStream(sink, file, h.CompressedSize, h.ExpandedSize, h.Checksum, h.Method, scan.CompressID, h.Locked);
+            c.ExpandStream(sink, archive, h.CompressedSize, h.ExpandedSize, h.Checksum, h.Method, scan.CompressID, h.Locked);
         } catch (const Exception& ex) {
             bar.Finish();
             throw Exception(path + ": \"" + DisplayName(e.Name) + "\": " + ex.Message());
