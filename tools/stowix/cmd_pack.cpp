@@ -3,15 +3,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "stub/payload_layout.h"
+#include "stub/payload_seal.h"
+#include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/output_file.h"
@@ -20,10 +24,13 @@
 namespace {
 const char kUsage[] =
     "usage: stowix pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]...\n"
+    "                   [--force]\n"
     "\n"
     "Builds a setup stub: the stub program, its ten texts, the archive (which the\n"
     "stub expands into the temporary directory; make it with 'stowix create') and\n"
-    "the data file (copied beside it unchanged), and the trailer that finds them.\n"
+    "the data file (copied beside it unchanged), a seal (a digest of the whole\n"
+    "file, which the stub checks before it expands anything) and the trailer\n"
+    "that finds them. The same inputs give the same bytes.\n"
     "\n"
     "  -o, --output OUT   the stub file to write (made executable)\n"
     "      --archive FILE the archive (blob 1)\n"
@@ -31,6 +38,8 @@ const char kUsage[] =
     "      --stub FILE    the stub program (default: presetup beside stowix)\n"
     "      --config FILE  texts as KEY=VALUE lines ('#' starts a comment)\n"
     "      --text K=VALUE one text; given after --config, it wins\n"
+    "      --force        pack an archive that does not read as one, or that\n"
+    "                     holds no setup program (oxa_s32.exe or oxa_s16.exe)\n"
     "\n"
     "Texts, by number or name (UTF-8, stored in Windows-1252, at most 255 bytes):\n"
     "  1 cancel        the Cancel button            \"Can&cel\"\n"
@@ -60,7 +69,7 @@ int64_t SizeOf(const std::string& path, const char* role) {
     return static_cast<int64_t>(st.st_size);
 }
 
-void Append(TStream& out, const std::string& path, int64_t expected) {
+void Append(TStream& out, payload::SealWriter& seal, const std::string& path, int64_t expected) {
     TFileStream in(path, TFileStream::fmOpenRead);
     std::vector<uint8_t> block(1 << 16);
     int64_t done = 0;
@@ -68,9 +77,50 @@ void Append(TStream& out, const std::string& path, int64_t expected) {
         int32_t n = in.Read(block.data(), static_cast<int32_t>(block.size()));
         if (n <= 0) break;
         out.WriteBuffer(block.data(), n);
+        seal.Update(block.data(), static_cast<std::size_t>(n));
         done += n;
     }
     if (done != expected) throw EReadError("\"" + path + "\" changed while it was packed");
+}
+
+bool SameWithoutCase(std::string_view a, std::string_view b) {
+    auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
+
+bool IsElf(const std::string& path) {
+    TFileStream in(path, TFileStream::fmOpenRead);
+    char magic[4] = {};
+    return in.Read(magic, 4) == 4 && std::equal(magic, magic + 4, "\x7f" "ELF");
+}
+
+// What the stub will need of the archive: that it reads as one, and that it
+// delivers a setup program to start. Empty when it does; else the reason.
+std::string ArchiveFault(const std::string& archivePath, const std::string& stubPath) {
+    ArchiveScan scan;
+    try {
+        TFileStream in(archivePath, TFileStream::fmOpenRead);
+        TStowix c;
+        scan = ScanArchive(c, in, archivePath);
+    } catch (const Exception& e) {
+        return e.Message() + "; the stub needs an archive made by 'stowix create'";
+    }
+    const ScannedEntry* setup = nullptr;
+    for (const ScannedEntry& e : scan.Entries)
+        for (const char* name : {"oxa_s32.exe", "oxa_s16.exe"})
+            if (SameWithoutCase(e.Name.view(), name) && (!setup || e.Name.view() == name)) setup = &e;
+    if (!setup)
+        return archivePath + ": holds no setup program (oxa_s32.exe or oxa_s16.exe), so the stub would have nothing "
+                             "to start";
+    const std::string_view stored = setup->Name.view();
+    if (stored != "oxa_s32.exe" && stored != "oxa_s16.exe" && IsElf(stubPath))
+        std::fprintf(stderr,
+                     "stowix: warning: the setup program is stored as \"%s\"; on a file system that tells case "
+                     "apart, the stub starts only \"oxa_s32.exe\" or \"oxa_s16.exe\"\n",
+                     DisplayName(setup->Name).c_str());
+    return {};
 }
 }  // namespace
 
@@ -81,7 +131,8 @@ int CmdPack(const Args& args) {
                           {"", "--data", true},
                           {"", "--stub", true},
                           {"", "--config", true},
-                          {"", "--text", true}});
+                          {"", "--text", true},
+                          {"", "--force", false}});
     if (!cl.Positionals().empty()) throw UsageError("unexpected argument '" + cl.Positionals()[0] + "'");
     if (!cl.Value("-o")) throw UsageError("-o OUT is required");
     if (!cl.Value("--archive")) throw UsageError("--archive FILE is required");
@@ -109,18 +160,28 @@ int CmdPack(const Args& args) {
     constexpr int64_t kMaxBlob = std::numeric_limits<int32_t>::max();
     if (blob1 > kMaxBlob) throw Exception("archive \"" + archivePath + "\" is larger than 2 GiB");
     if (blob2 > kMaxBlob) throw Exception("data file \"" + dataPath + "\" is larger than 2 GiB");
+    if (const std::string fault = ArchiveFault(archivePath, stubPath); !fault.empty()) {
+        if (!cl.Has("--force")) throw Exception(fault + " (--force packs it anyway)");
+        std::fprintf(stderr, "stowix: warning: %s\n", fault.c_str());
+    }
     texts[9] = ShortString(std::to_string(blob1));
     texts[10] = ShortString(std::to_string(blob2));
 
+    // Everything written goes through the seal too; the bytes depend on the
+    // inputs only, so the same inputs give the same stub.
     OutputFile out(outPath);
-    Append(out.Stream(), stubPath, imageSize);
+    payload::SealWriter seal;
+    Append(out.Stream(), seal, stubPath, imageSize);
     const std::string head = payload::EncodeTexts(texts);
     out.Stream().WriteBuffer(head.data(), static_cast<int32_t>(head.size()));
-    Append(out.Stream(), archivePath, blob1);
-    Append(out.Stream(), dataPath, blob2);
+    seal.Update(head.data(), head.size());
+    Append(out.Stream(), seal, archivePath, blob1);
+    Append(out.Stream(), seal, dataPath, blob2);
     const payload::Trailer tail = payload::Trailer::ForImageLength(imageSize);
-    const uint8_t tailBytes[payload::kTrailerSize] = {tail.B0, tail.B1, tail.B2, tail.Check};
-    out.Stream().WriteBuffer(tailBytes, payload::kTrailerSize);
+    const payload::TrailerBytes tailBytes = {tail.B0, tail.B1, tail.B2, tail.Check};
+    const payload::SealBytes sealBytes = seal.Finish(tailBytes);
+    out.Stream().WriteBuffer(sealBytes.data(), payload::kSealSize);
+    out.Stream().WriteBuffer(tailBytes.data(), payload::kTrailerSize);
     mode_t mask = ::umask(0);
     ::umask(mask);
     out.SetMode(0777 & ~mask);
