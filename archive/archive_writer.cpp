@@ -143,7 +143,9 @@ TWriterEntry TArchiveWriter::AddFile(const std::string& hostPath, std::string_vi
     struct stat st {};
     if (::fstat(file.Handle(), &st) != 0 || !S_ISREG(st.st_mode))
         throw EFOpenError("Cannot add " + Quoted(hostPath) + ": not a regular file");
-    auto date = static_cast<int32_t>(TDosDateTime::FromUnixTime(st.st_mtime).Packed);
+    std::time_t mtime = st.st_mtime;
+    if (LatestFileTime && mtime > *LatestFileTime) mtime = *LatestFileTime;
+    auto date = static_cast<int32_t>(TDosDateTime::FromUnixTime(mtime).Packed);
     uint16_t attributes = faArchive;
     if ((st.st_mode & S_IWUSR) == 0) attributes |= faReadOnly;
     try {

@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
@@ -28,7 +31,10 @@ const char kUsage[] =
     "  -k, --key KEY        lock and scramble every coded entry with this\n"
     "                       32-bit key (stored entries cannot be locked)\n"
     "  -C, --directory DIR  read the PATHs inside DIR (ARCHIVE stays where it\n"
-    "                       is given)\n";
+    "                       is given)\n"
+    "\n"
+    "With SOURCE_DATE_EPOCH set (seconds since 1970), file dates later than it\n"
+    "are stored as it, so that the same files give the same archive.\n";
 
 struct Source {
     std::string Host;
@@ -99,6 +105,19 @@ private:
     fs::path archive_;
 };
 
+// SOURCE_DATE_EPOCH, when set: the latest file date to store.
+std::optional<std::time_t> SourceDateEpoch() {
+    const char* v = std::getenv("SOURCE_DATE_EPOCH");
+    if (!v) return std::nullopt;
+    const std::string text = v;
+    std::time_t t = 0;
+    const bool digits = !text.empty() && text.size() <= 18 &&
+                        std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    if (!digits) throw Exception("SOURCE_DATE_EPOCH=\"" + text + "\" is not a number of seconds since 1970");
+    for (char ch : text) t = t * 10 + (ch - '0');
+    return t;
+}
+
 int Percent(int64_t part, int64_t whole) { return whole > 0 ? static_cast<int>(part * 100 / whole) : 100; }
 }  // namespace
 
@@ -113,6 +132,7 @@ int CmdCreate(const Args& args) {
     const std::string& archive = cl.Positionals()[0];
     if (archive == "-") throw UsageError("ARCHIVE must be a file (the archive is finished by seeking back)");
 
+    const std::optional<std::time_t> latestFileTime = SourceDateEpoch();
     Collector files(archive);
     const std::string baseDir = cl.Value("-C").value_or("");
     for (std::size_t i = 1; i < cl.Positionals().size(); ++i) files.AddPath(cl.Positionals()[i], baseDir);
@@ -127,6 +147,7 @@ int CmdCreate(const Args& args) {
 
     OutputFile out(archive);
     TArchiveWriter writer(c, out.Stream(), method);
+    writer.LatestFileTime = latestFileTime;
     ProgressBar bar("creating");
     int64_t done = 0;
     int64_t current = 0;
