@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "platform/rtl/streams.h"
+#include "stub/payload_seal.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
@@ -13,7 +14,8 @@ const char kUsage[] =
     "\n"
     "Expands every entry into nothing and checks it: the byte sum of each coded\n"
     "entry, and the key of locked ones. Stored entries carry no checksum; their\n"
-    "data are only read. A setup stub stands for the archive it carries.\n"
+    "data are only read. A setup stub stands for the archive it carries, and\n"
+    "its seal is checked too.\n"
     "\n"
     "  -k, --key KEY  the 32-bit key of locked entries\n";
 
@@ -60,7 +62,15 @@ int CmdTest(const Args& args) {
         done += current;
     }
     bar.Finish();
-    std::printf("%s: %zu %s OK, %d bytes\n", path.c_str(), scan.Entries.size(),
-                scan.Entries.size() == 1 ? "entry" : "entries", scan.Header.TotalSize);
+    std::string seal;
+    if (inStub) {
+        // The stub runs nothing whose seal does not hold, whatever its archive.
+        const payload::SealCheck check = payload::CheckSeal(file);
+        if (check.State == payload::SealState::Broken)
+            throw Exception(path + ": damaged setup stub: the seal does not hold: " + check.Why);
+        seal = check.State == payload::SealState::Intact ? ", the seal holds" : ", no seal";
+    }
+    std::printf("%s: %zu %s OK, %d bytes%s\n", path.c_str(), scan.Entries.size(),
+                scan.Entries.size() == 1 ? "entry" : "entries", scan.Header.TotalSize, seal.c_str());
     return 0;
 }
