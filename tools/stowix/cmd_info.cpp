@@ -68,7 +68,7 @@ void ShowArchive(TStream& file, const payload::Blobs& b, std::vector<std::string
     TStowix c;
     ArchiveScan scan;
     try {
-        scan = ScanArchive(c, blob, "blob 1");
+        scan = ScanArchive(c, blob, "the archive (blob 1)");
     } catch (const Exception& e) {
         std::printf("archive:     unreadable\n");
         problems.push_back(e.Message());

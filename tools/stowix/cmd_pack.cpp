@@ -105,7 +105,10 @@ std::string ArchiveFault(const std::string& archivePath, const std::string& stub
         TStowix c;
         scan = ScanArchive(c, in, archivePath);
     } catch (const Exception& e) {
-        return e.Message() + "; the stub needs an archive made by 'stowix create'";
+        std::string why = e.Message();
+        if (why.rfind(archivePath + ": ", 0) == 0) why.erase(0, archivePath.size() + 2);
+        if (why.rfind("not an archive", 0) != 0) why.insert(0, "not an archive the stub can expand: ");
+        return archivePath + ": " + why + "; make it with 'stowix create'";
     }
     const ScannedEntry* setup = nullptr;
     for (const ScannedEntry& e : scan.Entries)
