@@ -164,6 +164,10 @@ TEST(Pack, WantsAnArchiveWithASetupProgramUnlessForced) {
         auto r = RunProgram(in.Args());
         if (c.refusal.empty()) {
             EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+            // info finds the setup program that pack found.
+            r = RunProgram({StowixPath(), "info", in.out});
+            EXPECT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
+            EXPECT_TRUE(Has(r.Stdout, "setup:       oxa_s") || Has(r.Stdout, "setup:       OXA_S")) << r.Stdout;
             continue;
         }
         EXPECT_EQ(r.ExitStatus, 1);

@@ -15,6 +15,7 @@
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
+#include "tools/stowix/stub_archive.h"
 #include "tools/stowix/stub_texts.h"
 
 namespace {
@@ -77,11 +78,10 @@ void ShowArchive(TStream& file, const payload::Blobs& b, std::vector<std::string
     std::printf("archive:     %zu %s, %d bytes unpacked, %lld stored, method %s\n", scan.Entries.size(),
                 scan.Entries.size() == 1 ? "entry" : "entries", scan.Header.TotalSize,
                 static_cast<long long>(scan.CompressedTotal), scan.CompressID.c_str());
-    const ScannedEntry* setup = nullptr;
-    for (const ScannedEntry& e : scan.Entries)
-        if (e.Name == "oxa_s32.exe" || (!setup && e.Name == "oxa_s16.exe")) setup = &e;
-    if (setup) {
-        std::printf("setup:       %s, %d bytes\n", setup->Name.c_str(), setup->Header.ExpandedSize);
+    if (const ScannedEntry* setup = SetupProgramIn(scan)) {
+        std::printf("setup:       %s, %d bytes%s\n", DisplayName(setup->Name).c_str(), setup->Header.ExpandedSize,
+                    SetupNameIsExact(*setup) ? "" : " (in another case: a stub for a file system that tells case "
+                                                    "apart starts only the lower-case name)");
     } else {
         std::printf("setup:       missing\n");
         problems.push_back("the archive holds no setup program (oxa_s32.exe or oxa_s16.exe)");
@@ -108,8 +108,10 @@ void ShowSeal(TStream& file, std::vector<std::string>& problems) {
     case payload::SealState::Absent: std::printf("seal:        none (the stub runs without a check)\n"); break;
     case payload::SealState::Intact: std::printf("seal:        XXH3-128 %s, holds\n", seal.Digest.c_str()); break;
     case payload::SealState::Broken:
-        std::printf("seal:        %s%sdoes not hold\n", seal.Digest.empty() ? "" : "XXH3-128 ",
-                    seal.Digest.empty() ? "" : (seal.Digest + ", ").c_str());
+        if (seal.Digest.empty())
+            std::printf("seal:        does not hold\n");
+        else
+            std::printf("seal:        XXH3-128 %s, does not hold\n", seal.Digest.c_str());
         problems.push_back("the seal does not hold: " + seal.Why);
         break;
     }

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <limits>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
@@ -19,6 +18,7 @@
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/output_file.h"
+#include "tools/stowix/stub_archive.h"
 #include "tools/stowix/stub_texts.h"
 
 namespace {
@@ -83,13 +83,6 @@ void Append(TStream& out, payload::SealWriter& seal, const std::string& path, in
     if (done != expected) throw EReadError("\"" + path + "\" changed while it was packed");
 }
 
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-    auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
-}
-
 bool IsElf(const std::string& path) {
     TFileStream in(path, TFileStream::fmOpenRead);
     char magic[4] = {};
@@ -110,15 +103,11 @@ std::string ArchiveFault(const std::string& archivePath, const std::string& stub
         if (why.rfind("not an archive", 0) != 0) why.insert(0, "not an archive the stub can expand: ");
         return archivePath + ": " + why + "; make it with 'stowix create'";
     }
-    const ScannedEntry* setup = nullptr;
-    for (const ScannedEntry& e : scan.Entries)
-        for (const char* name : {"oxa_s32.exe", "oxa_s16.exe"})
-            if (SameWithoutCase(e.Name.view(), name) && (!setup || e.Name.view() == name)) setup = &e;
+    const ScannedEntry* setup = SetupProgramIn(scan);
     if (!setup)
         return archivePath + ": holds no setup program (oxa_s32.exe or oxa_s16.exe), so the stub would have nothing "
                              "to start";
-    const std::string_view stored = setup->Name.view();
-    if (stored != "oxa_s32.exe" && stored != "oxa_s16.exe" && IsElf(stubPath))
+    if (!SetupNameIsExact(*setup) && IsElf(stubPath))
         std::fprintf(stderr,
                      "stowix: warning: the setup program is stored as \"%s\"; on a file system that tells case "
                      "apart, the stub starts only \"oxa_s32.exe\" or \"oxa_s16.exe\"\n",

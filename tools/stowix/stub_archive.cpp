@@ -1,6 +1,7 @@
 #include "tools/stowix/stub_archive.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "archive/archive_format.h"
 #include "platform/rtl/exceptions.h"
@@ -22,4 +23,26 @@ std::unique_ptr<payload::TBlobStream> ArchiveInStub(TStream& file, const std::st
     const payload::Blobs b = payload::LocateBlobs(l);
     if (!b.Problem.empty()) throw Exception(name + ": damaged setup stub: " + b.Problem);
     return std::make_unique<payload::TBlobStream>(file, b.ArchiveStart, b.ArchiveSize);
+}
+
+namespace {
+bool SameWithoutCase(std::string_view a, std::string_view b) {
+    auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+}  // namespace
+
+const ScannedEntry* SetupProgramIn(const ArchiveScan& scan) {
+    for (const char* name : {"oxa_s32.exe", "oxa_s16.exe"}) {
+        const ScannedEntry* found = nullptr;
+        for (const ScannedEntry& e : scan.Entries)
+            if (SameWithoutCase(e.Name.view(), name) && (!found || e.Name.view() == name)) found = &e;
+        if (found) return found;
+    }
+    return nullptr;
+}
+
+bool SetupNameIsExact(const ScannedEntry& setup) {
+    return setup.Name.view() == "oxa_s32.exe" || setup.Name.view() == "oxa_s16.exe";
 }

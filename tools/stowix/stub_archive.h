@@ -6,6 +6,7 @@
 #include <string>
 
 #include "stub/blob_stream.h"
+#include "tools/stowix/archive_scan.h"
 
 class TStream;
 
@@ -14,3 +15,9 @@ class TStream;
 // The file's position is left at its start. A stub whose blob sizes do not
 // fit the file raises, naming it.
 std::unique_ptr<payload::TBlobStream> ArchiveInStub(TStream& file, const std::string& name);
+
+// The entry the stub starts: oxa_s32.exe, else oxa_s16.exe, at the top of
+// the archive, names compared without case (an exact name wins); null when
+// there is none. The stub itself looks for the lower-case names.
+const ScannedEntry* SetupProgramIn(const ArchiveScan& scan);
+bool SetupNameIsExact(const ScannedEntry& setup);
