@@ -15,11 +15,12 @@
 //                 canonical form)
 //
 // The digest covers every byte of the file in front of the seal, followed
-// by the four trailer bytes, so a changed byte anywhere but in the seal's
-// own digest field breaks it, and a changed digest does too. A reader that
-// follows the blob sizes never reaches the seal; it is found because blob 2
-// then ends 25 bytes before the trailer instead of at it. A stub whose blob
-// 2 ends at the trailer has no seal.
+// by the four trailer bytes, so a changed byte anywhere breaks it: outside
+// the seal the digest no longer fits, inside it the magic, the algorithm or
+// the stored digest does not. A reader that follows the blob sizes never
+// reaches the seal; it is found because blob 2 then ends 25 bytes before the
+// trailer instead of at it. A stub whose blob 2 ends at the trailer has no
+// seal.
 //
 // Shared by the stub, which reads its own file, and the tool, which writes
 // and inspects stubs; it knows nothing of windows.
