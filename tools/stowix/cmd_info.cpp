@@ -44,8 +44,11 @@ std::string Quoted(const ShortString& t) {
             shown += ch;
         }
     }
-    std::string quoted(1, '"');
-    quoted.append(Windows1252ToUtf8(shown)).push_back('"');
+    // Appended piecewise: g++ 12 misreads '"\"" + std::string&&' as an
+    // overlapping copy (-Wrestrict) once it is inlined here.
+    std::string quoted = "\"";
+    quoted += Windows1252ToUtf8(shown);
+    quoted += '"';
     return quoted;
 }
 
