@@ -12,9 +12,11 @@
 #include "stub/blob_stream.h"
 #include "stub/payload_layout.h"
 #include "stub/payload_seal.h"
+#include "tools/stowix/archive_input.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
+#include "tools/stowix/shown_text.h"
 #include "tools/stowix/stub_archive.h"
 #include "tools/stowix/stub_texts.h"
 
@@ -26,7 +28,11 @@ const char kUsage[] =
     "of its program image, its ten texts, where its two blobs lie, the archive's\n"
     "entries and unpacked size, whether the setup program is there, and the seal\n"
     "and whether it holds. A damaged stub is named as such, with what is wrong,\n"
-    "and the command fails. 'stowix test STUB' also expands every entry.\n";
+    "and the command fails. 'stowix test STUB' also expands every entry. STUB\n"
+    "\"-\" reads standard input.\n"
+    "\n"
+    "  -q, --quiet    print nothing; the exit status tells (and an error why)\n"
+    "  -v, --verbose  the same as without it: every field is shown\n";
 
 // A stored text as a quoted UTF-8 line; control bytes are escaped.
 std::string Quoted(const ShortString& t) {
@@ -123,10 +129,13 @@ void ShowSeal(TStream& file, std::vector<std::string>& problems) {
 
 int CmdInfo(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args, {});
+    CommandLine cl(args, WithVerbosity({}));
+    // -q: the exit status and the error line say whether the stub is sound.
+    if (VerbosityOf(cl) == Verbosity::Quiet) SilenceStandardOutput();
     if (cl.Positionals().size() != 1) throw UsageError("give exactly one STUB file");
     const std::string path = cl.Positionals()[0];
-    TFileStream file(path, TFileStream::fmOpenRead);
+    InputFile in = OpenInputFile(path, "stub");
+    TFileStream& file = *in.Stream;
     const payload::Layout l = payload::ReadLayout(file);
 
     std::printf("stub:        %s (%lld bytes)\n", path.c_str(), static_cast<long long>(l.FileLength));

@@ -43,6 +43,8 @@ const char kUsage[] =
     "      --text K=VALUE one text; given after --config, it wins\n"
     "      --force        pack an archive that does not read as one, or that\n"
     "                     holds no setup program (oxa_s32.exe or oxa_s16.exe)\n"
+    "  -v, --verbose      say how the stub was put together\n"
+    "  -q, --quiet        print nothing but errors (the default says nothing either)\n"
     "\n"
     "Texts, by number or name (UTF-8, stored in Windows-1252, at most 255 bytes):\n"
     "  1 cancel        the Cancel button            \"Can&cel\"\n"
@@ -111,13 +113,14 @@ std::string ArchiveFault(const std::string& archivePath, const std::string& stub
 
 int CmdPack(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args, {{"-o", "--output", true},
-                          {"", "--archive", true},
-                          {"", "--data", true},
-                          {"", "--stub", true},
-                          {"", "--config", true},
-                          {"", "--text", true},
-                          {"", "--force", false}});
+    CommandLine cl(args, WithVerbosity({{"-o", "--output", true},
+                                        {"", "--archive", true},
+                                        {"", "--data", true},
+                                        {"", "--stub", true},
+                                        {"", "--config", true},
+                                        {"", "--text", true},
+                                        {"", "--force", false}}));
+    const Verbosity verbosity = VerbosityOf(cl);
     if (!cl.Positionals().empty()) throw UsageError("unexpected argument '" + cl.Positionals()[0] + "'");
     if (!cl.Value("-o")) throw UsageError("-o OUT is required");
     if (!cl.Value("--archive")) throw UsageError("--archive FILE is required");
@@ -171,5 +174,9 @@ int CmdPack(const Args& args) {
     ::umask(mask);
     out.SetMode(0777 & ~mask);
     out.Commit();
+    if (verbosity == Verbosity::Verbose)
+        std::printf("%s: stub %lld + texts %zu + archive %lld + data %lld + seal %d + trailer %d bytes\n",
+                    outPath.c_str(), static_cast<long long>(imageSize), head.size(), static_cast<long long>(blob1),
+                    static_cast<long long>(blob2), payload::kSealSize, payload::kTrailerSize);
     return 0;
 }
