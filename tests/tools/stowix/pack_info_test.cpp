@@ -345,9 +345,17 @@ TEST(Reproducible, TheSameFilesUnderOneSourceDateEpochGiveTheSameStub) {
     // Without it the dates differ, and so do the stubs; older dates stay.
     EXPECT_NE(packTree(a, {}), packTree(b, {}));
     const std::string old = makeTree("old", epoch - 86400);
+    testsupport::RunResult r;
     EXPECT_NE(packTree(old, env), stubA);
+    // An archive written to a pipe is clamped the same way.
+    r = RunProgram({"/bin/sh", "-c", "\"$1\" create -C \"$2\" - oxa_s32.exe docs > \"$3\"", "sh", StowixPath(), b,
+                    dir / "piped.arc"},
+                   "", env);
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    packTree(a, env);  // a.arc as made under the epoch, once more
+    EXPECT_EQ(ReadFile(dir / "piped.arc"), ReadFile(a + ".arc"));
 
-    auto r = RunProgram({StowixPath(), "create", dir / "x.arc", a}, "", {"SOURCE_DATE_EPOCH=soon"});
+    r = RunProgram({StowixPath(), "create", dir / "x.arc", a}, "", {"SOURCE_DATE_EPOCH=soon"});
     EXPECT_EQ(r.ExitStatus, 1);
     EXPECT_TRUE(Has(r.Stderr, "SOURCE_DATE_EPOCH")) << r.Stderr;
     EXPECT_NE(::access((dir / "x.arc").c_str(), F_OK), 0);
