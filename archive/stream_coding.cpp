@@ -26,6 +26,11 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
         } catch (const ELZHBadDecodeTable&) {
             if (Locked > 0) throw EInvalidKey();
             throw;
+        } catch (const ECutShort&) {
+            // Data unscrambled with the wrong key decode to noise, which may
+            // run out early: for a locked entry the key is the likelier fault.
+            if (Locked > 0) throw EInvalidKey();
+            throw;
         }
         break;
     case MethodCustom:
