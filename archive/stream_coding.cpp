@@ -1,6 +1,9 @@
 // ExpandStream and RunCodec: one entry through its method, with the lock,
 // key and checksum rules around it.
 
+#include <algorithm>
+#include <vector>
+
 #include "archive/coding_frame.h"
 #include "archive/rle_codec.h"
 #include "archive/stowix.h"
@@ -9,6 +12,23 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ticks.h"
 
+namespace {
+// Dest.CopyFrom with the byte sum of what was copied; raises EReadError as
+// it does when the source runs short.
+int32_t CopySummed(TStream& dest, TStream& source, int32_t size) {
+    std::vector<uint8_t> block(static_cast<std::size_t>(std::min(size, 61440)));
+    uint32_t sum = 0;
+    for (int32_t left = size; left > 0;) {
+        const int32_t n = std::min(left, static_cast<int32_t>(block.size()));
+        source.ReadBuffer(block.data(), n);
+        for (int32_t i = 0; i < n; ++i) sum += block[static_cast<std::size_t>(i)];
+        dest.WriteBuffer(block.data(), n);
+        left -= n;
+    }
+    return static_cast<int32_t>(sum);
+}
+}  // namespace
+
 void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, int32_t Checksum,
                            uint8_t Method, const ShortString& CompressID, int32_t Locked) {
     if (Method != MethodStored && Locked > 0 && Key == 0) throw EInvalidKey();
@@ -16,7 +36,12 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
     ElapsedTicks = static_cast<int32_t>(GetTickCount());
     switch (Method) {
     case MethodStored:
-        if (SourceSize > 0) Dest.CopyFrom(Source, SourceSize);
+        if (SourceSize > 0) {
+            if (CheckStoredSums)
+                c = CopySummed(Dest, Source, SourceSize);
+            else
+                Dest.CopyFrom(Source, SourceSize);
+        }
         break;
     case MethodRLE:
     case MethodLZH:
@@ -40,7 +65,9 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
         break;
     }
     ElapsedTicks = static_cast<int32_t>(GetTickCount() - static_cast<uint32_t>(ElapsedTicks));
-    if (Method == MethodStored) return;
+    // Stored entries have no checksum or lock test unless the host asks
+    // for the sum (a stored entry is never scrambled either way).
+    if (Method == MethodStored && !CheckStoredSums) return;
     if (c == Checksum) return;
     if (Locked > 0) {
         if (static_cast<int32_t>(static_cast<uint32_t>(c) + static_cast<uint32_t>(Key)) == Checksum) return;
