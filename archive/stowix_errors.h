@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "codecs/frame/coding_errors.h"   // ELZHBadDecodeTable, EUnableToCompress, ECutShort
 #include "platform/rtl/exceptions.h"
 
 class EInsufficientDiskSpace : public Exception {
@@ -36,21 +37,4 @@ public:
 class EInvalidKey : public Exception {
 public:
     EInvalidKey() : Exception("File locked -- valid key required") {}
-};
-
-class ELZHBadDecodeTable : public Exception {
-public:
-    ELZHBadDecodeTable() : Exception("Bad decode table in archive!") {}
-};
-
-class EUnableToCompress : public Exception {
-public:
-    EUnableToCompress() : Exception("Could not compress data") {}
-};
-
-// An entry's codec needed more data than the entry stores (a truncated or
-// damaged archive, or sizes that claim more than the data can give).
-class ECutShort : public Exception {
-public:
-    ECutShort() : Exception("Compressed data cut short -- archive may be truncated or damaged") {}
 };

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive/coding_frame.h"
+#include "codecs/frame/coding_frame.h"
 #include "archive/stowix.h"
 #include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"

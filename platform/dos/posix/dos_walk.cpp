@@ -1,4 +1,4 @@
-#include "platform/dos/dos_walk.h"
+#include "platform/dos/posix/dos_walk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -13,7 +13,7 @@
 #include "platform/dos/dos_date_time.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
-#include "platform/dos/dos_walk.h"
+#include "platform/dos/posix/dos_walk.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
