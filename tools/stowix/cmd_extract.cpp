@@ -40,6 +40,7 @@ int CmdExtract(const Args& args) {
     RequireShort(path, 255, "the archive's path");
 
     TStowix c;
+    c.CheckStoredSums = true;  // stored entries carry their sum too
     c.ExceptionOnFileError = true;  // a file that cannot be written is an error here, not a silent skip
     c.MakeDirectories = cl.Has("--mkdirs");
     if (auto k = cl.Value("-k")) c.Key = ParseLongint(*k, "-k");

@@ -10,9 +10,8 @@ namespace {
 const char kUsage[] =
     "usage: stowix test [-k KEY] ARCHIVE\n"
     "\n"
-    "Expands every entry into nothing and checks it: the byte sum of each coded\n"
-    "entry, and the key of locked ones. Stored entries carry no checksum; their\n"
-    "data are only read.\n"
+    "Expands every entry into nothing and checks it: the byte sum of each\n"
+    "entry, stored ones too, and the key of locked ones.\n"
     "\n"
     "  -k, --key KEY  the 32-bit key of locked entries\n";
 
@@ -25,6 +24,7 @@ int CmdTest(const Args& args) {
     if (cl.Positionals().size() != 1) throw UsageError("give exactly one ARCHIVE");
     const std::string& path = cl.Positionals()[0];
     TStowix c;
+    c.CheckStoredSums = true;  // stored entries carry their sum too
     if (auto k = cl.Value("-k")) c.Key = ParseLongint(*k, "-k");
     TFileStream file(path, TFileStream::fmOpenRead);
     ArchiveScan scan = ScanArchive(c, file, path);

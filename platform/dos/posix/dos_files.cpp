@@ -48,7 +48,7 @@ TParentFolder OpenParent(const std::string& verb, const ShortString& path, const
     TWalkFailure failure;
     if (!OpenParentFolder(host, TrustedLength(trusted, host), parent, failure)) {
         if (!failure.LinkAt.empty())
-            RaiseRefused(verb, path, "the folder \"" + failure.LinkAt + "\" on its way is a symbolic link");
+            RaiseRefused(verb + " file", path, "the folder \"" + failure.LinkAt + "\" on its way is a symbolic link");
         RaiseOpenError(verb, path, failure.Error);
     }
     return parent;
@@ -57,7 +57,7 @@ TParentFolder OpenParent(const std::string& verb, const ShortString& path, const
 
 std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path, const TCreateGuard& guard) {
     const std::string host = DosToHostPath(path);
-    TParentFolder parent = OpenParent("Cannot create file", path, host, guard.Trusted);
+    TParentFolder parent = OpenParent("Cannot create", path, host, guard.Trusted);
     if (parent.Leaf.empty()) RaiseOpenError("Cannot create", path, EISDIR);
     const int dir = parent.Fd.Get();
     const char* leaf = parent.Leaf.c_str();
