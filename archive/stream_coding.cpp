@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "codecs/frame/coding_frame.h"
-#include "codecs/rle/rle_codec.h"
+#include "archive/methods.h"
 #include "archive/stowix.h"
-#include "codecs/lh5/lh5.h"
-#include "codecs/lzh/lzh.h"
+#include "codecs/frame/coding_frame.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ticks.h"
 
@@ -34,18 +32,16 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
     if (Method != MethodStored && Locked > 0 && Key == 0) throw EInvalidKey();
     int32_t c = 0;
     ElapsedTicks = static_cast<int32_t>(GetTickCount());
-    switch (Method) {
-    case MethodStored:
+    // A number no method has expands nothing; the checksum then decides.
+    const MethodInfo* m = FindMethod(Method);
+    if (m && m->Coding == MethodCoding::Stored) {
         if (SourceSize > 0) {
             if (CheckStoredSums)
                 c = CopySummed(Dest, Source, SourceSize);
             else
                 Dest.CopyFrom(Source, SourceSize);
         }
-        break;
-    case MethodRLE:
-    case MethodLZH:
-    case MethodLH5:
+    } else if (m && m->Coding == MethodCoding::Codec) {
         try {
             RunCodec(Dest, Source, SourceSize, DestSize, Method, c, cpExpand, Locked == 2);
         } catch (const ELZHBadDecodeTable&) {
@@ -57,12 +53,8 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
             if (Locked > 0) throw EInvalidKey();
             throw;
         }
-        break;
-    case MethodCustom:
+    } else if (m && m->Coding == MethodCoding::Host) {
         if (OnExpand) OnExpand(Dest, Source, SourceSize, DestSize, CompressID, c);
-        break;
-    default:
-        break;
     }
     ElapsedTicks = static_cast<int32_t>(GetTickCount() - static_cast<uint32_t>(ElapsedTicks));
     // Stored entries have no checksum or lock test unless the host asks
@@ -84,23 +76,13 @@ void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32
     settings.Key = Key;
     settings.Scramble = Scramble;
     settings.OutputReserve = OutputReserve;
+    settings.NoOutputLimit = NoOutputLimit;
     settings.Progress = OnShowProgress;
     // The frame owns both buffers; they go with it on every way out.
     CodingFrame frame(Source, Dest, std::move(settings));
     const bool expand = Mode == cpExpand;
-    switch (Method) {
-    case MethodRLE:
-        expand ? RleExpand(frame) : RleCompress(frame);
-        break;
-    case MethodLZH:
-        expand ? LZHExpand(frame, DestSize) : LZHCompress(frame);
-        break;
-    case MethodLH5:
-        expand ? LH5Expand(frame, DestSize) : LH5Compress(frame);
-        break;
-    default:
-        break;
-    }
+    if (const MethodInfo* m = FindMethod(Method); m && m->Coding == MethodCoding::Codec)
+        expand ? m->Expand(frame, DestSize) : m->Compress(frame);
     Checksum = static_cast<int32_t>(expand ? frame.OutputSum() : frame.InputSum());
     frame.FlushOutput();
 }

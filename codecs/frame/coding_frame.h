@@ -55,6 +55,8 @@ public:
     // yet consumed; each codec checks its own look-ahead against this at
     // compile time).
     static constexpr int32_t ReadAheadAllowance = 8;
+    // The allowance of an expansion, and of a compression without a limit.
+    static constexpr int32_t Unlimited = 0x7FFFFFFF;
 
     struct Settings {
         TCProcessMode Mode = cpExpand;
@@ -62,6 +64,7 @@ public:
         int32_t Key = 0;
         bool Scramble = false;          // expand mode: the stored bytes are scrambled with the key
         int32_t OutputReserve = 0;      // compress mode: subtracted from SourceSize for the allowance
+        bool NoOutputLimit = false;     // compress mode: the allowance is Unlimited instead
         TShowProgressEvent Progress;    // copied for the run
     };
 
