@@ -54,7 +54,9 @@ void TForm1::Pause(int16_t seconds) {
         const int32_t now = SecondsOfDay(s_.TimeOfDay());
         const int32_t passed = ((now - start) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
         const uint32_t ticks = GetTickCount() - startTicks;   // wraps after 49 days, as the count does
-        if (ticks >= mostTicks || (ticks >= leastTicks && passed > seconds)) return;
+        // The count is in whole milliseconds: one more than the length
+        // makes sure that the length has really passed.
+        if (ticks > mostTicks || (ticks > leastTicks && passed > seconds)) return;
         YieldBriefly();
     }
 }

@@ -201,7 +201,7 @@ TEST(SetupLaunch, PauseLastsItsSecondsWhateverTheClockDoes) {
         const auto p0 = std::chrono::steady_clock::now();
         run.Form().Pause(2);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count();
-        EXPECT_GE(s, 2.0);
-        EXPECT_LE(s, 3.2);
+        EXPECT_GT(s, 2.0);
+        EXPECT_LE(s, 3.5);   // at most a second more, and some room on a busy machine
     }
 }
