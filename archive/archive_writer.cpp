@@ -149,6 +149,9 @@ TWriterEntry TArchiveWriter::AddFile(const std::string& hostPath, std::string_vi
     auto date = static_cast<int32_t>(TDosDateTime::FromUnixTime(mtime).Packed);
     uint16_t attributes = faArchive;
     if ((st.st_mode & S_IWUSR) == 0) attributes |= faReadOnly;
+    // A program keeps its execute permission (faExecutable says why the
+    // bit is safe for readers that do not know it).
+    if ((st.st_mode & S_IXUSR) != 0) attributes |= faExecutable;
     try {
         return AddStream(file, static_cast<int64_t>(st.st_size), name, method, date, attributes);
     } catch (const EReadError& e) {
