@@ -144,9 +144,14 @@ TWriterEntry TArchiveWriter::AddFile(const std::string& hostPath, std::string_vi
     struct stat st {};
     if (::fstat(file.Handle(), &st) != 0 || !S_ISREG(st.st_mode))
         throw EFOpenError("Cannot add " + Quoted(hostPath) + ": not a regular file");
-    auto date = static_cast<int32_t>(TDosDateTime::FromUnixTime(st.st_mtime).Packed);
+    std::time_t mtime = st.st_mtime;
+    if (LatestFileTime && mtime > *LatestFileTime) mtime = *LatestFileTime;
+    auto date = static_cast<int32_t>(TDosDateTime::FromUnixTime(mtime).Packed);
     uint16_t attributes = faArchive;
     if ((st.st_mode & S_IWUSR) == 0) attributes |= faReadOnly;
+    // A program keeps its execute permission (faExecutable says why the
+    // bit is safe for readers that do not know it).
+    if ((st.st_mode & S_IXUSR) != 0) attributes |= faExecutable;
     try {
         return AddStream(file, static_cast<int64_t>(st.st_size), name, method, date, attributes);
     } catch (const EReadError& e) {

@@ -12,6 +12,8 @@
 // smaller than the input stores the entry instead, and says so in its result.
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,13 +44,17 @@ public:
     TArchiveWriter& operator=(const TArchiveWriter&) = delete;
 
     bool ScrambleLocked = true;
+    // AddFile stores a modification time later than this host time stamp as
+    // this one (for reproducible archives: SOURCE_DATE_EPOCH).
+    std::optional<std::time_t> LatestFileTime;
 
     // Adds size bytes from source's position. name: at most 255 bytes, stored
     // as given (the reader treats "\" as its separator). Method 3 calls the
     // component's OnCompress (see below).
     TWriterEntry AddStream(TStream& source, int64_t size, std::string_view name, uint8_t method, int32_t dosDateTime,
                            uint16_t attributes);
-    // Adds a host file with its modification time and read-only state.
+    // Adds a host file with its modification time, its read-only state and
+    // its owner's execute permission.
     TWriterEntry AddFile(const std::string& hostPath, std::string_view name, uint8_t method);
 
     // Writes the archive header with the total size; the stream is left at

@@ -42,6 +42,38 @@ bool DeleteEvenReadOnly(const std::wstring& path, DWORD attributes) {
     return false;
 }
 
+// The first folder of path after its trusted part that is a link (a
+// reparse point), or empty: what is written below one could land anywhere.
+std::string LinkOnTheWay(const std::string& path, std::string_view trusted) {
+    std::size_t from = trusted.size() <= path.size() && path.compare(0, trusted.size(), trusted) == 0 ? trusted.size() : 0;
+    if (from == 0 && path.size() > 2 && path[1] == ':') from = 3;  // "C:\"
+    for (std::size_t at = path.find_first_of("\\/", from); at != std::string::npos;
+         at = path.find_first_of("\\/", at + 1)) {
+        if (at == 0) continue;
+        const std::string folder = path.substr(0, at);
+        const DWORD a = ::GetFileAttributesW(WideFromCp1252(folder).c_str());
+        if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) return folder;
+    }
+    return {};
+}
+
+bool SameFile(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+    return ::GetFileInformationByHandle(a, &ia) && ::GetFileInformationByHandle(b, &ib) &&
+           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+           ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+// Whether the file at path is the open file (by another name or a hard link).
+bool IsTheOpenFile(const std::wstring& path, const TFileStream& open) {
+    HANDLE there = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (there == INVALID_HANDLE_VALUE) return false;
+    const bool same = SameFile(there, reinterpret_cast<HANDLE>(::_get_osfhandle(open.Handle())));
+    ::CloseHandle(there);
+    return same;
+}
+
 std::unique_ptr<TFileStream> OpenWith(const ShortString& path, const char* verb, int flags, int share) {
     int fd = -1;
     const std::wstring wide = Wide(path);
@@ -54,10 +86,19 @@ std::unique_ptr<TFileStream> OpenWith(const ShortString& path, const char* verb,
 }  // namespace
 
 std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path) {
+    return DosCreateFile(path, TCreateGuard{DosDirectoryPart(path).view(), nullptr});
+}
+
+std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path, const TCreateGuard& guard) {
     const std::wstring wide = Wide(path);
+    const std::string link = LinkOnTheWay(DosToHostPath(path), guard.Trusted);
+    if (!link.empty())
+        throw EFOpenError("Cannot create file \"" + path.str() + "\": the folder \"" + link + "\" is a link");
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) RaiseWinOpenError("Cannot create", path.str(), ERROR_ACCESS_DENIED);
+        if (guard.NotThis != nullptr && IsTheOpenFile(wide, *guard.NotThis))
+            throw EFOpenError("Cannot create file \"" + path.str() + "\": it is the file being read");
         // A symbolic link is deleted itself, never what it points to.
         if (!DeleteEvenReadOnly(wide, attributes) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
             RaiseWinOpenError("Cannot create", path.str(), ::GetLastError());
@@ -115,13 +156,32 @@ void DosSetAttributes(const ShortString& path, uint16_t attributes) {
         RaiseWinInOutError("Cannot set the attributes of", path.str(), ::GetLastError());
 }
 
+void DosSetAttributes(TFileStream& file, uint16_t attributes) {
+    auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.Handle()));
+    FILE_BASIC_INFO info{};
+    if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info))
+        RaiseWinInOutError("Cannot set the attributes of", file.FileName(), ::GetLastError());
+    // Windows keeps no execute permission: faExecutable has nothing to set.
+    DWORD wanted = (info.FileAttributes & ~kDosAttributeBits) | (attributes & kDosAttributeBits);
+    if (wanted == 0) wanted = FILE_ATTRIBUTE_NORMAL;
+    if (wanted == info.FileAttributes) return;
+    info.FileAttributes = wanted;
+    // Zero times leave the file's times as they are.
+    info.CreationTime.QuadPart = info.LastAccessTime.QuadPart = info.LastWriteTime.QuadPart = info.ChangeTime.QuadPart = 0;
+    if (!::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info))
+        RaiseWinInOutError("Cannot set the attributes of", file.FileName(), ::GetLastError());
+}
+
 uint16_t DosGetAttributes(const ShortString& path) {
     const DWORD a = ::GetFileAttributesW(Wide(path).c_str());
     if (a == INVALID_FILE_ATTRIBUTES) RaiseWinInOutError("Cannot read the attributes of", path.str(), ::GetLastError());
     return static_cast<uint16_t>(a & (kDosAttributeBits | FILE_ATTRIBUTE_DIRECTORY));
 }
 
-void DosCreateDirectory(const ShortString& path) {
+void DosCreateDirectory(const ShortString& path, std::string_view trusted) {
+    const std::string link = LinkOnTheWay(DosToHostPath(path), trusted);
+    if (!link.empty())
+        throw EFOpenError("Cannot create directory \"" + path.str() + "\": the folder \"" + link + "\" is a link");
     if (!::CreateDirectoryW(Wide(path).c_str(), nullptr))
         RaiseWinInOutError("Cannot create directory", path.str(), ::GetLastError());
 }
