@@ -167,4 +167,19 @@ check "temporary files left after the unattended run" "$(leftovers)" ""
 
 # 6. The options print where the caller reads them.
 check "--version" "$(wine "$work/setup.exe" --version 2>&1 | tr -d '\r' | sed 's/ [0-9.]*$//')" "setup.exe (stowix)"
+status=0; wine "$work/setup.exe" --list > "$work/list.txt" 2>&1 || status=$?
+check "--list" "$status $(tr -d '\r' < "$work/list.txt" | grep -c 'oxa_s32.exe')" "0 1"
+status=0; wine "$work/setup.exe" --check > "$work/check.txt" 2>&1 || status=$?
+check "--check of the sealed installer" "$status" 0
+
+# 7. The seal: a byte changed in the archive and nothing is expanded or
+#    started, whatever the way in.
+cp "$work/setup.exe" "$work/damaged.exe"
+printf 'X' | dd of="$work/damaged.exe" bs=1 seek=$(( $(stat -c %s "$stub") + 2000 )) conv=notrunc status=none
+status=0; wine "$work/damaged.exe" --check > "$work/check.txt" 2>&1 || status=$?
+check "--check of a damaged installer fails" "$( [ "$status" -ne 0 ] && echo failed || echo passed)" failed
+rm -f "$report"
+status=0; wine "$work/damaged.exe" --yes > "$work/damaged.txt" 2>&1 || status=$?
+check "a damaged installer starts nothing" "$( [ -f "$report" ] && echo started || echo nothing) $status" "nothing 1"
+check "temporary files left after the damaged one" "$(leftovers)" ""
 exit $fail
