@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "archive/archive_writer.h"
+#include "archive/parallel_compress.h"
 #include "platform/rtl/exceptions.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
@@ -15,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 const char kUsage[] =
-    "usage: stowix create [-m none|rle|lzh|lh5] [-k KEY] [-C DIR] ARCHIVE PATH...\n"
+    "usage: stowix create [-m none|rle|lzh|lh5] [-k KEY] [-C DIR] [-j N] ARCHIVE PATH...\n"
     "\n"
     "Makes an archive of files; folders are walked recursively (in name order).\n"
     "Each file is stored under the path given for it, relative and with \"\\\"\n"
@@ -28,7 +30,9 @@ const char kUsage[] =
     "  -k, --key KEY        lock and scramble every coded entry with this\n"
     "                       32-bit key (stored entries cannot be locked)\n"
     "  -C, --directory DIR  read the PATHs inside DIR (ARCHIVE stays where it\n"
-    "                       is given)\n";
+    "                       is given)\n"
+    "  -j, --jobs N         code files on N threads (default: one per core);\n"
+    "                       the archive is the same whatever N\n";
 
 struct Source {
     std::string Host;
@@ -104,12 +108,18 @@ int Percent(int64_t part, int64_t whole) { return whole > 0 ? static_cast<int>(p
 
 int CmdCreate(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args, {{"-m", "--method", true}, {"-k", "--key", true}, {"-C", "--directory", true}});
+    CommandLine cl(args, {{"-m", "--method", true}, {"-k", "--key", true}, {"-C", "--directory", true},
+                                {"-j", "--jobs", true}});
     if (cl.Positionals().size() < 2) throw UsageError("ARCHIVE and at least one PATH are required");
     uint8_t method = MethodLZH;
     if (auto m = cl.Value("-m")) method = ParseMethod(*m);
     TStowix c;
     if (auto k = cl.Value("-k")) c.Key = ParseLongint(*k, "-k");
+    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (auto j = cl.Value("-j")) {
+        threads = ParseSize(*j, "-j");
+        if (threads < 1 || threads > 1024) throw UsageError("-j needs a number of threads from 1 to 1024, not '" + *j + "'");
+    }
     const std::string& archive = cl.Positionals()[0];
     if (archive == "-") throw UsageError("ARCHIVE must be a file (the archive is finished by seeking back)");
 
@@ -133,12 +143,27 @@ int CmdCreate(const Args& args) {
     if (bar.Enabled())
         c.OnShowProgress = [&](int32_t& p) { bar.Show(p, Percent(done + current * p / 100, total)); };
     std::vector<TWriterEntry> report;
-    for (const Source& f : files.Files) {
-        current = f.Size;
-        bar.SetLabel(DisplayName(f.Stored));
-        bar.Show(0, Percent(done, total));
-        report.push_back(writer.AddFile(f.Host, f.Stored, method));
-        done += f.Size;
+    if (threads == 1) {
+        for (const Source& f : files.Files) {
+            current = f.Size;
+            bar.SetLabel(DisplayName(f.Stored));
+            bar.Show(0, Percent(done, total));
+            report.push_back(writer.AddFile(f.Host, f.Stored, method));
+            done += f.Size;
+        }
+    } else {
+        // Workers show no progress of their own: the bar moves as entries
+        // are appended, in archive order.
+        std::vector<TFileToAdd> jobs;
+        jobs.reserve(files.Files.size());
+        for (const Source& f : files.Files) jobs.push_back({f.Host, f.Stored});
+        TParallelSettings settings;
+        settings.Threads = threads;
+        report = AddFilesInParallel(writer, jobs, method, settings, [&](const TWriterEntry& e) {
+            done += e.ExpandedSize;
+            bar.SetLabel(DisplayName(e.Name));
+            bar.Show(100, Percent(done, total));
+        });
     }
     writer.Finish();
     bar.Finish();
