@@ -4,6 +4,8 @@
 
 #include "codecs/lzh/lzh_match_finder.h"
 
+#include "codecs/common/match_length.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -12,24 +14,10 @@ namespace lzh {
 namespace {
 
 // The first index k in i..59 where the strings at a and b differ, or 60.
-// Loads eight bytes at a time: with a, b <= Ring + 4095 and k <= 59 the
-// last load ends at Ring + 4161, inside the ring's slack.
+// With a, b <= Ring + 4095 and k <= 59 the last word read ends at
+// Ring + 4161, inside the ring's slack.
 inline unsigned CommonLength(const uint8_t* a, const uint8_t* b, unsigned i) {
-    while (i < MaxMatch) {
-        uint64_t x;
-        uint64_t y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (const uint64_t d = x ^ y) {
-            if constexpr (std::endian::native == std::endian::little)
-                i += static_cast<unsigned>(std::countr_zero(d)) >> 3;
-            else
-                i += static_cast<unsigned>(std::countl_zero(d)) >> 3;
-            return i < MaxMatch ? i : MaxMatch;
-        }
-        i += 8;
-    }
-    return MaxMatch;
+    return codec::MatchLength(a, b, i, MaxMatch);
 }
 
 // For two words loaded from the same index of two strings (d = x XOR y):
@@ -37,10 +25,9 @@ inline unsigned CommonLength(const uint8_t* a, const uint8_t* b, unsigned i) {
 // which the caller then ignores), and whether the string of x sorts after
 // the one of y there.
 inline unsigned LowestDifferingByte(uint64_t d) {
-    if constexpr (std::endian::native == std::endian::little)
-        return static_cast<unsigned>(std::countr_zero(d | (uint64_t{1} << 63))) >> 3;
-    else
-        return static_cast<unsigned>(std::countl_zero(d | 1u)) >> 3;
+    // The bit set is in the word's last byte in memory, on either order.
+    constexpr uint64_t lastByte = std::endian::native == std::endian::little ? uint64_t{1} << 63 : 1u;
+    return codec::FirstDifferingByte(d | lastByte);
 }
 
 inline uint64_t ByteSwap(uint64_t v) {
