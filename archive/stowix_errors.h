@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "codecs/frame/coding_errors.h"   // ELZHBadDecodeTable, EUnableToCompress
 #include "platform/rtl/exceptions.h"
 
 class EInsufficientDiskSpace : public Exception {
@@ -36,14 +37,4 @@ public:
 class EInvalidKey : public Exception {
 public:
     EInvalidKey() : Exception("File locked -- valid key required") {}
-};
-
-class ELZHBadDecodeTable : public Exception {
-public:
-    ELZHBadDecodeTable() : Exception("Bad decode table in archive!") {}
-};
-
-class EUnableToCompress : public Exception {
-public:
-    EUnableToCompress() : Exception("Could not compress data") {}
 };

@@ -1,17 +1,16 @@
 #pragma once
 // Enumerations, constants and event types of the archive component, kept
-// apart from the class so that the coding frame can use them too.
+// apart from the class so that readers and the tool can use them without it.
+// The direction of a run and the progress event belong to the coding frame.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
+#include "codecs/frame/coding_types.h"   // TCProcessMode, TShowProgressEvent
 #include "platform/rtl/short_string.h"
 
 class TStream;
-
-// The direction of a coding run.
-enum TCProcessMode : uint8_t { cpCompress = 0, cpExpand = 1 };
 
 // Archive types; the multi-file archive is the only one there is.
 constexpr uint8_t caMulti = 1;
@@ -30,4 +29,3 @@ using TExpandEvent = std::function<void(TStream& dest, TStream& source, int32_t 
                                         const ShortString& CompressID, int32_t& checksum)>;
 using TRecognizeEvent = std::function<void(const ShortString& CompressID, bool& recognized)>;
 using TFilenameCheckEvent = std::function<void(ShortString& filepath, TCProcessMode mode)>;
-using TShowProgressEvent = std::function<void(int32_t& PercentageDone)>;

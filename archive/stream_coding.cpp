@@ -1,8 +1,8 @@
 // ExpandStream and RunCodec: one entry through its method, with the lock,
 // key and checksum rules around it.
 
-#include "archive/coding_frame.h"
-#include "archive/rle_codec.h"
+#include "codecs/frame/coding_frame.h"
+#include "codecs/rle/rle_codec.h"
 #include "archive/stowix.h"
 #include "codecs/lh5/lh5.h"
 #include "codecs/lzh/lzh.h"

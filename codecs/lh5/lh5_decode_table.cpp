@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-#include "archive/stowix_errors.h"
+#include "codecs/frame/coding_errors.h"
 #include "codecs/lh5/lh5_bit_input.h"
 
 namespace lh5 {

@@ -29,7 +29,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "archive/stowix_errors.h"
+#include "codecs/frame/coding_errors.h"
 #include "codecs/lh5/lh5.h"
 #include "codecs/lh5/lh5_bit_input.h"
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/rtl/exceptions.h"
+#include "codecs/frame/coding_errors.h"
 
 namespace lh5 {
 namespace {

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "archive/coding_frame.h"
+#include "codecs/frame/coding_frame.h"
 
 namespace lh5 {
 

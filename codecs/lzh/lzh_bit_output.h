@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "archive/coding_frame.h"
+#include "codecs/frame/coding_frame.h"
 #include "codecs/lzh/lzh_model.h"
 #include "codecs/lzh/lzh_position_code.h"
 #include "codecs/lzh/lzh_state.h"

@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-#include "archive/coding_frame.h"
+#include "codecs/frame/coding_frame.h"
 #include "codecs/lzh/lzh.h"
 #include "codecs/lzh/lzh_bit_output.h"
 #include "codecs/lzh/lzh_match_finder.h"

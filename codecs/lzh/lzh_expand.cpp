@@ -20,7 +20,7 @@
 
 #include <cstring>
 
-#include "archive/coding_frame.h"
+#include "codecs/frame/coding_frame.h"
 #include "codecs/lzh/lzh.h"
 #include "codecs/lzh/lzh_model.h"
 #include "codecs/lzh/lzh_position_code.h"

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "archive/coding_frame.h"
+#include "codecs/frame/coding_frame.h"
 
 namespace lzh {
 

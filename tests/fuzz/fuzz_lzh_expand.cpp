@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "archive/coding_frame.h"
+#include "codecs/frame/coding_frame.h"
 #include "codecs/lzh/lzh.h"
 #include "platform/rtl/streams.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "archive/coding_frame.h"
+#include "codecs/frame/coding_frame.h"
 #include "codecs/lh5/lh5_bit_input.h"
 #include "codecs/lh5/lh5_huffman.h"
 #include "tests/codecs/lh5/lh5_test_util.h"

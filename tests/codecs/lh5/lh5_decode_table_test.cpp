@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "archive/coding_frame.h"
+#include "codecs/frame/coding_frame.h"
 #include "archive/stowix_errors.h"
 #include "codecs/lh5/lh5_bit_input.h"
 #include "platform/rtl/streams.h"

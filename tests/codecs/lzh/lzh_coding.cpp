@@ -1,6 +1,6 @@
 #include "tests/codecs/lzh/lzh_coding.h"
 
-#include "archive/coding_frame.h"
+#include "codecs/frame/coding_frame.h"
 #include "archive/stowix.h"
 #include "codecs/lzh/lzh_model.h"
 

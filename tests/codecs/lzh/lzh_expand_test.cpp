@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "archive/coding_frame.h"
+#include "codecs/frame/coding_frame.h"
 #include "archive/stowix.h"
 #include "codecs/lzh/lzh.h"
 #include "tests/codecs/lzh/lzh_coding.h"

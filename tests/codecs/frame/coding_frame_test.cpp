@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "archive/coding_frame.h"
+#include "codecs/frame/coding_frame.h"
 #include "archive/stowix.h"
 #include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"

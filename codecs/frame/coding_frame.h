@@ -2,10 +2,10 @@
 // The coding frame: the one seam between the archive logic and the codecs.
 //
 // A frame lives for one coding run. It owns the two 8 KiB buffers, the
-// running byte sums, the key state and the run-length codec's state, and it
-// holds references to the source and destination streams. Codecs see only
-// FetchByte, EmitByte and InputExhausted (plus the run-length variables for
-// the run-length codec); they never touch streams, sums, keys or progress.
+// running byte sums and the key state, and it holds references to the
+// source and destination streams. Codecs see only
+// FetchByte, EmitByte and InputExhausted; they never touch streams, sums,
+// keys or progress, and the frame knows no codec.
 //
 // The per-byte cost is a compare and a pointer bump in both directions.
 // Everything else is done per 8 KiB block:
@@ -28,8 +28,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "archive/stowix_errors.h"
-#include "archive/stowix_types.h"
+#include "codecs/frame/coding_errors.h"
+#include "codecs/frame/coding_types.h"
 
 class TStream;
 
@@ -87,12 +87,6 @@ public:
     bool ScrambleInput = false;
     bool ScrambleOutput = false;
     std::array<uint8_t, 4> KeyBytes{};
-
-    // Run-length codec state.
-    bool RleFirst = true;
-    bool RleInRun = false;
-    uint8_t RleLast = 0;
-    uint16_t RleCount = 0;
 
 private:
     uint8_t Refill();

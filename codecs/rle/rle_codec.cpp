@@ -1,6 +1,6 @@
-#include "archive/rle_codec.h"
+#include "codecs/rle/rle_codec.h"
 
-#include "archive/coding_frame.h"
+#include "codecs/frame/coding_frame.h"
 
 void PutRun(CodingFrame& f, uint16_t Count, uint8_t Value) {
     if (Count > 2 || Count == 0) {
@@ -12,40 +12,42 @@ void PutRun(CodingFrame& f, uint16_t Count, uint8_t Value) {
 }
 
 void RleCompress(CodingFrame& f) {
+    RleState s;
     for (;;) {
         uint8_t a = f.FetchByte();
         if (f.InputExhausted) {
-            if (f.RleInRun) PutRun(f, f.RleCount, f.RleLast);
+            if (s.RleInRun) PutRun(f, s.RleCount, s.RleLast);
             return;
         }
-        if (f.RleInRun) {
-            if (a == f.RleLast && f.RleCount < 255) {
-                ++f.RleCount;
+        if (s.RleInRun) {
+            if (a == s.RleLast && s.RleCount < 255) {
+                ++s.RleCount;
             } else {
-                PutRun(f, f.RleCount, f.RleLast);
-                f.RleLast = a;
+                PutRun(f, s.RleCount, s.RleLast);
+                s.RleLast = a;
                 if (a == RleEscape)
                     PutRun(f, 0, RleEscape);
                 else
                     f.EmitByte(a);
-                f.RleInRun = false;
+                s.RleInRun = false;
             }
         } else {
             if (a == RleEscape) {
                 PutRun(f, 0, RleEscape);
-            } else if (a == f.RleLast && !f.RleFirst) {
-                f.RleCount = 2;
-                f.RleInRun = true;
+            } else if (a == s.RleLast && !s.RleFirst) {
+                s.RleCount = 2;
+                s.RleInRun = true;
             } else {
                 f.EmitByte(a);
             }
-            f.RleLast = a;
+            s.RleLast = a;
         }
-        f.RleFirst = false;
+        s.RleFirst = false;
     }
 }
 
 void RleExpand(CodingFrame& f) {
+    RleState s;
     for (;;) {
         uint8_t a = f.FetchByte();
         if (f.InputExhausted) return;
@@ -56,9 +58,9 @@ void RleExpand(CodingFrame& f) {
             if (n == 0) {
                 f.EmitByte(RleEscape);
             } else {
-                for (int i = 1; i < n; ++i) f.EmitByte(f.RleLast);
+                for (int i = 1; i < n; ++i) f.EmitByte(s.RleLast);
             }
         }
-        f.RleLast = a;
+        s.RleLast = a;
     }
 }

@@ -1,4 +1,4 @@
-#include "archive/coding_frame.h"
+#include "codecs/frame/coding_frame.h"
 
 #include <algorithm>
 #include <new>
