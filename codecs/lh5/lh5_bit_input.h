@@ -8,8 +8,10 @@
 // never fetches again; the end is no error here. It reads up to eight bytes
 // ahead of the bits consumed.
 
+#include <cassert>
 #include <cstdint>
 
+#include "codecs/common/bit_budget.h"
 #include "codecs/lh5/lh5_state.h"
 
 namespace lh5 {
@@ -18,7 +20,17 @@ namespace lh5 {
 // a whole code (char code, position code and its extra bits: at most
 // 16 + 16 + 12 = 44 bits) can be taken after one refill. Bits below the
 // valid ones are zero, so a fetched byte is simply or-ed in below them.
-inline constexpr unsigned RefillLevel = 57;   // bits after a refill, at least
+// RefillLevel is the most a byte-at-a-time refill can reach for: it stops
+// with fewer than 8 bits free.
+inline constexpr unsigned RefillLevel = codec::BitBufferBits - 7;   // bits after a refill, at least
+inline constexpr unsigned LongestPositionExtraBits = NP - 2;      // position code 13: 12 extra bits
+static_assert(codec::ByteRefillFits(RefillLevel));
+static_assert(RefillLevel >= 2 * MaxCodeLength + LongestPositionExtraBits);
+// The table readers consume at most this many bits per step: a 3-bit field
+// with its unary escape, "7 and thirteen one bits and a zero" at most (the
+// length 20 that MakeDecodeTable then refuses).
+inline constexpr unsigned LongestLengthField = 3 + 13 + 1;
+static_assert(RefillLevel >= LongestLengthField);
 
 // Tops buf up to at least RefillLevel valid bits, a byte at a time. Once
 // the frame has reported the end of the input no byte is fetched again and
@@ -40,7 +52,9 @@ inline void Refill(CodingFrame& f, uint64_t& buf, unsigned& count) {
 // Adds four bytes to a buffer that holds fewer than 33 valid bits; the
 // fixed count lets the decoding loop refill without a loop whose length
 // varies. Same end-of-input rule as Refill.
+inline constexpr unsigned Refill32Bits = 32;
 inline void Refill32(CodingFrame& f, uint64_t& buf, unsigned& count) {
+    assert(count + Refill32Bits <= codec::BitBufferBits);
     for (int i = 0; i < 4; ++i) {
         if (f.InputExhausted) {
             count = 64;
@@ -51,9 +65,11 @@ inline void Refill32(CodingFrame& f, uint64_t& buf, unsigned& count) {
     }
 }
 
-// Consumes n (0..16) bits and refills, so that the next 16 bits stand at
-// the top again.
+// Consumes n bits (0..LongestLengthField: the table readers take up to 17
+// at once, more than PeekBits shows but never more than a refill holds) and
+// refills, so that the next 16 bits stand at the top again.
 inline void FillBits(LH5State& s, unsigned n) {
+    assert(n <= LongestLengthField && n <= s.BitCount);
     s.BitBuf <<= n;
     s.BitCount -= n;
     Refill(s.Frame, s.BitBuf, s.BitCount);
@@ -61,6 +77,7 @@ inline void FillBits(LH5State& s, unsigned n) {
 
 // The next n (0..16) bits as a number, first bit most significant.
 inline unsigned GetBits(LH5State& s, unsigned n) {
+    assert(n <= 16);
     unsigned x = static_cast<unsigned>(s.PeekBits()) >> (16 - n);
     FillBits(s, n);
     return x;

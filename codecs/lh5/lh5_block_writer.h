@@ -2,6 +2,7 @@
 // Block output of the -lh5- compressor: the bit writer, the block buffer and
 // the writing of one block with its three Huffman codes.
 
+#include <cassert>
 #include <cstdint>
 
 #include "codecs/lh5/lh5_state.h"
@@ -13,6 +14,8 @@ namespace lh5 {
 // so the top bits of x can be added into them; a byte leaves through
 // EmitByte as soon as its last bit is filled.
 inline void PutCode(LH5State& s, unsigned n, unsigned x) {
+    assert(n <= 16 && x <= 0xFFFF && (x & (0xFFFFu >> n)) == 0);
+    assert(s.PendingCount >= 1 && s.PendingCount <= 8);
     unsigned count = s.PendingCount;
     unsigned pending = s.PendingByte;
     while (n >= count) {
@@ -30,6 +33,7 @@ inline void PutCode(LH5State& s, unsigned n, unsigned x) {
 
 // Appends the low n (0..16) bits of x.
 inline void PutBits(LH5State& s, unsigned n, unsigned x) {
+    assert(n <= 16);
     PutCode(s, n, (x << (16 - n)) & 0xFFFF);
 }
 

@@ -122,6 +122,20 @@ constexpr uint16_t PositionBase[NP] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512,
 constexpr uint8_t PositionExtraBits[NP] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 constexpr unsigned CharLenShift = 9;
 constexpr unsigned PtLenShift = 4;
+static_assert(PositionExtraBits[NP - 1] == LongestPositionExtraBits);
+
+// The decoding loop's refill thresholds. Before a char code: the longest
+// code; the threshold is the whole refill word, so that a refill leaves the
+// most it can for the position step after it. Before a position code: the
+// longest code and its extra bits, taken after one check.
+constexpr unsigned CharRefillBelow = Refill32Bits;
+constexpr unsigned PositionRefillBelow = MaxCodeLength + LongestPositionExtraBits;
+static_assert(codec::RefillFits(CharRefillBelow, Refill32Bits));
+static_assert(codec::BitsAfterRefill(CharRefillBelow, Refill32Bits) >= MaxCodeLength);
+static_assert(codec::RefillFits(PositionRefillBelow, Refill32Bits));
+static_assert(codec::BitsAfterRefill(PositionRefillBelow, Refill32Bits) >= MaxCodeLength + LongestPositionExtraBits);
+// A block header is read after a full refill (Refill), from the top bits.
+static_assert(RefillLevel >= 16);
 
 void MakeFastTable(const uint16_t* table, const uint8_t* len, unsigned entries, unsigned nchar, unsigned lenShift,
                    uint16_t* fast) {
@@ -171,10 +185,11 @@ void ReadBlockHeader(LH5State& s, ExpandTables& t) {
 // code count in locals; the working state's bit buffer is brought up to
 // date around each block header, which the cold readers above take from it.
 //
-// Bounds: a char code takes at most 16 bits and is read with at least 32
-// valid; a position code and its extra bits take at most 16 + 12 = 28 and
-// are read with at least 28 valid (Refill32 adds 32 bits to fewer than 32,
-// so the buffer never holds more than 64). A block header is read after a
+// Bounds (checked at compile time above): a char code takes at most 16
+// bits and is read with at least CharRefillBelow (32) valid; a position code
+// and its extra bits take at most 16 + 12 = 28 and are read with at least
+// PositionRefillBelow (28) valid; Refill32 adds 32 bits to fewer than 32, so
+// the buffer never holds more than 64. A block header is read after a
 // full refill, with the next 16 bits at the top as its readers expect.
 // Every table holds a complete code (the readers
 // reject anything else), so a direct entry's symbol is below the table's
@@ -208,7 +223,7 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
             remaining = s.BlockRemaining;
         }
         remaining = (remaining - 1) & 0xFFFF;   // a count of 0 gives 65,536 codes
-        if (count < 32) Refill32(f, buf, count);
+        if (count < CharRefillBelow) Refill32(f, buf, count);
 
         unsigned e = t.CharFast[buf >> (64 - CharTableBits)];
         unsigned c;
@@ -232,7 +247,7 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
             continue;
         }
 
-        if (count < 28) Refill32(f, buf, count);
+        if (count < PositionRefillBelow) Refill32(f, buf, count);
         e = t.PtFast[buf >> (64 - PtTableBits)];
         unsigned p;
         if (!(e & TreeFlag)) [[likely]] {

@@ -6,6 +6,7 @@
 // Acc and the rest of Acc is zero. A write adds at most 32 bits, so at most
 // 39 bits are ever pending and the 64-bit accumulator never overflows.
 
+#include <cassert>
 #include <cstdint>
 
 #include "codecs/frame/coding_frame.h"
@@ -21,6 +22,8 @@ struct BitOutput {
 
     // The top n bits of v (1..32); the bits of v below them must be zero.
     void WriteBits(CodingFrame& f, unsigned n, uint32_t v) {
+        assert(n >= 1 && n <= 32 && Count < 8);
+        assert(n == 32 || (v << n) == 0);
         Acc |= static_cast<uint64_t>(v) << (32 - Count);
         Count += n;
         while (Count >= 8) {
