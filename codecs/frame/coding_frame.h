@@ -25,6 +25,7 @@
 //   the exact allowance is allowanceAtMark_ - (writePos_ - markPos_)
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 
@@ -65,6 +66,20 @@ public:
             return;
         }
         EmitSlow(b);
+    }
+
+    // Bulk output, for a codec's hot loop that keeps the cursor in a
+    // register: bytes stored from OutputCursor() on, below OutputLimit(), and
+    // handed over with SetOutputCursor are emitted exactly as by as many
+    // EmitByte calls (sums, keys and the allowance are kept per block).
+    // Bytes stored past the cursor handed back are not output and may be
+    // overwritten. Hand the cursor back before any other call on the output
+    // side; at the limit, EmitByte takes the next byte.
+    uint8_t* OutputCursor() const { return writePos_; }
+    uint8_t* OutputLimit() const { return fastEnd_; }
+    void SetOutputCursor(uint8_t* p) {
+        assert(p >= writePos_ && p <= fastEnd_);
+        writePos_ = p;
     }
 
     // Writes what is left in OutBuffer (the end of a run that did not raise).

@@ -150,11 +150,37 @@ void MakeFastTable(const uint16_t* table, const uint8_t* len, unsigned entries, 
 // register is spent on its address, which leaves the bit buffer, the ring
 // index and the counters in registers across the cold calls (frame refills
 // and flushes, tree walks).
+//
+// The ring is twice the window: a match is copied eight bytes at a time and
+// its last word may store up to 7 bytes past its end. Those land ahead of
+// the ring position, on bytes more than RingSize - 7 > DICSIZ back, which no
+// distance reaches; they are written again before the window gets there.
+// The slack behind the ring takes the words that run past its end.
+constexpr unsigned RingSize = 2 * DICSIZ;
+constexpr unsigned RingMask = RingSize - 1;
+constexpr unsigned RingSlack = 8;
+static_assert(RingSize - (RingSlack - 1) > DICSIZ, "a word's overrun must stay out of the window's reach");
+
 struct ExpandTables {
     uint16_t CharFast[1u << CharTableBits];
     uint16_t PtFast[1u << PtTableBits];
-    uint8_t Text[DICSIZ];   // the ring of the last DICSIZ bytes
+    uint8_t Text[RingSize + RingSlack];   // the ring, holding at least the last DICSIZ bytes
 };
+
+// The frame's output span as the decoding loop holds it, in registers.
+struct OutputSpan {
+    uint8_t* Cursor;
+    uint8_t* Limit;
+};
+
+// One byte through the frame at the end of its span (which writes a full
+// buffer), the span handed back and taken anew around it. Out of line: it
+// runs once per 8 KiB.
+[[gnu::noinline]] OutputSpan EmitAtLimit(CodingFrame& f, uint8_t* cursor, uint8_t b) {
+    f.SetOutputCursor(cursor);
+    f.EmitByte(b);
+    return {f.OutputCursor(), f.OutputLimit()};
+}
 
 void ReadBlockHeader(LH5State& s, ExpandTables& t) {
     s.BlockRemaining = static_cast<uint16_t>(GetBits(s, 16));
@@ -181,9 +207,11 @@ void ReadBlockHeader(LH5State& s, ExpandTables& t) {
 }  // namespace
 }  // namespace lh5
 
-// The decoding loop keeps the bit buffer, the ring position and the block's
-// code count in locals; the working state's bit buffer is brought up to
-// date around each block header, which the cold readers above take from it.
+// The decoding loop keeps the bit buffer, the ring position, the block's
+// code count and the frame's output span in locals; the working state's bit
+// buffer is brought up to date around each block header, which the cold
+// readers above take from it, and the span is handed back to the frame
+// before anything else of the frame's output side runs.
 //
 // Bounds (checked at compile time above): a char code takes at most 16
 // bits and is read with at least CharRefillBelow (32) valid; a position code
@@ -195,25 +223,31 @@ void ReadBlockHeader(LH5State& s, ExpandTables& t) {
 // reject anything else), so a direct entry's symbol is below the table's
 // symbol count and a tree walk ends at a symbol within 16 - w steps, after
 // which the code's length minus w bits are left to consume. The ring index
-// is kept in 0..DICSIZ-1 by masking, and the unmasked copy runs only when
-// neither the source nor the destination of a match passes the ring's end.
+// is kept in 0..RingSize-1 by masking; the unmasked copy runs only when
+// neither the source nor the destination of a match passes the ring's end
+// and the span has room for the match and a word's overrun, so its words
+// stay inside the ring's slack and the frame's buffer.
 void LH5Expand(CodingFrame& f, int32_t DestSize) {
     using namespace lh5;
     if (DestSize == 0) return;
     LH5State s(f, false);
     FillBits(s, 16);
     ExpandTables t;
-    std::memset(t.Text, ' ', DICSIZ);
+    std::memset(t.Text, ' ', sizeof t.Text);
 
     uint64_t buf = s.BitBuf;
     unsigned count = s.BitCount;
     unsigned remaining = 0;   // codes left in the block
     unsigned r = 0;
+    OutputSpan out = {f.OutputCursor(), f.OutputLimit()};
     // Bytes still to produce; wider than the size, so that a last match
     // that runs past it cannot wrap it.
     int64_t toGo = DestSize;
     while (toGo > 0) {
         if (remaining == 0) {
+            // The header's readers fetch through the working state and may
+            // raise: the output so far is the frame's before they run.
+            f.SetOutputCursor(out.Cursor);
             Refill(f, buf, count);   // the readers expect the next 16 bits at the top
             s.BitBuf = buf;
             s.BitCount = count;
@@ -241,8 +275,11 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
 
         if (c <= 255) {
             t.Text[r] = static_cast<uint8_t>(c);
-            r = (r + 1) & (DICSIZ - 1);
-            f.EmitByte(static_cast<uint8_t>(c));
+            r = (r + 1) & RingMask;
+            if (out.Cursor < out.Limit) [[likely]]
+                *out.Cursor++ = static_cast<uint8_t>(c);
+            else
+                out = EmitAtLimit(f, out.Cursor, static_cast<uint8_t>(c));
             --toGo;
             continue;
         }
@@ -272,41 +309,53 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
         }
 
         const unsigned len = c - 253;
-        unsigned from = (r - p - 1) & (DICSIZ - 1);
-        // The count grows by the whole match, which is always copied whole:
-        // a last match may run past DestSize.
+        const unsigned distance = p + 1;   // 1..DICSIZ
+        unsigned from = (r - distance) & RingMask;
+        // The count goes down by the whole match, which is always copied
+        // whole: a last match may run past DestSize.
         toGo -= len;
-        if (from + len <= DICSIZ && r + len <= DICSIZ) [[likely]] {
-            // Byte by byte, in step with the output: a distance below the
-            // length repeats the bytes just written.
-            // The source is addressed from the destination index, so the
-            // copy keeps only the index, its end and that offset.
-            const ptrdiff_t back = ptrdiff_t{from} - ptrdiff_t{r};
-            size_t i = r;
-            const size_t end = r + len;
-            // Every match has at least THRESHOLD bytes: those go without a
-            // loop test.
-            for (unsigned k = 0; k < THRESHOLD; ++k, ++i) {
-                const uint8_t b = t.Text[static_cast<size_t>(static_cast<ptrdiff_t>(i) + back)];
-                t.Text[i] = b;
-                f.EmitByte(b);
+        // The fast copy needs the match in one piece at both ends of the
+        // ring and room for it and a word's overrun in the output span.
+        if (from + len <= RingSize && r + len <= RingSize &&
+            out.Limit - out.Cursor >= static_cast<ptrdiff_t>(len + RingSlack)) [[likely]] {
+            uint8_t* const dst = t.Text + r;
+            const uint8_t* const src = t.Text + from;
+            if (distance >= 8) {
+                // Whole words: each word's source ends at or before its
+                // destination, so it holds bytes already in place. The
+                // last word may run up to 7 bytes past the match, into the
+                // ring's harmless overrun and the span's unused part.
+                for (unsigned k = 0; k < len; k += 8) {
+                    uint64_t w;
+                    std::memcpy(&w, src + k, 8);
+                    std::memcpy(dst + k, &w, 8);
+                    std::memcpy(out.Cursor + k, &w, 8);
+                }
+            } else {
+                // A distance below 8 repeats the bytes just written: byte by
+                // byte, in step.
+                for (unsigned k = 0; k < len; ++k) {
+                    const uint8_t b = src[k];
+                    dst[k] = b;
+                    out.Cursor[k] = b;
+                }
             }
-            for (; i < end; ++i) {
-                const uint8_t b = t.Text[static_cast<size_t>(static_cast<ptrdiff_t>(i) + back)];
-                t.Text[i] = b;
-                f.EmitByte(b);
-            }
-            r = static_cast<unsigned>(end) & (DICSIZ - 1);
+            out.Cursor += len;
+            r = (r + len) & RingMask;
         } else {
             for (unsigned k = 0; k < len; ++k) {
                 const uint8_t b = t.Text[from];
                 t.Text[r] = b;
-                f.EmitByte(b);
-                from = (from + 1) & (DICSIZ - 1);
-                r = (r + 1) & (DICSIZ - 1);
+                if (out.Cursor < out.Limit)
+                    *out.Cursor++ = b;
+                else
+                    out = EmitAtLimit(f, out.Cursor, b);
+                from = (from + 1) & RingMask;
+                r = (r + 1) & RingMask;
             }
         }
     }
+    f.SetOutputCursor(out.Cursor);
     s.BitBuf = buf;
     s.BitCount = count;
     s.BlockRemaining = static_cast<uint16_t>(remaining);
