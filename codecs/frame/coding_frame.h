@@ -68,6 +68,19 @@ public:
         EmitSlow(b);
     }
 
+    // Bulk input: the bytes that FetchByte would hand out next without a
+    // refill are those from InputCursor() to InputLimit(); a codec that takes
+    // some of them itself moves the cursor past them with SetInputCursor.
+    // Sums, keys and progress come out as for fetching them one by one.
+    // (InputExhausted is the codec's to check: bytes of a cancelled refill
+    // lie there with it set.)
+    const uint8_t* InputCursor() const { return readPos_; }
+    const uint8_t* InputLimit() const { return inputEnd_; }
+    void SetInputCursor(const uint8_t* p) {
+        assert(p >= readPos_ && p <= inputEnd_);
+        readPos_ = p;
+    }
+
     // Bulk output, for a codec's hot loop that keeps the cursor in a
     // register: bytes stored from OutputCursor() on, below OutputLimit(), and
     // handed over with SetOutputCursor are emitted exactly as by as many

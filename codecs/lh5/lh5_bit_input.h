@@ -53,16 +53,40 @@ inline void Refill(CodingFrame& f, uint64_t& buf, unsigned& count) {
 // fixed count lets the decoding loop refill without a loop whose length
 // varies. Same end-of-input rule as Refill.
 inline constexpr unsigned Refill32Bits = 32;
+
+// The bit buffer and its count by value: the slow refill takes and returns
+// them in registers, so that the decoding loop keeps neither alive across
+// the call.
+struct BitWindow {
+    uint64_t Buf;
+    unsigned Count;
+};
+
+// The byte-by-byte form, for the last bytes of a frame buffer and the end
+// of the input. Out of line: it runs about once per 2 KiB.
+[[gnu::noinline]] inline BitWindow Refill32Slow(CodingFrame& f, BitWindow w) {
+    for (int i = 0; i < 4; ++i) {
+        if (f.InputExhausted) return {w.Buf, 64};
+        w.Buf |= uint64_t{f.FetchByte()} << (56 - w.Count);
+        w.Count += 8;
+    }
+    return w;
+}
+
 inline void Refill32(CodingFrame& f, uint64_t& buf, unsigned& count) {
     assert(count + Refill32Bits <= codec::BitBufferBits);
-    for (int i = 0; i < 4; ++i) {
-        if (f.InputExhausted) {
-            count = 64;
-            return;
-        }
-        buf |= uint64_t{f.FetchByte()} << (56 - count);
-        count += 8;
+    // Four buffered bytes at once, most significant first, as four fetches
+    // would give them.
+    if (const uint8_t* p = f.InputCursor(); f.InputLimit() - p >= 4 && !f.InputExhausted) [[likely]] {
+        const uint32_t w = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+        buf |= uint64_t{w} << (Refill32Bits - count);
+        count += Refill32Bits;
+        f.SetInputCursor(p + 4);
+        return;
     }
+    const BitWindow w = Refill32Slow(f, {buf, count});
+    buf = w.Buf;
+    count = w.Count;
 }
 
 // Consumes n bits (0..LongestLengthField: the table readers take up to 17

@@ -151,21 +151,70 @@ void MakeFastTable(const uint16_t* table, const uint8_t* len, unsigned entries, 
 // index and the counters in registers across the cold calls (frame refills
 // and flushes, tree walks).
 //
-// The ring is twice the window: a match is copied eight bytes at a time and
-// its last word may store up to 7 bytes past its end. Those land ahead of
-// the ring position, on bytes more than RingSize - 7 > DICSIZ back, which no
-// distance reaches; they are written again before the window gets there.
-// The slack behind the ring takes the words that run past its end.
+// The ring is twice the window: a match is copied eight bytes at a time, at
+// least two words, and may store up to RingSlack - 1 = 15 bytes past its
+// end. Those land ahead of the ring position, on bytes more than
+// RingSize - 15 > DICSIZ back, which no distance reaches; they are written
+// again before the window gets there. The slack behind the ring takes the
+// words that run past its end.
 constexpr unsigned RingSize = 2 * DICSIZ;
 constexpr unsigned RingMask = RingSize - 1;
-constexpr unsigned RingSlack = 8;
-static_assert(RingSize - (RingSlack - 1) > DICSIZ, "a word's overrun must stay out of the window's reach");
+constexpr unsigned RingSlack = 16;
+static_assert(RingSize - (RingSlack - 1) > DICSIZ, "a copy's overrun must stay out of the window's reach");
 
 struct ExpandTables {
     uint16_t CharFast[1u << CharTableBits];
     uint16_t PtFast[1u << PtTableBits];
     uint8_t Text[RingSize + RingSlack];   // the ring, holding at least the last DICSIZ bytes
 };
+
+// For a distance d below 8: the smallest multiple of d that is 8 or more.
+constexpr uint8_t PeriodOf[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+
+// Copies a match of len bytes from distance bytes back, to the ring at dst
+// (its source src = dst - distance, or in the ring's other half) and to
+// the output at out, in whole words. Each word's source ends at or before
+// its destination, so it holds bytes already in place; the words may run
+// up to 15 bytes past the match, into the ring's harmless overrun and the
+// span's unused part.
+inline void CopyMatch(uint8_t* dst, const uint8_t* src, uint8_t* out, unsigned len, unsigned distance) {
+    if (distance >= 8) [[likely]] {
+        // Most matches are short: their two words go without a loop test.
+        for (unsigned k = 0; k < 16; k += 8) {
+            uint64_t w;
+            std::memcpy(&w, src + k, 8);
+            std::memcpy(dst + k, &w, 8);
+            std::memcpy(out + k, &w, 8);
+        }
+        if (len <= 16) return;
+#pragma GCC unroll 1
+        for (unsigned k = 16; k < len; k += 8) {
+            uint64_t w;
+            std::memcpy(&w, src + k, 8);
+            std::memcpy(dst + k, &w, 8);
+            std::memcpy(out + k, &w, 8);
+        }
+        return;
+    }
+    // A distance below 8 repeats its last `distance` bytes. The first
+    // `period` bytes (the smallest multiple of the distance that is 8 or
+    // more) go byte by byte, in step; from there on each word's source lies
+    // one period back.
+    const unsigned period = PeriodOf[distance];
+    const unsigned head = len < period ? len : period;
+    for (unsigned k = 0; k < head; ++k) {
+        const uint8_t b = src[k];
+        dst[k] = b;
+        out[k] = b;
+    }
+#pragma GCC unroll 1
+    for (unsigned k = head; k < len; k += 8) {
+        uint64_t w;
+        std::memcpy(&w, dst + k - period, 8);
+        std::memcpy(dst + k, &w, 8);
+        std::memcpy(out + k, &w, 8);
+    }
+}
 
 // The frame's output span as the decoding loop holds it, in registers.
 struct OutputSpan {
@@ -192,16 +241,26 @@ void ReadBlockHeader(LH5State& s, ExpandTables& t) {
 }
 
 // A code longer than the table width w: the walk down the tree of the
-// entry's inner node, from bit 63 - w of buf on; returns the symbol. Kept
-// out of line, so that the decoding loop keeps its registers for itself.
-[[gnu::noinline]] unsigned WalkTree(const LH5State& s, unsigned node, uint64_t buf, unsigned w, unsigned nchar) {
+// entry's inner node, from bit 63 - w of buf on. Returns the symbol, its
+// code length and buf with the code consumed. Out of line, and with buf
+// taken and given back by value, so that the decoding loop keeps its
+// registers (and no copy of buf) across the call.
+struct LongCode {
+    uint64_t Buf;
+    unsigned Symbol;
+    unsigned Length;
+};
+
+[[gnu::noinline]] LongCode WalkTree(const LH5State& s, unsigned node, uint64_t buf, unsigned w, unsigned nchar,
+                                    const uint8_t* lengths) {
     uint64_t b = buf << w;
     unsigned v = node;
     do {
         v = (b >> 63) ? s.HuffRight[v] : s.HuffLeft[v];
         b <<= 1;
     } while (v >= nchar);
-    return v;
+    const unsigned n = lengths[v];
+    return {buf << n, v, n};
 }
 
 }  // namespace
@@ -225,7 +284,7 @@ void ReadBlockHeader(LH5State& s, ExpandTables& t) {
 // which the code's length minus w bits are left to consume. The ring index
 // is kept in 0..RingSize-1 by masking; the unmasked copy runs only when
 // neither the source nor the destination of a match passes the ring's end
-// and the span has room for the match and a word's overrun, so its words
+// and the span has room for the match and a copy's overrun, so its words
 // stay inside the ring's slack and the frame's buffer.
 void LH5Expand(CodingFrame& f, int32_t DestSize) {
     using namespace lh5;
@@ -237,28 +296,17 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
 
     uint64_t buf = s.BitBuf;
     unsigned count = s.BitCount;
-    unsigned remaining = 0;   // codes left in the block
+    unsigned left = 0;   // codes left in the block; 0: a block header is next
     unsigned r = 0;
     OutputSpan out = {f.OutputCursor(), f.OutputLimit()};
     // Bytes still to produce; wider than the size, so that a last match
     // that runs past it cannot wrap it.
     int64_t toGo = DestSize;
-    while (toGo > 0) {
-        if (remaining == 0) {
-            // The header's readers fetch through the working state and may
-            // raise: the output so far is the frame's before they run.
-            f.SetOutputCursor(out.Cursor);
-            Refill(f, buf, count);   // the readers expect the next 16 bits at the top
-            s.BitBuf = buf;
-            s.BitCount = count;
-            ReadBlockHeader(s, t);
-            buf = s.BitBuf;
-            count = s.BitCount;
-            remaining = s.BlockRemaining;
-        }
-        remaining = (remaining - 1) & 0xFFFF;   // a count of 0 gives 65,536 codes
-        if (count < CharRefillBelow) Refill32(f, buf, count);
 
+    // The next code: a byte (below 256, returned), or a match length + 253
+    // with its distance (1..DICSIZ) in distance.
+    auto decode = [&](unsigned& distance) __attribute__((always_inline)) -> unsigned {
+        if (count < CharRefillBelow) Refill32(f, buf, count);
         unsigned e = t.CharFast[buf >> (64 - CharTableBits)];
         unsigned c;
         if (!(e & TreeFlag)) [[likely]] {
@@ -267,22 +315,12 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
             buf <<= n;
             count -= n;
         } else {
-            c = WalkTree(s, e & ~TreeFlag, buf, CharTableBits, NC);
-            const unsigned n = s.CharLen[c];
-            buf <<= n;
-            count -= n;
+            const LongCode l = WalkTree(s, e & ~TreeFlag, buf, CharTableBits, NC, s.CharLen.get());
+            c = l.Symbol;
+            buf = l.Buf;
+            count -= l.Length;
         }
-
-        if (c <= 255) {
-            t.Text[r] = static_cast<uint8_t>(c);
-            r = (r + 1) & RingMask;
-            if (out.Cursor < out.Limit) [[likely]]
-                *out.Cursor++ = static_cast<uint8_t>(c);
-            else
-                out = EmitAtLimit(f, out.Cursor, static_cast<uint8_t>(c));
-            --toGo;
-            continue;
-        }
+        if (c <= 255) return c;
 
         if (count < PositionRefillBelow) Refill32(f, buf, count);
         e = t.PtFast[buf >> (64 - PtTableBits)];
@@ -293,70 +331,104 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
             buf <<= n;
             count -= n;
         } else {
-            p = WalkTree(s, e & ~TreeFlag, buf, PtTableBits, NP);
-            const unsigned n = s.PtLen[p];
-            buf <<= n;
-            count -= n;
+            const LongCode l = WalkTree(s, e & ~TreeFlag, buf, PtTableBits, NP, s.PtLen);
+            p = l.Symbol;
+            buf = l.Buf;
+            count -= l.Length;
         }
-        {
-            // Position code p stands for a distance value with p - 1 extra
-            // bits below its top one (none for p < 2), taken without a
-            // branch: shifting buf >> 1 by 63 - extra gives 0 for no bits.
-            const unsigned extra = PositionExtraBits[p];
-            p = PositionBase[p] + static_cast<unsigned>((buf >> 1) >> (63 - extra));
-            buf <<= extra;
-            count -= extra;
+        // Position code p stands for a distance value with p - 1 extra bits
+        // below its top one (none for p < 2), taken without a branch:
+        // shifting buf >> 1 by 63 - extra gives 0 for no bits.
+        const unsigned extra = PositionExtraBits[p];
+        distance = PositionBase[p] + static_cast<unsigned>((buf >> 1) >> (63 - extra)) + 1;
+        buf <<= extra;
+        count -= extra;
+        return c;
+    };
+
+    while (toGo > 0) {
+        if (left == 0) {
+            // The header's readers fetch through the working state and may
+            // raise: the output so far is the frame's before they run.
+            f.SetOutputCursor(out.Cursor);
+            Refill(f, buf, count);   // the readers expect the next 16 bits at the top
+            s.BitBuf = buf;
+            s.BitCount = count;
+            ReadBlockHeader(s, t);
+            buf = s.BitBuf;
+            count = s.BitCount;
+            left = s.BlockRemaining == 0 ? 65536u : s.BlockRemaining;
         }
 
+        // The fast run: while the span has room for the longest match and a
+        // copy's overrun, codes go out without a look at the span's end, the
+        // bytes still to produce are counted by the cursor alone, and the
+        // copy only asks whether the match wraps around the ring.
+        if (const ptrdiff_t room = out.Limit - out.Cursor - (MAXMATCH + RingSlack); room > 0) {
+            uint8_t* cursor = out.Cursor;
+            uint8_t* const stop = cursor + (room < toGo ? room : toGo);
+            do {
+                --left;
+                unsigned distance;
+                const unsigned c = decode(distance);
+                if (c <= 255) {
+                    t.Text[r] = static_cast<uint8_t>(c);
+                    r = (r + 1) & RingMask;
+                    *cursor++ = static_cast<uint8_t>(c);
+                    continue;
+                }
+                const unsigned len = c - 253;
+                const unsigned from = (r - distance) & RingMask;
+                if (from + len <= RingSize && r + len <= RingSize) [[likely]] {
+                    CopyMatch(t.Text + r, t.Text + from, cursor, len, distance);
+                    r = (r + len) & RingMask;
+                    cursor += len;
+                } else {
+                    for (unsigned k = 0; k < len; ++k) {
+                        const uint8_t b = t.Text[(from + k) & RingMask];
+                        t.Text[(r + k) & RingMask] = b;
+                        cursor[k] = b;
+                    }
+                    r = (r + len) & RingMask;
+                    cursor += len;
+                }
+            } while (left != 0 && cursor < stop);
+            // A last match may have run past the bytes to produce.
+            toGo -= cursor - out.Cursor;
+            out.Cursor = cursor;
+            continue;
+        }
+
+        // Near the span's end: one code at a time, each byte through the
+        // span's check (the frame writes a full buffer at its end).
+        --left;
+        unsigned distance;
+        const unsigned c = decode(distance);
+        if (c <= 255) {
+            t.Text[r] = static_cast<uint8_t>(c);
+            r = (r + 1) & RingMask;
+            if (out.Cursor < out.Limit)
+                *out.Cursor++ = static_cast<uint8_t>(c);
+            else
+                out = EmitAtLimit(f, out.Cursor, static_cast<uint8_t>(c));
+            --toGo;
+            continue;
+        }
         const unsigned len = c - 253;
-        const unsigned distance = p + 1;   // 1..DICSIZ
         unsigned from = (r - distance) & RingMask;
         // The count goes down by the whole match, which is always copied
         // whole: a last match may run past DestSize.
         toGo -= len;
-        // The fast copy needs the match in one piece at both ends of the
-        // ring and room for it and a word's overrun in the output span.
-        if (from + len <= RingSize && r + len <= RingSize &&
-            out.Limit - out.Cursor >= static_cast<ptrdiff_t>(len + RingSlack)) [[likely]] {
-            uint8_t* const dst = t.Text + r;
-            const uint8_t* const src = t.Text + from;
-            if (distance >= 8) {
-                // Whole words: each word's source ends at or before its
-                // destination, so it holds bytes already in place. The
-                // last word may run up to 7 bytes past the match, into the
-                // ring's harmless overrun and the span's unused part.
-                for (unsigned k = 0; k < len; k += 8) {
-                    uint64_t w;
-                    std::memcpy(&w, src + k, 8);
-                    std::memcpy(dst + k, &w, 8);
-                    std::memcpy(out.Cursor + k, &w, 8);
-                }
-            } else {
-                // A distance below 8 repeats the bytes just written: byte by
-                // byte, in step.
-                for (unsigned k = 0; k < len; ++k) {
-                    const uint8_t b = src[k];
-                    dst[k] = b;
-                    out.Cursor[k] = b;
-                }
-            }
-            out.Cursor += len;
-            r = (r + len) & RingMask;
-        } else {
-            for (unsigned k = 0; k < len; ++k) {
-                const uint8_t b = t.Text[from];
-                t.Text[r] = b;
-                if (out.Cursor < out.Limit)
-                    *out.Cursor++ = b;
-                else
-                    out = EmitAtLimit(f, out.Cursor, b);
-                from = (from + 1) & RingMask;
-                r = (r + 1) & RingMask;
-            }
+        for (unsigned k = 0; k < len; ++k) {
+            const uint8_t b = t.Text[from];
+            t.Text[r] = b;
+            if (out.Cursor < out.Limit)
+                *out.Cursor++ = b;
+            else
+                out = EmitAtLimit(f, out.Cursor, b);
+            from = (from + 1) & RingMask;
+            r = (r + 1) & RingMask;
         }
     }
     f.SetOutputCursor(out.Cursor);
-    s.BitBuf = buf;
-    s.BitCount = count;
-    s.BlockRemaining = static_cast<uint16_t>(remaining);
 }
