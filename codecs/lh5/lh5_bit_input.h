@@ -92,7 +92,7 @@ inline void Refill32(CodingFrame& f, uint64_t& buf, unsigned& count) {
 // Consumes n bits (0..LongestLengthField: the table readers take up to 17
 // at once, more than PeekBits shows but never more than a refill holds) and
 // refills, so that the next 16 bits stand at the top again.
-inline void FillBits(LH5State& s, unsigned n) {
+inline void FillBits(LH5ExpandState& s, unsigned n) {
     assert(n <= LongestLengthField && n <= s.BitCount);
     s.BitBuf <<= n;
     s.BitCount -= n;
@@ -100,18 +100,29 @@ inline void FillBits(LH5State& s, unsigned n) {
 }
 
 // The next n (0..16) bits as a number, first bit most significant.
-inline unsigned GetBits(LH5State& s, unsigned n) {
+inline unsigned GetBits(LH5ExpandState& s, unsigned n) {
     assert(n <= 16);
     unsigned x = static_cast<unsigned>(s.PeekBits()) >> (16 - n);
     FillBits(s, n);
     return x;
 }
 
-// Builds the decode table of width TableBits (2^TableBits entries) and the
-// overflow trees in HuffLeft/HuffRight for the nchar code lengths BitLen.
-// Raises ELZHBadDecodeTable unless the lengths (each 0..16) form exactly one
-// complete canonical code; nothing else can keep the table and the trees
-// inside their arrays.
-void MakeDecodeTable(LH5State& s, unsigned nchar, const uint8_t* BitLen, unsigned TableBits, uint16_t* Table);
+// What a decode table entry holds. Plain (the default): a symbol, or an
+// inner node of the trees for the prefix of longer codes. With lengths: a
+// symbol with its code length at LenShift above it, or TreeFlag with the
+// inner node, so that one load gives the decoder both.
+struct DecodeTableFormat {
+    bool WithLengths = false;
+    unsigned LenShift = 0;
+    uint16_t TreeFlag = 0;
+};
+
+// Builds the decode table of width TableBits (2^TableBits entries, in
+// format) and the overflow trees in HuffLeft/HuffRight for the nchar code
+// lengths BitLen. Raises ELZHBadDecodeTable unless the lengths (each 0..16)
+// form exactly one complete canonical code; nothing else can keep the table
+// and the trees inside their arrays.
+void MakeDecodeTable(LH5Trees& s, unsigned nchar, const uint8_t* BitLen, unsigned TableBits, uint16_t* Table,
+                     DecodeTableFormat format = {});
 
 }  // namespace lh5

@@ -13,7 +13,7 @@ namespace lh5 {
 // The free bits of PendingByte are its low PendingCount bits and are zero,
 // so the top bits of x can be added into them; a byte leaves through
 // EmitByte as soon as its last bit is filled.
-inline void PutCode(LH5State& s, unsigned n, unsigned x) {
+inline void PutCode(LH5CompressState& s, unsigned n, unsigned x) {
     assert(n <= 16 && x <= 0xFFFF && (x & (0xFFFFu >> n)) == 0);
     assert(s.PendingCount >= 1 && s.PendingCount <= 8);
     unsigned count = s.PendingCount;
@@ -32,7 +32,7 @@ inline void PutCode(LH5State& s, unsigned n, unsigned x) {
 }
 
 // Appends the low n (0..16) bits of x.
-inline void PutBits(LH5State& s, unsigned n, unsigned x) {
+inline void PutBits(LH5CompressState& s, unsigned n, unsigned x) {
     assert(n <= 16);
     PutCode(s, n, (x << (16 - n)) & 0xFFFF);
 }
@@ -40,9 +40,9 @@ inline void PutBits(LH5State& s, unsigned n, unsigned x) {
 // Appends one code to the block: a literal (c < 256, p ignored) or a match
 // (c = length + 253, p = distance - 1). Sends the block first when a new
 // group of eight codes would start too close to the end of BlockBuf.
-void OutputCode(LH5State& s, unsigned c, unsigned p);
+void OutputCode(LH5CompressState& s, unsigned c, unsigned p);
 
 // Writes the buffered block and resets the char and position frequencies.
-void SendBlock(LH5State& s);
+void SendBlock(LH5CompressState& s);
 
 }  // namespace lh5

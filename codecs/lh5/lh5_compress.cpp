@@ -57,7 +57,7 @@ constexpr uint16_t Mark = 0x8000;
 
 class MatchFinder {
 public:
-    explicit MatchFinder(LH5State& s) : s_(s), Text(s.Text.get()), N(s.Nodes.get()), Heads(s.ChainHeads.get()) {}
+    explicit MatchFinder(LH5CompressState& s) : s_(s), Text(s.Text.get()), N(s.Nodes.get()), Heads(s.ChainHeads.get()) {}
 
     void InitDictionary() {
         for (unsigned b = 0; b < 256; ++b) {
@@ -203,7 +203,7 @@ private:
         N[next].Prev = static_cast<uint16_t>(prev);
     }
 
-    LH5State& s_;
+    LH5CompressState& s_;
     uint8_t* Text;
     TrieNode* N;
     uint16_t* Heads;
@@ -320,7 +320,7 @@ void MatchFinder::DeleteNode() {
 
 void LH5Compress(CodingFrame& f) {
     using namespace lh5;
-    LH5State s(f, true);
+    LH5CompressState s(f);
     MatchFinder m(s);
     m.InitDictionary();
     std::memset(s.CharFreq.get(), 0, NC * sizeof(uint16_t));

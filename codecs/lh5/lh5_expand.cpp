@@ -36,20 +36,38 @@
 namespace lh5 {
 namespace {
 
+// The fast tables the decoding loop reads, built straight from each block's
+// code lengths: the code length of each direct entry sits beside its
+// symbol, so that one load gives both.
+//   direct entry:  symbol | length << LenShift   (bit 15 clear)
+//   long code:     TreeFlag | inner node          (the entry's prefix is the
+//                  first TableBits bits of longer codes)
+// Char code: symbol < 512 in bits 0..8, length 0..12 in bits 9..12. Position
+// code: symbol < 16 in bits 0..3, length 0..8 in bits 4..7.
+constexpr unsigned TreeFlag = 0x8000;
+constexpr unsigned CharLenShift = 9;
+constexpr unsigned PtLenShift = 4;
+constexpr DecodeTableFormat CharFastFormat{true, CharLenShift, TreeFlag};
+constexpr DecodeTableFormat PtFastFormat{true, PtLenShift, TreeFlag};
+static_assert(NC <= (1 << CharLenShift) && CharTableBits < (1 << (15 - CharLenShift)));
+static_assert(NP <= (1 << PtLenShift) && PtTableBits < (1 << (15 - PtLenShift)));
+
 // Reads the lengths of the code-length code (nn = NT, nbit = TBIT,
 // ISpecial = 3) or of the position code (nn = NP, nbit = PBIT, ISpecial never
-// reached) into PtLen and builds PtTable.
-void ReadPtLengths(LH5State& s, unsigned nn, unsigned nbit, unsigned ISpecial) {
+// reached) into PtLen and builds their table (PtTableBits wide) in format.
+void ReadPtLengths(LH5ExpandState& s, unsigned nn, unsigned nbit, unsigned ISpecial, uint16_t* table,
+                   DecodeTableFormat format) {
     unsigned n = GetBits(s, nbit);
     if (n == 0) {
+        // One symbol, which takes no bits: its length is 0 in either format.
         unsigned v = GetBits(s, nbit);
         if (v >= nn) throw ELZHBadDecodeTable();
         std::memset(s.PtLen, 0, nn);
-        for (int i = 0; i < 256; ++i) s.PtTable[i] = static_cast<uint16_t>(v);
+        for (unsigned i = 0; i < (1u << PtTableBits); ++i) table[i] = static_cast<uint16_t>(v);
         return;
     }
     // n < 2^nbit <= 32 and a zero run adds at most 3, so i stays below 35,
-    // inside PtLen's 129 entries; only the first nn enter the table.
+    // inside PtLen's PtLenSize entries; only the first nn enter the table.
     unsigned i = 0;
     while (i < n) {
         const unsigned peek = s.PeekBits();
@@ -68,16 +86,18 @@ void ReadPtLengths(LH5State& s, unsigned nn, unsigned nbit, unsigned ISpecial) {
         }
     }
     while (i < nn) s.PtLen[i++] = 0;
-    MakeDecodeTable(s, nn, s.PtLen, PtTableBits, s.PtTable.get());
+    MakeDecodeTable(s, nn, s.PtLen, PtTableBits, table, format);
 }
 
-void ReadCharLengths(LH5State& s) {
+// Reads the char-code lengths with the code-length code's table (PtTable)
+// into CharLen and builds the char code's fast table.
+void ReadCharLengths(LH5ExpandState& s, uint16_t* charFast) {
     unsigned n = GetBits(s, CBIT);
     if (n == 0) {
         unsigned v = GetBits(s, CBIT);
         if (v >= NC) throw ELZHBadDecodeTable();
         std::memset(s.CharLen.get(), 0, NC);
-        for (int i = 0; i < 4096; ++i) s.CharTable[i] = static_cast<uint16_t>(v);
+        for (unsigned i = 0; i < (1u << CharTableBits); ++i) charFast[i] = static_cast<uint16_t>(v);
         return;
     }
     if (n > NC) throw ELZHBadDecodeTable();
@@ -104,24 +124,13 @@ void ReadCharLengths(LH5State& s) {
         }
     }
     if (i < NC) std::memset(len + i, 0, NC - i);
-    MakeDecodeTable(s, NC, len, CharTableBits, s.CharTable.get());
+    MakeDecodeTable(s, NC, len, CharTableBits, charFast, CharFastFormat);
 }
-
-// The fast tables: CharTable and PtTable with the code length of each
-// direct entry beside its symbol, so that one load gives both.
-//   direct entry:  symbol | length << LenShift   (bit 15 clear)
-//   long code:     TreeFlag | inner node          (the entry's prefix is the
-//                  first TableBits bits of longer codes)
-// Char code: symbol < 512 in bits 0..8, length 0..12 in bits 9..12. Position
-// code: symbol < 16 in bits 0..3, length 0..8 in bits 4..7.
-constexpr unsigned TreeFlag = 0x8000;
 
 // Distance value of position code p without its extra bits, and the count
 // of those bits.
 constexpr uint16_t PositionBase[NP] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096};
 constexpr uint8_t PositionExtraBits[NP] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-constexpr unsigned CharLenShift = 9;
-constexpr unsigned PtLenShift = 4;
 static_assert(PositionExtraBits[NP - 1] == LongestPositionExtraBits);
 
 // The decoding loop's refill thresholds. Before a char code: the longest
@@ -136,14 +145,6 @@ static_assert(codec::RefillFits(PositionRefillBelow, Refill32Bits));
 static_assert(codec::BitsAfterRefill(PositionRefillBelow, Refill32Bits) >= MaxCodeLength + LongestPositionExtraBits);
 // A block header is read after a full refill (Refill), from the top bits.
 static_assert(RefillLevel >= 16);
-
-void MakeFastTable(const uint16_t* table, const uint8_t* len, unsigned entries, unsigned nchar, unsigned lenShift,
-                   uint16_t* fast) {
-    for (unsigned i = 0; i < entries; ++i) {
-        const unsigned v = table[i];
-        fast[i] = static_cast<uint16_t>(v < nchar ? v | (unsigned{len[v]} << lenShift) : TreeFlag | v);
-    }
-}
 
 // What the decoding loop indexes, kept in one block on the loop's stack:
 // each table then lies at a fixed offset from the stack pointer and no
@@ -231,13 +232,13 @@ struct OutputSpan {
     return {f.OutputCursor(), f.OutputLimit()};
 }
 
-void ReadBlockHeader(LH5State& s, ExpandTables& t) {
+// The header of a block: the code count, then the three codes, each table
+// built once, straight in the form its reader uses.
+void ReadBlockHeader(LH5ExpandState& s, ExpandTables& t) {
     s.BlockRemaining = static_cast<uint16_t>(GetBits(s, 16));
-    ReadPtLengths(s, NT, TBIT, 3);
-    ReadCharLengths(s);
-    ReadPtLengths(s, NP, PBIT, 0xFFFF);
-    MakeFastTable(s.CharTable.get(), s.CharLen.get(), 1u << CharTableBits, NC, CharLenShift, t.CharFast);
-    MakeFastTable(s.PtTable.get(), s.PtLen, 1u << PtTableBits, NP, PtLenShift, t.PtFast);
+    ReadPtLengths(s, NT, TBIT, 3, s.PtTable.get(), DecodeTableFormat{});
+    ReadCharLengths(s, t.CharFast);
+    ReadPtLengths(s, NP, PBIT, 0xFFFF, t.PtFast, PtFastFormat);
 }
 
 // A code longer than the table width w: the walk down the tree of the
@@ -251,7 +252,7 @@ struct LongCode {
     unsigned Length;
 };
 
-[[gnu::noinline]] LongCode WalkTree(const LH5State& s, unsigned node, uint64_t buf, unsigned w, unsigned nchar,
+[[gnu::noinline]] LongCode WalkTree(const LH5Trees& s, unsigned node, uint64_t buf, unsigned w, unsigned nchar,
                                     const uint8_t* lengths) {
     uint64_t b = buf << w;
     unsigned v = node;
@@ -289,7 +290,7 @@ struct LongCode {
 void LH5Expand(CodingFrame& f, int32_t DestSize) {
     using namespace lh5;
     if (DestSize == 0) return;
-    LH5State s(f, false);
+    LH5ExpandState s(f);
     FillBits(s, 16);
     ExpandTables t;
     std::memset(t.Text, ' ', sizeof t.Text);
