@@ -170,22 +170,16 @@ void SendBlock(LH5CompressState& s) {
         PutBits(s, PBIT, r);
     }
 
-    // The codes, through a local copy of the bit writer: the bits not yet
-    // emitted (0..7) at the bottom of acc, most significant first. Each
-    // byte still leaves as soon as its last bit is filled, so the stream
-    // and the order of EmitByte calls are those of PutCode.
-    uint64_t acc = s.PendingByte >> s.PendingCount;
-    unsigned used = 8u - s.PendingCount;
+    // The codes, through a local copy of the bit writer, which the loop
+    // keeps in registers; each byte still leaves as soon as its last bit is
+    // filled, so the stream and the order of EmitByte calls are those of
+    // PutCode.
+    codec::BitWriter bits = s.Bits;
     CodingFrame& f = s.Frame;
     const uint8_t* charLen = s.CharLen.get();
     const uint16_t* charCode = s.CharCode.get();
     auto put = [&](unsigned n, unsigned x) {   // top n (0..16) bits of the 16-bit x
-        acc = (acc << n) | (x >> (16 - n));
-        used += n;   // at most 7 + 16
-        while (used >= 8) {
-            used -= 8;
-            f.EmitByte(static_cast<uint8_t>(acc >> used));
-        }
+        bits.Put(f, n, x >> (16 - n));
     };
     const uint8_t* buf = s.BlockBuf.get();
     unsigned pos = 0;
@@ -208,8 +202,7 @@ void SendBlock(LH5CompressState& s) {
             put(charLen[c], charCode[c]);
         }
     }
-    s.PendingCount = static_cast<uint8_t>(8 - used);
-    s.PendingByte = static_cast<uint8_t>((acc << (8 - used)) & 0xFF);
+    s.Bits = bits;
     std::memset(s.CharFreq.get(), 0, NC * sizeof(uint16_t));
     std::fill(s.PosFreq, s.PosFreq + NP, uint16_t{0});
 }

@@ -46,8 +46,7 @@ void LH5CompressState::LH5Allocate() {
     Take(CharLen, NC);
     Take(CharCode, NC);
     Take(PtCode, PtLenSize);
-    PendingByte = 0;
-    PendingCount = 8;
+    Bits = codec::BitWriter{};
 }
 
 void LH5CompressState::LH5Release() {

@@ -15,12 +15,13 @@
 //           in bit 63, and zeros below them; the bytes not yet fetched
 //           follow. Between reads BitCount is at least 16, so the top 16
 //           bits are the next 16 stream bits (PeekBits()).
-//   writer: PendingByte holds the output byte being filled, its filled bits
-//           at the top; PendingCount (1..8) bits of it are still free.
+//   writer: Bits, the bit writer both LZ methods share
+//           (codecs/common/bit_writer.h).
 
 #include <cstdint>
 #include <memory>
 
+#include "codecs/common/bit_writer.h"
 #include "codecs/frame/coding_frame.h"
 
 namespace lh5 {
@@ -135,8 +136,7 @@ public:
     uint16_t PosFreq[2 * NP] = {};
     uint16_t LenFreq[2 * NT] = {};
 
-    uint8_t PendingByte = 0;
-    uint8_t PendingCount = 0;
+    codec::BitWriter Bits;
 
     // Block buffer: the next free byte, the flag bit of the next code (0: a
     // new group starts) and the current flag byte.
