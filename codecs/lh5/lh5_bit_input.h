@@ -27,8 +27,9 @@ inline constexpr unsigned LongestPositionExtraBits = NP - 2;      // position co
 static_assert(codec::ByteRefillFits(RefillLevel));
 static_assert(RefillLevel >= 2 * MaxCodeLength + LongestPositionExtraBits);
 // The table readers consume at most this many bits per step: a 3-bit field
-// with its unary escape, "7 and thirteen one bits and a zero" at most (the
-// length 20 that MakeDecodeTable then refuses).
+// with its unary escape, at most the field 7, the thirteen one bits PeekBits
+// shows behind it and the bit that ends the run (a length of 20, which
+// MakeDecodeTable then refuses).
 inline constexpr unsigned LongestLengthField = 3 + 13 + 1;
 static_assert(RefillLevel >= LongestLengthField);
 
