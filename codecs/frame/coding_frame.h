@@ -94,6 +94,16 @@ public:
         assert(p >= writePos_ && p <= fastEnd_);
         writePos_ = p;
     }
+    // The span as a loop holds it, and the step at its limit: the cursor is
+    // handed back, b goes through EmitByte (which writes a full buffer or
+    // raises) and the span is taken anew. Out of line: it runs once per
+    // buffer.
+    struct OutputSpan {
+        uint8_t* Cursor;
+        uint8_t* Limit;
+    };
+    OutputSpan Output() const { return {writePos_, fastEnd_}; }
+    OutputSpan EmitAtLimit(uint8_t* cursor, uint8_t b);
 
     // Writes what is left in OutBuffer (the end of a run that did not raise).
     void FlushOutput();

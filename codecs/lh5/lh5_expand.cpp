@@ -217,21 +217,6 @@ inline void CopyMatch(uint8_t* dst, const uint8_t* src, uint8_t* out, unsigned l
     }
 }
 
-// The frame's output span as the decoding loop holds it, in registers.
-struct OutputSpan {
-    uint8_t* Cursor;
-    uint8_t* Limit;
-};
-
-// One byte through the frame at the end of its span (which writes a full
-// buffer), the span handed back and taken anew around it. Out of line: it
-// runs once per 8 KiB.
-[[gnu::noinline]] OutputSpan EmitAtLimit(CodingFrame& f, uint8_t* cursor, uint8_t b) {
-    f.SetOutputCursor(cursor);
-    f.EmitByte(b);
-    return {f.OutputCursor(), f.OutputLimit()};
-}
-
 // The header of a block: the code count, then the three codes, each table
 // built once, straight in the form its reader uses.
 void ReadBlockHeader(LH5ExpandState& s, ExpandTables& t) {
@@ -299,7 +284,7 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
     unsigned count = s.BitCount;
     unsigned left = 0;   // codes left in the block; 0: a block header is next
     unsigned r = 0;
-    OutputSpan out = {f.OutputCursor(), f.OutputLimit()};
+    CodingFrame::OutputSpan out = f.Output();
     // Bytes still to produce; wider than the size, so that a last match
     // that runs past it cannot wrap it.
     int64_t toGo = DestSize;
@@ -411,7 +396,7 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
             if (out.Cursor < out.Limit)
                 *out.Cursor++ = static_cast<uint8_t>(c);
             else
-                out = EmitAtLimit(f, out.Cursor, static_cast<uint8_t>(c));
+                out = f.EmitAtLimit(out.Cursor, static_cast<uint8_t>(c));
             --toGo;
             continue;
         }
@@ -426,7 +411,7 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
             if (out.Cursor < out.Limit)
                 *out.Cursor++ = b;
             else
-                out = EmitAtLimit(f, out.Cursor, b);
+                out = f.EmitAtLimit(out.Cursor, b);
             from = (from + 1) & RingMask;
             r = (r + 1) & RingMask;
         }
