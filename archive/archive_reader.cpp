@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "archive/methods.h"
 #include "archive/stowix.h"
 #include "platform/rtl/streams.h"
 
@@ -34,8 +35,8 @@ void TStowix::MakeArchiveHeader(TArchiveHeader& Header, const ShortString& Compr
 }
 
 uint8_t TStowix::MethodNumber(const ShortString& CompressID) {
-    for (std::size_t i = 0; i < MethodIDs.size(); ++i)
-        if (CompressID == MethodIDs[i]) return static_cast<uint8_t>(i);
+    for (const MethodInfo& m : Methods)
+        if (CompressID == m.ID) return m.Number;
     if (OnRecognize) {
         bool recognized = false;
         OnRecognize(CompressID, recognized);

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "archive/methods.h"
 #include "platform/dos/dos_date_time.h"
 #include "platform/dos/dos_files.h"
 #include "platform/rtl/exceptions.h"
@@ -27,7 +28,7 @@ std::string Quoted(std::string_view name) {
 
 TArchiveWriter::TArchiveWriter(TStowix& component, TStream& dest, uint8_t archiveMethod)
     : component_(component), dest_(dest), archiveMethod_(archiveMethod) {
-    Require(archiveMethod < MethodIDs.size(), "Unknown method number " + std::to_string(archiveMethod));
+    Require(FindMethod(archiveMethod) != nullptr, "Unknown method number " + std::to_string(archiveMethod));
     start_ = dest_.Position();
     std::array<uint8_t, TArchiveHeader::Size> placeholder{};
     dest_.WriteBuffer(placeholder.data(), TArchiveHeader::Size);
@@ -37,7 +38,7 @@ TWriterEntry TArchiveWriter::AddStream(TStream& source, int64_t size, std::strin
                                        int32_t dosDateTime, uint16_t attributes) {
     Require(name.size() <= ShortString::MaxLength, "Name too long to store (" + std::to_string(name.size()) +
                                                        " bytes, at most 255): " + Quoted(name));
-    Require(method < MethodIDs.size(), "Unknown method number " + std::to_string(method) + " for " + Quoted(name));
+    Require(FindMethod(method) != nullptr, "Unknown method number " + std::to_string(method) + " for " + Quoted(name));
     CheckRoomFor(size, name);
 
     const int64_t headerAt = dest_.Position();
@@ -90,7 +91,7 @@ TWriterEntry TArchiveWriter::CodeStream(TStream& source, int64_t size, std::stri
                                         bool progress) const {
     Require(name.size() <= ShortString::MaxLength, "Name too long to store (" + std::to_string(name.size()) +
                                                        " bytes, at most 255): " + Quoted(name));
-    Require(method < MethodIDs.size(), "Unknown method number " + std::to_string(method) + " for " + Quoted(name));
+    Require(FindMethod(method) != nullptr, "Unknown method number " + std::to_string(method) + " for " + Quoted(name));
     Require(size >= 0 && size <= INT32_MAX, "Archive would exceed 2 GiB of expanded data at " + Quoted(name));
 
     TWriterEntry r;
@@ -124,7 +125,7 @@ int32_t TArchiveWriter::WriteData(TStream& dest, TStream& source, int32_t size, 
         return MethodStored;
     case MethodCustom: {
         Require(static_cast<bool>(component_.OnCompress), "The custom method needs an OnCompress handler");
-        ShortString id(MethodIDs[archiveMethod_]);
+        ShortString id(Methods[archiveMethod_].ID);
         int32_t outputSize = size;
         checksum = 0;
         component_.OnCompress(dest, source, id, outputSize, checksum);
@@ -208,7 +209,7 @@ TWriterEntry TArchiveWriter::CodeFile(const std::string& hostPath, std::string_v
 void TArchiveWriter::Finish() {
     const int64_t end = dest_.Position();
     TArchiveHeader h;
-    component_.MakeArchiveHeader(h, ShortString(MethodIDs[archiveMethod_]), caMulti, totalSize_);
+    component_.MakeArchiveHeader(h, ShortString(Methods[archiveMethod_].ID), caMulti, totalSize_);
     auto bytes = h.Pack();
     dest_.SetPosition(start_);
     dest_.WriteBuffer(bytes.data(), TArchiveHeader::Size);

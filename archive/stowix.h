@@ -38,7 +38,10 @@ public:
 
     // ---- not published ----
     int32_t ElapsedTicks = 0;
+    // Compress mode: the output may hold SourceSize - OutputReserve bytes,
+    // or any number when NoOutputLimit is set.
     int32_t OutputReserve = 0;
+    bool NoOutputLimit = false;
 
     // ---- archive format ----
     void ReadArchiveHeader(TStream& Stream, TArchiveHeader& Header, ShortString& CompressID);

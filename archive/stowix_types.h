@@ -3,7 +3,6 @@
 // apart from the class so that readers and the tool can use them without it.
 // The direction of a run and the progress event belong to the coding frame.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -15,13 +14,12 @@ class TStream;
 // Archive types; the multi-file archive is the only one there is.
 constexpr uint8_t caMulti = 1;
 
-// Method numbers and their three-letter IDs.
+// Method numbers; archive/methods.h has a row for each.
 constexpr uint8_t MethodStored = 0;
 constexpr uint8_t MethodRLE = 1;
 constexpr uint8_t MethodLZH = 2;
 constexpr uint8_t MethodCustom = 3;
 constexpr uint8_t MethodLH5 = 4;
-inline constexpr std::array<const char*, 5> MethodIDs = {"NON", "RLE", "LZH", "CUS", "LH5"};
 
 using TStowixEvent = std::function<void(TStream& dest, TStream& source, ShortString& CompressID,
                                         int32_t& Outputsize, int32_t& checksum)>;

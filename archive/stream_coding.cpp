@@ -1,11 +1,9 @@
 // ExpandStream and RunCodec: one entry through its method, with the lock,
 // key and checksum rules around it.
 
-#include "codecs/frame/coding_frame.h"
-#include "codecs/rle/rle_codec.h"
+#include "archive/methods.h"
 #include "archive/stowix.h"
-#include "codecs/lh5/lh5.h"
-#include "codecs/lzh/lzh.h"
+#include "codecs/frame/coding_frame.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ticks.h"
 
@@ -14,25 +12,19 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
     if (Method != MethodStored && Locked > 0 && Key == 0) throw EInvalidKey();
     int32_t c = 0;
     ElapsedTicks = static_cast<int32_t>(GetTickCount());
-    switch (Method) {
-    case MethodStored:
+    // A number no method has expands nothing; the checksum then decides.
+    const MethodInfo* m = FindMethod(Method);
+    if (m && m->Coding == MethodCoding::Stored) {
         if (SourceSize > 0) Dest.CopyFrom(Source, SourceSize);
-        break;
-    case MethodRLE:
-    case MethodLZH:
-    case MethodLH5:
+    } else if (m && m->Coding == MethodCoding::Codec) {
         try {
             RunCodec(Dest, Source, SourceSize, DestSize, Method, c, cpExpand, Locked == 2);
         } catch (const ELZHBadDecodeTable&) {
             if (Locked > 0) throw EInvalidKey();
             throw;
         }
-        break;
-    case MethodCustom:
+    } else if (m && m->Coding == MethodCoding::Host) {
         if (OnExpand) OnExpand(Dest, Source, SourceSize, DestSize, CompressID, c);
-        break;
-    default:
-        break;
     }
     ElapsedTicks = static_cast<int32_t>(GetTickCount() - static_cast<uint32_t>(ElapsedTicks));
     if (Method == MethodStored) return;
@@ -52,23 +44,13 @@ void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32
     settings.Key = Key;
     settings.Scramble = Scramble;
     settings.OutputReserve = OutputReserve;
+    settings.NoOutputLimit = NoOutputLimit;
     settings.Progress = OnShowProgress;
     // The frame owns both buffers; they go with it on every way out.
     CodingFrame frame(Source, Dest, std::move(settings));
     const bool expand = Mode == cpExpand;
-    switch (Method) {
-    case MethodRLE:
-        expand ? RleExpand(frame) : RleCompress(frame);
-        break;
-    case MethodLZH:
-        expand ? LZHExpand(frame, DestSize) : LZHCompress(frame);
-        break;
-    case MethodLH5:
-        expand ? LH5Expand(frame, DestSize) : LH5Compress(frame);
-        break;
-    default:
-        break;
-    }
+    if (const MethodInfo* m = FindMethod(Method); m && m->Coding == MethodCoding::Codec)
+        expand ? m->Expand(frame, DestSize) : m->Compress(frame);
     Checksum = static_cast<int32_t>(expand ? frame.OutputSum() : frame.InputSum());
     frame.FlushOutput();
 }

@@ -67,7 +67,7 @@ Bytes Binary() {
 
 Bytes Code(uint8_t method, const Bytes& in, int32_t destSize, TCProcessMode mode) {
     TStowix c;
-    c.OutputReserve = -static_cast<int32_t>(in.size());
+    c.NoOutputLimit = true;
     TMemoryStream src(in);
     TMemoryStream dst;
     dst.Bytes().reserve(mode == cpExpand ? static_cast<std::size_t>(destSize) : in.size());

@@ -33,8 +33,8 @@ CodingFrame::CodingFrame(TStream& source, TStream& dest, Settings settings)
     writePos_ = markPos_ = OutBuffer.get();
     outEnd_ = OutBuffer.get() + BufferSize;
     InputRemaining = settings.SourceSize;
-    allowanceAtMark_ = settings.Mode == cpExpand
-        ? 0x7FFFFFFF
+    allowanceAtMark_ = settings.Mode == cpExpand || settings.NoOutputLimit
+        ? Unlimited
         : static_cast<int32_t>(static_cast<uint32_t>(settings.SourceSize) - static_cast<uint32_t>(settings.OutputReserve));
     ScrambleOutput = settings.Mode == cpCompress && settings.Key != 0;
     ScrambleInput = settings.Mode == cpExpand && settings.Key != 0 && settings.Scramble;

@@ -37,6 +37,8 @@ class TStream;
 class CodingFrame {
 public:
     static constexpr int32_t BufferSize = 8192;
+    // The allowance of an expansion, and of a compression without a limit.
+    static constexpr int32_t Unlimited = 0x7FFFFFFF;
 
     struct Settings {
         TCProcessMode Mode = cpExpand;
@@ -44,6 +46,7 @@ public:
         int32_t Key = 0;
         bool Scramble = false;          // expand mode: the stored bytes are scrambled with the key
         int32_t OutputReserve = 0;      // compress mode: subtracted from SourceSize for the allowance
+        bool NoOutputLimit = false;     // compress mode: the allowance is Unlimited instead
         TShowProgressEvent Progress;    // copied for the run
     };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
+#include "archive/methods.h"
 #include "archive/stowix.h"
 
 TEST(Component, NewInstanceHasEmptySettings) {
@@ -11,6 +14,7 @@ TEST(Component, NewInstanceHasEmptySettings) {
     EXPECT_TRUE(c.TargetPath().empty());
     EXPECT_FALSE(c.OnCompress || c.OnExpand || c.OnCheckFile || c.OnRecognize || c.OnShowProgress);
     EXPECT_EQ(c.OutputReserve, 0);
+    EXPECT_FALSE(c.NoOutputLimit);
 }
 
 TEST(Component, SetTargetPathAddsOneBackslash) {
@@ -63,13 +67,21 @@ TEST(Component, ExceptionClassesAndMessages) {
     EXPECT_FALSE(caughtByInvalidHeader);
 }
 
-TEST(Component, EnumerationValues) {
-    EXPECT_EQ(cpCompress, 0);
-    EXPECT_EQ(cpExpand, 1);
-    EXPECT_EQ(caMulti, 1);
-    EXPECT_STREQ(MethodIDs[0], "NON");
-    EXPECT_STREQ(MethodIDs[1], "RLE");
-    EXPECT_STREQ(MethodIDs[2], "LZH");
-    EXPECT_STREQ(MethodIDs[3], "CUS");
-    EXPECT_STREQ(MethodIDs[4], "LH5");
+// The enumeration values and the method IDs are what archives and hosts
+// store; they are fixed when the code compiles.
+static_assert(cpCompress == 0);
+static_assert(cpExpand == 1);
+static_assert(caMulti == 1);
+static_assert(std::string_view(Methods[0].ID) == "NON");
+static_assert(std::string_view(Methods[1].ID) == "RLE");
+static_assert(std::string_view(Methods[2].ID) == "LZH");
+static_assert(std::string_view(Methods[3].ID) == "CUS");
+static_assert(std::string_view(Methods[4].ID) == "LH5");
+
+TEST(Methods, ExactlyTheCodecRowsHaveEntryPoints) {
+    for (const MethodInfo& m : Methods) {
+        const bool codec = m.Coding == MethodCoding::Codec;
+        EXPECT_EQ(m.Expand != nullptr, codec) << m.ToolName;
+        EXPECT_EQ(m.Compress != nullptr, codec) << m.ToolName;
+    }
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream plain(data, size);
     TMemoryStream coded;
     TStowix c;
-    c.OutputReserve = static_cast<int32_t>(static_cast<uint32_t>(n) - 0x7FFFFFFFu);   // no output limit
+    c.NoOutputLimit = true;
     int32_t sumIn = 0;
     c.RunCodec(coded, plain, n, 0, MethodLH5, sumIn, cpCompress, false);
 

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto n = static_cast<int32_t>(size);
     TStowix c;
-    c.OutputReserve = -n - 64;  // the stream may outgrow the input
+    c.NoOutputLimit = true;   // the stream may outgrow the input
     TMemoryStream plain(data, size);
     TMemoryStream coded;
     int32_t inSum = 0;

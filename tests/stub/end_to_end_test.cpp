@@ -93,16 +93,25 @@ TEST(StubProgram, TerminalVariantNeedsNoXLibrary) {
     EXPECT_EQ(r.Stdout.find("fltk"), std::string::npos);
 }
 
+// A shell loop that waits (up to 20 s) until the dialog's title is in the
+// file "$DIR/out"; DIR is the shell variable naming the folder.
+const char kWaitForDialog[] =
+    "for i in $(seq 400); do grep -q 'E2E Setup' \"$DIR/out\" 2>/dev/null && break; sleep 0.05; done";
+
 TEST(StubProgram, RunsInTheTerminal) {
     // Enter after the dialog is up, or piped in before it shows (a key that
     // arrives early waits for the window); the input ends after it.
-    for (const char* input : {"(sleep 0.5; printf '\\n')", "printf '\\n'"})
+    const std::string afterTheDialog = std::string(kWaitForDialog) + "; printf '\\n'";
+    for (const std::string& input : {afterTheDialog, std::string("printf '\\n'")})
     for (const char* program : {"presetup-tty", "presetup"}) {
         SCOPED_TRACE(std::string(program) + " with " + input);
         SKIP_UNLESS_PACKABLE(program);
         Packed p(program);
-        auto r = RunProgram({"/bin/sh", "-c", std::string(input) + " | env -u DISPLAY \"$1\"", "sh", p.stub}, "",
-                            p.Env());
+        auto r = RunProgram({"/bin/sh", "-c",
+                             "DIR=$2; { " + input + "; } | env -u DISPLAY \"$1\" > \"$DIR/out\"; s=$?; "
+                             "cat \"$DIR/out\"; exit $s",
+                             "sh", p.stub, p.dir.Path().string()},
+                            "", p.Env());
         EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
         EXPECT_NE(r.Stdout.find("E2E Setup"), std::string::npos) << r.Stdout;
         EXPECT_NE(r.Stdout.find("One moment please..."), std::string::npos) << r.Stdout;
@@ -129,8 +138,8 @@ TEST(StubProgram, TerminationSignalsCloseAndCleanUp) {
         WriteFile(p.tmp + "/oxa.dat", std::string("stale"));
         // The input stays open, so only the signal can end the dialog.
         auto r = RunProgram({"/bin/sh", "-c",
-                             "mkfifo \"$3/fifo\"; \"$1\" < \"$3/fifo\" > \"$3/out\" & pid=$!; exec 3> \"$3/fifo\"; "
-                             "sleep 0.5; kill -$2 $pid; wait $pid; echo \"status $?\"",
+                             "DIR=$3; mkfifo \"$3/fifo\"; \"$1\" < \"$3/fifo\" > \"$3/out\" & pid=$!; exec 3> \"$3/fifo\"; " +
+                                 std::string(kWaitForDialog) + "; kill -$2 $pid; wait $pid; echo \"status $?\"",
                              "sh", p.stub, sig, p.dir.Path().string()},
                             "", p.Env());
         EXPECT_EQ(r.Stdout, "status 0\n") << r.ExitStatus << " " << r.Stderr;
@@ -144,10 +153,10 @@ TEST(StubProgram, SignalWhileTheSetupProgramRunsWaitsForIt) {
     // The setup program looks for its files a second after the signal.
     Packed p("presetup-tty", "touch \"$(dirname \"$0\")/../started\"; sleep 1.5\n");
     auto r = RunProgram({"/bin/sh", "-c",
-                         "mkfifo \"$2/fifo\"; \"$1\" < \"$2/fifo\" > \"$2/out\" & pid=$!; exec 3> \"$2/fifo\"; "
-                         "sleep 0.3; printf '\\n' >&3; "
-                         "for i in $(seq 100); do [ -e \"$2/started\" ] && break; sleep 0.05; done; "
-                         "sleep 0.2; kill -TERM $pid; wait $pid; echo \"status $?\"",
+                         "DIR=$2; mkfifo \"$2/fifo\"; \"$1\" < \"$2/fifo\" > \"$2/out\" & pid=$!; exec 3> \"$2/fifo\"; " +
+                             std::string(kWaitForDialog) + "; printf '\\n' >&3; "
+                             "for i in $(seq 400); do [ -e \"$2/started\" ] && break; sleep 0.05; done; "
+                             "kill -TERM $pid; wait $pid; echo \"status $?\"",
                          "sh", p.stub, p.dir.Path().string()},
                         "", p.Env());
     EXPECT_EQ(r.Stdout, "status 0\n") << r.Stderr;
@@ -162,7 +171,7 @@ TEST(StubProgram, RunsInAWindowUnderXvfb) {
     Packed p("presetup");
     const std::string shot = p.dir / "shot.png";
     // Xvfb picks a free display and names it on descriptor 3.
-    const char* script = R"(
+    const char* script = R"SH(
 set -u
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$2/display" 2>/dev/null & xpid=$!
 trap 'kill $xpid 2>/dev/null' EXIT
@@ -172,14 +181,26 @@ export DISPLAY=:$(cat "$2/display")
 w=""
 for i in $(seq 100); do w=$(xdotool search --name '^E2E Setup$' 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.05; done
 [ -n "$w" ] || { echo "no window"; kill $spid; exit 1; }
-sleep 0.3
-xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/ *Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p; s/ *Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p' > "$2/geometry"
-import -window root "$3"
+# Screenshots into $1 until the pixel at client ($2,$3) is $4 (or is not,
+# with "!" before it), for up to 20 s.
+shot_until() {
+  for i in $(seq 200); do
+    xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/ *Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p; s/ *Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p' > "$dir/geometry"
+    pos=$(sed -n 1p "$dir/geometry")
+    import -window root "$1"
+    v=$(convert "$1" -format "%[pixel:p{$((${pos% *} + $2)),$((${pos#* } + $3))}]" info: 2>/dev/null)
+    if [ "$4" = "!" ]; then [ "$v" != "$5" ] && return 0; else [ "$v" = "$4" ] && return 0; fi
+    sleep 0.1
+  done
+}
+dir=$2
+# The window has painted once its picture shows; the strip is full once its
+# right end is no longer white (the pause before the launch keeps it so).
+shot_until "$3" 30 30 "srgb(180,140,90)"
 xdotool key --window "$w" Return 2>/dev/null
-sleep 1
-import -window root "$4"
+shot_until "$4" 300 52 ! "srgb(255,255,255)"
 wait $spid; echo "status $?"
-)";
+)SH";
     // With the pause before the launch, so that the full strip can be seen.
     const std::string during = p.dir / "during.png";
     auto r = RunProgram({"/bin/sh", "-c", script, "sh", p.stub, p.dir.Path().string(), shot, during}, "",

@@ -3,8 +3,10 @@
 // program with given input and capturing what it prints, hex and byte
 // vectors.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,5 +66,9 @@ std::string StowixPath();
 
 // True when a program can be found on PATH.
 bool OnPath(const std::string& program);
+
+// Asks cond every few milliseconds until it holds (true) or the timeout has
+// passed (false): tests wait on what they need, never for a fixed time.
+bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 }  // namespace testsupport

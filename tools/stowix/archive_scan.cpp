@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "archive/methods.h"
 #include "platform/dos/dos_date_time.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
@@ -47,8 +48,7 @@ ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) 
 }
 
 std::string MethodLabel(uint8_t method) {
-    if (method == MethodCustom) return "custom";
-    if (method < MethodIDs.size()) return MethodName(method);
+    if (const MethodInfo* m = FindMethod(method)) return m->ToolName;
     std::string unknown = std::to_string(method);
     unknown.insert(unknown.begin(), '#');
     return unknown;

@@ -1,5 +1,7 @@
 #include <cstdio>
 
+#include "archive/methods.h"
+
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/stream_coding_command.h"
@@ -26,7 +28,7 @@ int CmdExpand(const Args& args) {
     StreamCodingJob job;
     job.Mode = cpExpand;
     job.Method = ParseMethod(*cl.Value("-m"));
-    if (!cl.Value("-s") && job.Method != 0 && job.Method != 1) throw UsageError("-s SIZE is required for this method");
+    if (!cl.Value("-s") && Methods[job.Method].ExpandsToSize) throw UsageError("-s SIZE is required for this method");
     if (auto s = cl.Value("-s")) job.DestSize = ParseSize(*s, "-s");
     if (auto k = cl.Value("-k")) job.Key = ParseLongint(*k, "-k");
     job.Scramble = cl.Has("--scrambled");

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "archive/methods.h"
+
 CommandLine::CommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs)
     : specs_(specs) {
     bool optionsDone = false;
@@ -98,19 +100,23 @@ int32_t ParseSize(const std::string& text, const std::string& option) {
     return static_cast<int32_t>(v);
 }
 
+// The tool codes every method but the host's own.
 uint8_t ParseMethod(const std::string& text) {
     std::string t = text;
     std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static const char* const names[] = {"none", "rle", "lzh", "custom", "lh5"};
-    for (uint8_t m = 0; m < 5; ++m)
-        if (t == names[m] || t == std::to_string(m)) {
-            if (m == 3) break;
-            return m;
-        }
-    throw UsageError("unknown method '" + text + "' (use none, rle, lzh or lh5)");
+    std::vector<const char*> offered;
+    for (const MethodInfo& m : Methods) {
+        if (m.Coding == MethodCoding::Host) continue;
+        if (t == m.ToolName || t == std::to_string(m.Number)) return m.Number;
+        offered.push_back(m.ToolName);
+    }
+    std::string list;
+    for (std::size_t i = 0; i < offered.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == offered.size() ? " or " : ", ") + std::string(offered[i]);
+    throw UsageError("unknown method '" + text + "' (use " + list + ")");
 }
 
 const char* MethodName(uint8_t method) {
-    static const char* const names[] = {"none", "rle", "lzh", "custom", "lh5"};
-    return method < 5 ? names[method] : "unknown";
+    const MethodInfo* m = FindMethod(method);
+    return m ? m->ToolName : "unknown";
 }

@@ -14,10 +14,7 @@ StreamCodingResult RunStreamCoding(const StreamCodingJob& job) {
     OutputFile output(job.Out);
     TStowix c;
     c.Key = job.Key;
-    if (job.NoLimit) {
-        // The allowance is SourceSize - OutputReserve: make it the largest longint.
-        c.OutputReserve = static_cast<int32_t>(static_cast<uint32_t>(sourceSize) - 0x7FFFFFFFu);
-    }
+    c.NoOutputLimit = job.NoLimit;
     ProgressBar bar(job.Mode == cpCompress ? "compressing" : "expanding");
     if (bar.Enabled()) c.OnShowProgress = [&bar](int32_t& p) { bar.Show(p); };
 

@@ -1,6 +1,6 @@
-// The coding frame: byte I/O, progress, allowance, keys and the checks of
-// ExpandStream, driven through the run-length method (whose expander emits
-// plain bytes one for one) and through stored entries.
+// The coding frame: byte I/O, progress, allowance, keys and sums, driven
+// through the run-length codec (whose expander emits plain bytes one for
+// one) in runs on a bare frame.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "codecs/frame/coding_frame.h"
-#include "archive/stowix.h"
+#include "codecs/rle/rle_codec.h"
 #include "platform/rtl/streams.h"
+#include "tests/codecs/frame/frame_run.h"
 #include "tests/support/test_support.h"
 
 using testsupport::Bytes;
@@ -55,6 +56,14 @@ Bytes Plain(std::size_t n) {  // bytes that the run-length coder leaves alone
     return b;
 }
 
+// One run of the run-length codec on a frame with the settings of run.
+int32_t Rle(TStream& dst, TStream& src, int32_t n, frametest::FrameRun run, TCProcessMode mode,
+            bool scramble = false) {
+    run.Mode = mode;
+    run.Scramble = scramble;
+    return frametest::RunOnFrame(dst, src, n, run, mode == cpExpand ? RleExpand : RleCompress);
+}
+
 }  // namespace
 
 TEST(CodingFrame, PercentOf) {
@@ -77,14 +86,13 @@ TEST(CodingFrame, ProgressOncePerRefillWithItsShare) {
         {0, {}},
     };
     for (const Case& k : cases) {
-        TStowix c;
+        frametest::FrameRun c;
         std::vector<int32_t> seen;
-        c.OnShowProgress = [&](int32_t& p) { seen.push_back(p); };
+        c.Progress = [&](int32_t& p) { seen.push_back(p); };
         Bytes in = Plain(k.size);
         TMemoryStream src(in);
         TMemoryStream dst;
-        int32_t sum = 0;
-        c.RunCodec(dst, src, static_cast<int32_t>(in.size()), 0, MethodRLE, sum, cpExpand, false);
+        int32_t sum = Rle(dst, src, static_cast<int32_t>(in.size()), c, cpExpand);
         EXPECT_EQ(seen, k.calls) << k.size;
         EXPECT_EQ(dst.Bytes(), in);
         EXPECT_EQ(static_cast<uint32_t>(sum), Sum(in));
@@ -92,14 +100,13 @@ TEST(CodingFrame, ProgressOncePerRefillWithItsShare) {
 }
 
 TEST(CodingFrame, ProgressForALargeEntryDividesByAHundredth) {
-    TStowix c;
+    frametest::FrameRun c;
     std::vector<int32_t> seen;
-    c.OnShowProgress = [&](int32_t& p) { seen.push_back(p); };
+    c.Progress = [&](int32_t& p) { seen.push_back(p); };
     Bytes in = Plain(1785684);
     TMemoryStream src(in);
     TNullStream dst;
-    int32_t sum = 0;
-    c.RunCodec(dst, src, static_cast<int32_t>(in.size()), 0, MethodRLE, sum, cpExpand, false);
+    Rle(dst, src, static_cast<int32_t>(in.size()), c, cpExpand);
     ASSERT_EQ(seen.size(), (in.size() + 8191) / 8192);
     EXPECT_EQ(seen[0], 0);
     EXPECT_EQ(seen[1], 0);
@@ -108,23 +115,14 @@ TEST(CodingFrame, ProgressForALargeEntryDividesByAHundredth) {
 }
 
 TEST(CodingFrame, CancelStopsTheRunLengthExpander) {
-    TStowix c;
-    c.OnShowProgress = [](int32_t& p) { p = -1; };
+    frametest::FrameRun c;
+    c.Progress = [](int32_t& p) { p = -1; };
     Bytes in = Plain(5000);
     TMemoryStream src(in);
     TMemoryStream dst;
-    int32_t sum = 0;
-    c.RunCodec(dst, src, 5000, 0, MethodRLE, sum, cpExpand, false);
+    int32_t sum = Rle(dst, src, 5000, c, cpExpand);
     EXPECT_TRUE(dst.Bytes().empty());
     EXPECT_EQ(sum, 0);
-
-    // Through ExpandStream the entry then fails its checksum, unless that is 0.
-    TMemoryStream src2(in);
-    TMemoryStream dst2;
-    EXPECT_THROW(c.ExpandStream(dst2, src2, 5000, 5000, static_cast<int32_t>(Sum(in)), MethodRLE, "RLE", 0),
-                 EBadChecksum);
-    TMemoryStream src3(in);
-    EXPECT_NO_THROW(c.ExpandStream(dst2, src3, 5000, 5000, 0, MethodRLE, "RLE", 0));
 }
 
 TEST(CodingFrame, OutputIsWrittenInBlocksWhenTheNextByteArrives) {
@@ -137,61 +135,58 @@ TEST(CodingFrame, OutputIsWrittenInBlocksWhenTheNextByteArrives) {
         {0, {}},
     };
     for (const Case& k : cases) {
-        TStowix c;
+        frametest::FrameRun c;
         Bytes in = Plain(k.size);
         TMemoryStream src(in);
         WriteLog dst;
-        int32_t sum = 0;
-        c.RunCodec(dst, src, static_cast<int32_t>(in.size()), 0, MethodRLE, sum, cpExpand, false);
+        Rle(dst, src, static_cast<int32_t>(in.size()), c, cpExpand);
         EXPECT_EQ(dst.writes, k.writes) << k.size;
     }
 }
 
 TEST(CodingFrame, ShortSourceEndsTheInputAndRetriesEachFetch) {
-    TStowix c;
+    frametest::FrameRun c;
     Bytes in = Plain(100);
     ShortSource src(in, 40);
     TMemoryStream dst;
-    int32_t sum = 0;
-    c.RunCodec(dst, src, 100, 0, MethodRLE, sum, cpExpand, false);
+    Rle(dst, src, 100, c, cpExpand);
     EXPECT_EQ(dst.Bytes(), Bytes(in.begin(), in.begin() + 40));
     EXPECT_EQ(src.reads, 2);  // the 40 bytes, then one read that returns nothing
 
     // SourceSize 0: nothing is read at all.
     ShortSource none(in, 100);
     TMemoryStream dst2;
-    c.RunCodec(dst2, none, 0, 0, MethodRLE, sum, cpExpand, false);
+    Rle(dst2, none, 0, c, cpExpand);
     EXPECT_EQ(none.reads, 0);
     EXPECT_TRUE(dst2.Bytes().empty());
 }
 
 TEST(CodingFrame, CompressAllowanceIsTheSourceSize) {
-    TStowix c;
+    frametest::FrameRun c;
     // Ten escape bytes double to twenty coded bytes: the eleventh raises.
     Bytes in(10, 0x94);
     TMemoryStream src(in);
     WriteLog dst;
     int32_t sum = 0;
-    EXPECT_THROW(c.RunCodec(dst, src, 10, 0, MethodRLE, sum, cpCompress, false), EUnableToCompress);
+    EXPECT_THROW(Rle(dst, src, 10, c, cpCompress), EUnableToCompress);
     EXPECT_TRUE(dst.writes.empty());  // nothing flushed after a raise
 
     // The same input fits once the reserve makes room.
     c.OutputReserve = -10;
     TMemoryStream src2(in);
     TMemoryStream dst2;
-    c.RunCodec(dst2, src2, 10, 0, MethodRLE, sum, cpCompress, false);
+    sum = Rle(dst2, src2, 10, c, cpCompress);
     EXPECT_EQ(dst2.Bytes().size(), 20u);
     EXPECT_EQ(static_cast<uint32_t>(sum), Sum(in));
 }
 
 TEST(CodingFrame, CompressWithKeyScramblesAndExpandUnscrambles) {
-    TStowix c;
+    frametest::FrameRun c;
     c.Key = 0x0A0B0C0D;
     Bytes in = testsupport::TextLike(3000, 3);
     TMemoryStream src(in);
     TMemoryStream coded;
-    int32_t sum = 0;
-    c.RunCodec(coded, src, static_cast<int32_t>(in.size()), 0, MethodRLE, sum, cpCompress, false);
+    int32_t sum = Rle(coded, src, static_cast<int32_t>(in.size()), c, cpCompress);
     EXPECT_EQ(static_cast<uint32_t>(sum), Sum(in));
     ASSERT_GT(coded.Bytes().size(), 4u);
     // Key bytes go least significant first, restarting with each run.
@@ -199,153 +194,9 @@ TEST(CodingFrame, CompressWithKeyScramblesAndExpandUnscrambles) {
 
     coded.SetPosition(0);
     TMemoryStream back;
-    int32_t sum2 = 0;
-    c.RunCodec(back, coded, static_cast<int32_t>(coded.Bytes().size()), 0, MethodRLE, sum2, cpExpand, true);
+    int32_t sum2 = Rle(back, coded, static_cast<int32_t>(coded.Bytes().size()), c, cpExpand, true);
     EXPECT_EQ(back.Bytes(), in);
     EXPECT_EQ(sum2, sum);
-}
-
-TEST(CodingFrame, MethodWithoutCodecIsNoSilentSuccess) {
-    TStowix c;
-    Bytes in = Plain(10);
-    TMemoryStream src(in);
-    TMemoryStream dst;
-    int32_t sum = 0;
-    // A method number without a codec runs nothing and reports the empty sum.
-    c.RunCodec(dst, src, 10, 10, 7, sum, cpExpand, false);
-    EXPECT_EQ(sum, 0);
-    EXPECT_TRUE(dst.Bytes().empty());
-}
-
-// ---- ExpandStream: the lock and checksum rules ----
-
-namespace {
-struct Entry {
-    Bytes coded;
-    Bytes plain;
-};
-
-Entry RleEntry(const Bytes& plain, int32_t key = 0) {
-    TStowix c;
-    c.Key = key;
-    c.OutputReserve = -static_cast<int32_t>(plain.size()) - 16;
-    TMemoryStream src(plain);
-    TMemoryStream dst;
-    int32_t sum = 0;
-    c.RunCodec(dst, src, static_cast<int32_t>(plain.size()), 0, MethodRLE, sum, cpCompress, false);
-    return {dst.Bytes(), plain};
-}
-
-enum class Result { Ok, BadChecksum, InvalidKey };
-
-Result Expand(const Entry& e, int32_t key, int32_t checksum, int32_t locked, uint8_t method = MethodRLE,
-              Bytes* out = nullptr) {
-    TStowix c;
-    c.Key = key;
-    TMemoryStream src(e.coded);
-    TMemoryStream dst;
-    try {
-        c.ExpandStream(dst, src, static_cast<int32_t>(e.coded.size()), static_cast<int32_t>(e.plain.size()), checksum,
-                       method, "RLE", locked);
-    } catch (const EBadChecksum&) {
-        return Result::BadChecksum;
-    } catch (const EInvalidKey&) {
-        return Result::InvalidKey;
-    }
-    if (out) *out = dst.Bytes();
-    return Result::Ok;
-}
-}  // namespace
-
-TEST(ExpandStream, LockAndChecksumRules) {
-    const Bytes plain = testsupport::TextLike(5000, 9);
-    const auto s = static_cast<int32_t>(Sum(plain));
-    const int32_t key = 4711;
-    const auto sPlusKey = static_cast<int32_t>(static_cast<uint32_t>(s) + key);
-    const Entry clear = RleEntry(plain);
-    const Entry scrambled = RleEntry(plain, key);
-    Entry damaged = clear;
-    damaged.coded[100] ^= 0x01;
-
-    struct Case { const char* what; const Entry& e; int32_t key, checksum, locked; Result expected; };
-    const Case cases[] = {
-        {"plain entry", clear, 0, s, 0, Result::Ok},
-        {"negative Locked is not locked", clear, 0, s, -3, Result::Ok},
-        {"damaged unlocked entry", damaged, 0, s, 0, Result::BadChecksum},
-        {"locked entry without key", clear, 0, sPlusKey, 1, Result::InvalidKey},
-        {"locked 1: read unscrambled, sum plus key", clear, key, sPlusKey, 1, Result::Ok},
-        {"locked 1: plain sum also accepted", clear, key, s, 1, Result::Ok},
-        {"locked 2 with the right key", scrambled, key, sPlusKey, 2, Result::Ok},
-        {"locked 2 with a wrong key", scrambled, key + 1, sPlusKey, 2, Result::InvalidKey},
-        {"unlocked entry ignores a key", clear, key, s, 0, Result::Ok},
-    };
-    for (const Case& k : cases) {
-        Bytes out;
-        EXPECT_EQ(Expand(k.e, k.key, k.checksum, k.locked, MethodRLE, &out), k.expected) << k.what;
-        if (k.expected == Result::Ok) {
-            EXPECT_EQ(out, plain) << k.what;
-        }
-    }
-}
-
-TEST(ExpandStream, StoredEntriesSkipLockAndChecksum) {
-    Entry stored{testsupport::FromString("stored bytes"), testsupport::FromString("stored bytes")};
-    Bytes out;
-    EXPECT_EQ(Expand(stored, 0, 12345, 2, MethodStored, &out), Result::Ok);
-    EXPECT_EQ(out, stored.plain);
-
-    // Size 0 or negative: the source is not touched.
-    for (int32_t size : {0, -1}) {
-        TStowix c;
-        TMemoryStream src(stored.coded);
-        TMemoryStream dst;
-        c.ExpandStream(dst, src, size, 0, 99, MethodStored, "NON", 0);
-        EXPECT_EQ(src.Position(), 0);
-        EXPECT_TRUE(dst.Bytes().empty());
-    }
-
-    // A stored entry that claims more than the source holds: the copy raises.
-    TStowix c;
-    TMemoryStream src(stored.coded);
-    TMemoryStream dst;
-    EXPECT_THROW(c.ExpandStream(dst, src, 100, 100, 0, MethodStored, "NON", 0), EReadError);
-}
-
-TEST(ExpandStream, CustomAndUnknownMethods) {
-    Entry e{testsupport::FromString("xyz"), testsupport::FromString("XYZ")};
-    // Without a handler, or for a method above 4, nothing is read: only a
-    // checksum of 0 passes.
-    EXPECT_EQ(Expand(e, 0, 0, 0, MethodCustom), Result::Ok);
-    EXPECT_EQ(Expand(e, 0, 5, 0, MethodCustom), Result::BadChecksum);
-    EXPECT_EQ(Expand(e, 0, 0, 0, 9), Result::Ok);
-
-    TStowix c;
-    ShortString seenId;
-    c.OnExpand = [&](TStream& dest, TStream& source, int32_t srcSize, int32_t, const ShortString& id, int32_t& sum) {
-        seenId = id;
-        Bytes b(static_cast<std::size_t>(srcSize));
-        source.ReadBuffer(b.data(), srcSize);
-        for (auto& x : b) x = static_cast<uint8_t>(x - 32);
-        dest.WriteBuffer(b.data(), srcSize);
-        sum = static_cast<int32_t>(Sum(b));
-    };
-    TMemoryStream src(e.coded);
-    TMemoryStream dst;
-    c.ExpandStream(dst, src, 3, 3, static_cast<int32_t>(Sum(e.plain)), MethodCustom, "MY1", 0);
-    EXPECT_EQ(dst.Bytes(), e.plain);
-    EXPECT_EQ(seenId, "MY1");
-}
-
-TEST(ExpandStream, ElapsedTicksIsSet) {
-    TStowix c;
-    c.ElapsedTicks = -12345;
-    Entry e = RleEntry(Plain(100000));
-    TMemoryStream src(e.coded);
-    TNullStream dst;
-    c.ExpandStream(dst, src, static_cast<int32_t>(e.coded.size()), 100000, static_cast<int32_t>(Sum(e.plain)),
-                   MethodRLE, "RLE", 0);
-    EXPECT_GE(c.ElapsedTicks, 0);
-    EXPECT_LT(c.ElapsedTicks, 60000);
 }
 
 TEST(CodingFrame, SumsAreExactMidBlockWithAndWithoutKey) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "codecs/frame/coding_frame.h"
-#include "archive/stowix_errors.h"
+#include "codecs/frame/coding_errors.h"
 #include "codecs/lh5/lh5_bit_input.h"
 #include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"

@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "archive/stowix.h"
-#include "archive/stowix_errors.h"
+#include "codecs/frame/coding_errors.h"
+#include "codecs/lh5/lh5.h"
 #include "platform/rtl/streams.h"
+#include "tests/codecs/frame/frame_run.h"
 #include "tests/codecs/lh5/lh5_test_util.h"
 #include "tests/support/test_support.h"
 
@@ -89,9 +90,7 @@ TEST(LH5Expand, HandMadeBlocks) {
 TEST(LH5Expand, SizeZeroReadsNothing) {
     CountingSource src(Bytes(100, 0xFF));
     TMemoryStream dst;
-    TStowix c;
-    int32_t sum = 1;
-    c.RunCodec(dst, src, 100, 0, MethodLH5, sum, cpExpand, false);
+    const int32_t sum = frametest::RunOnFrame(dst, src, 100, {}, [](CodingFrame& f) { LH5Expand(f, 0); });
     EXPECT_EQ(src.reads, 0);
     EXPECT_TRUE(dst.Bytes().empty());
     EXPECT_EQ(sum, 0);
@@ -111,16 +110,6 @@ TEST(LH5Expand, StreamCutShortExpandsToItsSize) {
             EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 1000, got.begin())) << keep;
         }
     }
-    // Through the entry checks the damage shows as a bad checksum.
-    uint32_t sum = 0;
-    for (uint8_t b : plain) sum += b;
-    Bytes cut(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(coded.size() / 2));
-    TMemoryStream src(cut);
-    TMemoryStream dst;
-    TStowix c;
-    EXPECT_THROW(c.ExpandStream(dst, src, static_cast<int32_t>(cut.size()), 30000, static_cast<int32_t>(sum), MethodLH5,
-                                ShortString("LH5"), 0),
-                 EBadChecksum);
 }
 
 TEST(LH5Expand, TablesOutsideTheFormatAreRefused) {
@@ -163,18 +152,6 @@ TEST(LH5Expand, TablesOutsideTheFormatAreRefused) {
         stream.resize(stream.size() + 8, 0);
         EXPECT_THROW(Expand(stream, 10), ELZHBadDecodeTable) << k.name;
     }
-
-    // A locked entry reports the key instead.
-    BitWriter w;
-    w.Put(16, 1);
-    ntOne(w, 3).Put(9, 1);
-    Bytes stream = w.Finish();
-    TMemoryStream src(stream);
-    TMemoryStream dst;
-    TStowix c;
-    c.Key = 1234;
-    EXPECT_THROW(c.ExpandStream(dst, src, static_cast<int32_t>(stream.size()), 10, 0, MethodLH5, ShortString("LH5"), 1),
-                 EInvalidKey);
 }
 
 TEST(LH5Expand, CancelledInputReadsAsZeroBits) {
@@ -184,14 +161,14 @@ TEST(LH5Expand, CancelledInputReadsAsZeroBits) {
     const Bytes coded = Compress(testsupport::TextLike(20000, 5));
     TMemoryStream src(coded);
     TMemoryStream dst;
-    TStowix c;
     int calls = 0;
-    c.OnShowProgress = [&calls](int32_t& p) {
+    frametest::FrameRun run;
+    run.Progress = [&calls](int32_t& p) {
         ++calls;
         p = -1;
     };
-    int32_t sum = 1;
-    c.RunCodec(dst, src, static_cast<int32_t>(coded.size()), 70000, MethodLH5, sum, cpExpand, false);
+    const int32_t sum = frametest::RunOnFrame(dst, src, static_cast<int32_t>(coded.size()), run,
+                                              [](CodingFrame& f) { LH5Expand(f, 70000); });
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(dst.Bytes(), Bytes(70000, 0));
     EXPECT_EQ(sum, 0);

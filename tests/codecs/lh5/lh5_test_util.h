@@ -1,12 +1,13 @@
 #pragma once
-// Helpers of the method-4 tests: whole-buffer coding through RunCodec, and a
-// most-significant-bit-first writer for hand-made streams.
+// Helpers of the method-4 tests: whole-buffer coding through a run on the
+// frame, and a most-significant-bit-first writer for hand-made streams.
 
 #include <cstdint>
 #include <string>
 
-#include "archive/stowix.h"
+#include "codecs/lh5/lh5.h"
 #include "platform/rtl/streams.h"
+#include "tests/codecs/frame/frame_run.h"
 #include "tests/support/test_support.h"
 
 namespace lh5test {
@@ -15,23 +16,14 @@ using testsupport::Bytes;
 
 // Compresses with method 4, without the frame's output allowance.
 inline Bytes Compress(const Bytes& plain) {
-    TMemoryStream src(plain);
-    TMemoryStream dst;
-    TStowix c;
-    const auto n = static_cast<int32_t>(plain.size());
-    c.OutputReserve = static_cast<int32_t>(static_cast<uint32_t>(n) - 0x7FFFFFFFu);
-    int32_t sum = 0;
-    c.RunCodec(dst, src, n, 0, MethodLH5, sum, cpCompress, false);
-    return dst.Bytes();
+    frametest::FrameRun run;
+    run.Mode = cpCompress;
+    run.NoOutputLimit = true;
+    return frametest::CodeBytes(plain, run, LH5Compress);
 }
 
 inline Bytes Expand(const Bytes& coded, int32_t size) {
-    TMemoryStream src(coded);
-    TMemoryStream dst;
-    TStowix c;
-    int32_t sum = 0;
-    c.RunCodec(dst, src, static_cast<int32_t>(coded.size()), size, MethodLH5, sum, cpExpand, false);
-    return dst.Bytes();
+    return frametest::CodeBytes(coded, {}, [size](CodingFrame& f) { LH5Expand(f, size); });
 }
 
 class BitWriter {

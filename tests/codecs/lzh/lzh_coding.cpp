@@ -1,29 +1,21 @@
 #include "tests/codecs/lzh/lzh_coding.h"
 
 #include "codecs/frame/coding_frame.h"
-#include "archive/stowix.h"
+#include "codecs/lzh/lzh.h"
 #include "codecs/lzh/lzh_model.h"
+#include "tests/codecs/frame/frame_run.h"
 
 namespace lzhtest {
 
 Bytes Compress(const Bytes& in, bool unlimited) {
-    TStowix c;
-    if (unlimited) c.OutputReserve = -static_cast<int32_t>(in.size()) - 1024;
-    TMemoryStream src(in);
-    TMemoryStream dst;
-    int32_t sum = 0;
-    c.RunCodec(dst, src, static_cast<int32_t>(in.size()), 0, MethodLZH, sum, cpCompress, false);
-    return dst.Bytes();
+    frametest::FrameRun run;
+    run.Mode = cpCompress;
+    run.NoOutputLimit = unlimited;
+    return frametest::CodeBytes(in, run, LZHCompress);
 }
 
 Bytes Expand(const Bytes& coded, int32_t destSize, int32_t* checksum) {
-    TStowix c;
-    TMemoryStream src(coded);
-    TMemoryStream dst;
-    int32_t sum = 0;
-    c.RunCodec(dst, src, static_cast<int32_t>(coded.size()), destSize, MethodLZH, sum, cpExpand, false);
-    if (checksum) *checksum = sum;
-    return dst.Bytes();
+    return frametest::CodeBytes(coded, {}, [destSize](CodingFrame& f) { LZHExpand(f, destSize); }, checksum);
 }
 
 StreamWriter::StreamWriter() : st_(lzh::AllocateState()) {

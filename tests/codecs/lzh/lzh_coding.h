@@ -1,6 +1,6 @@
 #pragma once
-// Coding helpers for the LZH tests: whole streams through the component's
-// RunCodec, and hand-made streams written symbol by symbol with the
+// Coding helpers for the LZH tests: whole streams through a coding run on
+// the frame, and hand-made streams written symbol by symbol with the
 // compressor's own bit output and model.
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive/stowix_errors.h"
+#include "codecs/frame/coding_errors.h"
 #include "tests/codecs/lzh/lzh_coding.h"
 
 using namespace lzhtest;
@@ -29,6 +29,7 @@ TEST(LzhCompress, KnownStreams) {
         // only the last inserted, at offset 59 from the first byte, is left.
         {"sixty spaces are one match into the prefilled window", Bytes(60, ' '),
          StreamWriter().Match(60, 59).Finish()},
+        {"the same, byte for byte", Bytes(60, ' '), FromHex("C5 1D 80")},
         {"a match is found in the input itself", FromString("abcabcabc"),
          StreamWriter().Literal('a').Literal('b').Literal('c').Match(6, 2).Finish()},
         {"two shared bytes are no match", FromString("abcab"),

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "codecs/frame/coding_frame.h"
-#include "archive/stowix.h"
 #include "codecs/lzh/lzh.h"
+#include "tests/codecs/frame/frame_run.h"
 #include "tests/codecs/lzh/lzh_coding.h"
 
 using namespace lzhtest;
@@ -97,13 +97,9 @@ TEST(LzhExpand, CancelledInputLeavesSymbolBitsButBlanksOffsetBits) {
     // symbol codes read those bytes as they come, offsets read zero bits.
     // The byte sum after the run tells the damage.
     auto expandCancelled = [](const Bytes& coded, int32_t size) {
-        TStowix c;
-        c.OnShowProgress = [](int32_t& p) { p = -1; };
-        TMemoryStream src(coded);
-        TMemoryStream dst;
-        int32_t sum = 0;
-        c.RunCodec(dst, src, static_cast<int32_t>(coded.size()), size, MethodLZH, sum, cpExpand, false);
-        return dst.Bytes();
+        frametest::FrameRun run;
+        run.Progress = [](int32_t& p) { p = -1; };
+        return frametest::CodeBytes(coded, run, [size](CodingFrame& f) { LZHExpand(f, size); });
     };
     auto zeroFirst = [](const Bytes& b) {
         Bytes z(b.size() + 1, 0);

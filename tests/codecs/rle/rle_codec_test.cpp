@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "archive/stowix.h"
-#include "platform/rtl/streams.h"
+#include "codecs/frame/coding_errors.h"
+#include "codecs/rle/rle_codec.h"
+#include "tests/codecs/frame/frame_run.h"
 #include "tests/support/test_support.h"
 
 using testsupport::Bytes;
@@ -10,13 +11,10 @@ using testsupport::ToHex;
 
 namespace {
 Bytes Code(const Bytes& in, TCProcessMode mode, bool unlimited = true) {
-    TStowix c;
-    if (unlimited) c.OutputReserve = -static_cast<int32_t>(in.size()) - 8;
-    TMemoryStream src(in);
-    TMemoryStream dst;
-    int32_t sum = 0;
-    c.RunCodec(dst, src, static_cast<int32_t>(in.size()), 0, MethodRLE, sum, mode, false);
-    return dst.Bytes();
+    frametest::FrameRun run;
+    run.Mode = mode;
+    run.NoOutputLimit = unlimited;
+    return frametest::CodeBytes(in, run, mode == cpExpand ? RleExpand : RleCompress);
 }
 Bytes Repeat(uint8_t b, std::size_t n) { return Bytes(n, b); }
 Bytes Cat(Bytes a, const Bytes& b) {

@@ -30,15 +30,18 @@ export DISPLAY=":$n"
 
 shot() { xwd -root -silent | convert xwd:- "png:$1"; }
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
-# Takes screenshots into $1 until pixel ($2,$3) is $4 or 5 seconds passed,
+# Takes screenshots into $1 until pixel ($2,$3) is $4 or 10 seconds passed,
 # so a slow machine gets the time it needs to paint.
 shot_until() {
-  for _ in $(seq 25); do
+  for _ in $(seq 100); do
     shot "$1"
     [ "$(pixel "$1" "$2" "$3")" = "$4" ] && return 0
-    sleep 0.2
+    sleep 0.1
   done
 }
+# The dialog's picture (its top left pixel) shows once the window has
+# painted and takes keys.
+painted() { shot_until "$out/$1.png" 243 257 "srgb(0,0,160)"; }
 window() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
 key() {
   xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
@@ -55,11 +58,10 @@ echo "title $(xdotool getwindowname "$w")"
 echo "icon $(xprop -id "$w" _NET_WM_ICON | grep -o "Icon ([0-9]* x [0-9]*)" | head -n 1)"
 # The window is centred on the 800 x 600 screen: client (0,0) is (240,254).
 echo "picture $(pixel "$out/dialog.png" 243 257) $(pixel "$out/dialog.png" 305 257) $(pixel "$out/dialog.png" 306 257)"
+# Keys reach the window in the order sent, so Return comes after Escape.
 key "$w" Escape
-sleep 0.3
 key "$w" Return
 b=$(window '^Setup$')
-sleep 0.3
 shot_until "$out/box.png" 270 306 "srgb(0,0,128)"
 echo "box-title $(xdotool getwindowname "$b")"
 echo "strip $(pixel "$out/box.png" 270 306)"
@@ -83,7 +85,7 @@ sed 's/^/run1 /' "$out/run1.events"
 "$dialog" 2>"$out/run2.events" &
 pid=$!; pids+=("$pid")
 w=$(window '^PreSetup')
-sleep 0.3
+painted run2
 key "$w" c
 status=0; wait "$pid" || status=$?
 echo "run2 exit $status"
@@ -94,7 +96,7 @@ if [ -n "$closer" ]; then
   "$dialog" 2>"$out/run3.events" &
   pid=$!; pids+=("$pid")
   w=$(window '^PreSetup')
-  sleep 0.3
+  painted run3
   "$closer" "$w"
   status=0; wait "$pid" || status=$?
   echo "run3 exit $status"

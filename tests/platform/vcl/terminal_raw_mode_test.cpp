@@ -13,6 +13,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -38,8 +39,31 @@ struct Pty {
     }
 };
 
-// Runs the dialog with the terminal as its input and output; `act` is done
-// after a short start-up (write keys, or send a signal). Returns the wait status.
+// What the program has written to the terminal so far; a thread fills it.
+class TerminalOutput {
+public:
+    void Append(const char* b, std::size_t n) {
+        std::lock_guard<std::mutex> lock(m_);
+        text_.append(b, n);
+    }
+    bool Contains(const std::string& s) const {
+        std::lock_guard<std::mutex> lock(m_);
+        return text_.find(s) != std::string::npos;
+    }
+    std::string Text() const {
+        std::lock_guard<std::mutex> lock(m_);
+        return text_;
+    }
+
+private:
+    mutable std::mutex m_;
+    std::string text_;
+};
+
+// Runs the dialog with the terminal as its input and output; `act(pid, out)`
+// is done once the program has taken the terminal into raw mode (which it
+// does after its signal handlers are in place): write keys, or send a
+// signal. Returns the wait status.
 template <class Act>
 int RunOnTerminal(Pty& pty, const std::vector<std::string>& args, Act act, std::string* output = nullptr) {
     const std::string bin = testsupport::BinDir() + "/vcl_dialog_tty";
@@ -57,22 +81,25 @@ int RunOnTerminal(Pty& pty, const std::vector<std::string>& args, Act act, std::
     }
     // Keep the master drained so the program never blocks on output.
     std::atomic<bool> ended{false};
-    std::string seen;
+    TerminalOutput seen;
     std::thread drain([&pty, &ended, &seen] {
         char buf[4096];
         fcntl(pty.Master, F_SETFL, O_NONBLOCK);
-        while (!ended) {
-            for (ssize_t n; (n = read(pty.Master, buf, sizeof buf)) > 0;) seen.append(buf, std::size_t(n));
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // One more pass once the program has ended takes what it wrote last.
+        for (bool last = false; !last;) {
+            last = ended;
+            for (ssize_t n; (n = read(pty.Master, buf, sizeof buf)) > 0;) seen.Append(buf, std::size_t(n));
+            if (!last) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    act(pid);
+    EXPECT_TRUE(testsupport::WaitUntil([&pty] { return !(pty.LocalFlags() & ICANON); }))
+        << "the program never took the terminal into raw mode";
+    act(pid, seen);
     int status = 0;
     waitpid(pid, &status, 0);
     ended = true;
     drain.join();
-    if (output != nullptr) *output = seen;
+    if (output != nullptr) *output = seen.Text();
     return status;
 }
 
@@ -96,12 +123,15 @@ TEST(TerminalRawMode, SettingsComeBackOnEveryWayOut) {
         ASSERT_GE(pty.Slave, 0);
         const tcflag_t before = pty.LocalFlags();
         ASSERT_TRUE(before & ICANON);
-        const int status = RunOnTerminal(pty, c.Args, [&](pid_t pid) {
+        const int status = RunOnTerminal(pty, c.Args, [&](pid_t pid, const TerminalOutput& out) {
             EXPECT_FALSE(pty.LocalFlags() & ICANON) << c.Name << ": raw keys while running";
             if (!c.Keys.empty()) {
                 EXPECT_EQ(write(pty.Master, c.Keys.data(), c.Keys.size()), ssize_t(c.Keys.size()));
             }
-            if (c.Signal == SIGHUP) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (c.Signal == SIGHUP) {
+                // The run is under way once its caption shows.
+                EXPECT_TRUE(testsupport::WaitUntil([&out] { return out.Contains("One moment please"); })) << c.Name;
+            }
             if (c.Signal) kill(pid, c.Signal);
         });
         if (c.Signal) {
@@ -123,7 +153,7 @@ TEST(TerminalRawMode, LinesAreCutToTheTerminalWidth) {
     ws.ws_col = 20;
     ASSERT_EQ(ioctl(pty.Slave, TIOCSWINSZ, &ws), 0);
     std::string out;
-    RunOnTerminal(pty, {}, [&](pid_t) { EXPECT_EQ(write(pty.Master, "c", 1), 1); }, &out);
+    RunOnTerminal(pty, {}, [&](pid_t, const TerminalOutput&) { EXPECT_EQ(write(pty.Master, "c", 1), 1); }, &out);
     ASSERT_NE(out.find("== PreSetup"), std::string::npos) << out;
     std::size_t start = 0;
     while (start < out.size()) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -89,14 +90,20 @@ TEST(WinExec, UsageIsOneWhileRunningAndZeroAfter) {
     ScratchDir dir;
     const std::string prog = dir / "wait.sh";
     const std::string gate = dir / "gate";
-    WriteFile(prog, "#!/bin/sh\nwhile [ ! -e '" + gate + "' ]; do sleep 0.01; done\n");
+    WriteFile(prog, "#!/bin/sh\ntouch \"$0.started.$$\"\nwhile [ ! -e '" + gate + "' ]; do sleep 0.01; done\n");
     TProcessTable t;
     HINSTANCE a = t.WinExec(Dos(prog).c_str(), SW_SHOW);
     HINSTANCE b = t.WinExec(Dos(prog).c_str(), SW_SHOW);
     ASSERT_GE(a, 32);
     ASSERT_GE(b, 32);
     EXPECT_NE(a, b);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Both are running once each has left its mark.
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        int started = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            started += e.path().filename().string().rfind("wait.sh.started.", 0) == 0;
+        return started == 2;
+    }));
     EXPECT_EQ(t.GetModuleUsage(a), 1);
     EXPECT_EQ(t.GetModuleUsage(b), 1);
     WriteFile(gate, std::string());

@@ -1,4 +1,7 @@
-// stowix compress / expand, run as a user runs them.
+// stowix compress / expand, run as a user runs them: the same cases over
+// every method the tool codes, then what does not depend on the method.
+// Exact streams are the codecs' business; here a few show that the tool
+// passes the bytes through untouched.
 
 #include <gtest/gtest.h>
 
@@ -12,36 +15,84 @@ using namespace testsupport;
 
 namespace {
 std::string AsString(const Bytes& b) { return std::string(b.begin(), b.end()); }
-}  // namespace
 
-TEST(StreamCommands, RunLengthExamplesThroughTheTool) {
-    struct Case { const char* plain; const char* coded; };
-    const Case cases[] = {
-        {"41 41 41 41 41", "41 94 05"},
-        {"41 41 42", "41 41 42"},
-        {"41 41 41 42 42 42", "41 94 03 42 94 03"},
-        {"94", "94 00"},
-        {"94 94 94", "94 00 94 00 94 00"},
-        {"00 00", "00 00"},
-        {"41 41 41 94 94", "41 94 03 94 00 94 00"},
-        {"", ""},
+struct KnownStream {
+    Bytes plain;
+    const char* coded;
+};
+
+struct MethodCase {
+    const char* name;                  // as -m takes it
+    std::vector<KnownStream> known;    // compress --no-limit gives coded; expand gives plain back
+    Bytes text;                        // a file that round-trips, with and without a key
+    bool textHalves;                   // ... and codes to less than half its size
+    Bytes noGain;                      // an input whose coding would not be smaller
+};
+
+std::vector<MethodCase> Methods() {
+    return {
+        {"rle", {{FromHex("41 41 41 41 41"), "41 94 05"}, {{}, ""}}, TextLike(50000, 5), false, Bytes(100, 0x94)},
+        {"lzh", {{FromString("a"), "F6 80"}, {{}, ""}}, TextLike(300000, 21), true, RandomBytes(5000, 22)},
+        {"lh5", {{FromString("a"), "00 01 00 00 06 10 00"}, {{}, ""}}, TextLike(200000, 3), true, RandomBytes(5000, 4)},
     };
-    for (const Case& k : cases) {
-        RunResult c = RunProgram({StowixPath(), "compress", "-m", "rle", "--no-limit"}, AsString(FromHex(k.plain)));
-        EXPECT_EQ(c.ExitStatus, 0) << c.Stderr;
-        EXPECT_EQ(ToHex(FromString(c.Stdout)), ToHex(FromHex(k.coded))) << k.plain;
-        RunResult e = RunProgram({StowixPath(), "expand", "-m", "rle"}, AsString(FromHex(k.coded)));
-        EXPECT_EQ(e.ExitStatus, 0) << e.Stderr;
-        EXPECT_EQ(ToHex(FromString(e.Stdout)), ToHex(FromHex(k.plain))) << k.coded;
-    }
-    RunResult c = RunProgram({StowixPath(), "compress", "-m", "rle", "--no-limit"}, std::string(300, 'A'));
-    EXPECT_EQ(ToHex(FromString(c.Stdout)), "41 94 FF 41 94 2D");
 }
 
-TEST(StreamCommands, IncompressibleInputFailsAndLeavesNoOutput) {
+// Test names and failure messages show the method by its name.
+void PrintTo(const MethodCase& m, std::ostream* os) { *os << m.name; }
+
+class StreamCommandsByMethod : public ::testing::TestWithParam<MethodCase> {};
+
+std::string CaseName(const ::testing::TestParamInfo<MethodCase>& info) { return info.param.name; }
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(EveryMethod, StreamCommandsByMethod, ::testing::ValuesIn(Methods()), CaseName);
+
+TEST_P(StreamCommandsByMethod, KnownStreamsThroughStandardInputAndOutput) {
+    const MethodCase& m = GetParam();
+    for (const KnownStream& k : m.known) {
+        RunResult c = RunProgram({StowixPath(), "compress", "-m", m.name, "--no-limit"}, AsString(k.plain));
+        EXPECT_EQ(c.ExitStatus, 0) << c.Stderr;
+        EXPECT_EQ(ToHex(FromString(c.Stdout)), ToHex(FromHex(k.coded))) << ToHex(k.plain);
+        const std::string size = std::to_string(k.plain.size());
+        RunResult e = RunProgram({StowixPath(), "expand", "-m", m.name, "-s", size}, AsString(FromHex(k.coded)));
+        EXPECT_EQ(e.ExitStatus, 0) << e.Stderr;
+        EXPECT_EQ(ToHex(FromString(e.Stdout)), ToHex(k.plain)) << k.coded;
+    }
+}
+
+TEST_P(StreamCommandsByMethod, FilesRoundTripWithAndWithoutKeyAndExpandReportsTheByteSum) {
+    const MethodCase& m = GetParam();
     ScratchDir dir;
-    WriteFile(dir / "in", Bytes(100, 0x94));
-    RunResult r = RunProgram({StowixPath(), "compress", "-m", "rle", dir / "in", dir / "out"});
+    WriteFile(dir / "plain", m.text);
+    const std::string size = std::to_string(m.text.size());
+
+    RunResult c = RunProgram({StowixPath(), "compress", "-m", m.name, dir / "plain", dir / "coded"});
+    ASSERT_EQ(c.ExitStatus, 0) << c.Stderr;
+    if (m.textHalves) {
+        EXPECT_LT(ReadFile(dir / "coded").size(), m.text.size() / 2);
+    }
+    RunResult e = RunProgram({StowixPath(), "expand", "-m", m.name, "-s", size, dir / "coded", dir / "back"});
+    ASSERT_EQ(e.ExitStatus, 0) << e.Stderr;
+    EXPECT_TRUE(ReadFile(dir / "back") == m.text);
+
+    // The key is taken as a decimal or a hexadecimal number alike.
+    RunResult ck = RunProgram({StowixPath(), "compress", "-m", m.name, "-k", "305419896", dir / "plain", dir / "keyed"});
+    ASSERT_EQ(ck.ExitStatus, 0) << ck.Stderr;
+    EXPECT_NE(ReadFile(dir / "keyed"), ReadFile(dir / "coded"));
+    RunResult ek = RunProgram({StowixPath(), "expand", "-m", m.name, "-s", size, "-k", "0x12345678", "--scrambled", "-v",
+                               dir / "keyed", dir / "unkeyed"});
+    ASSERT_EQ(ek.ExitStatus, 0) << ek.Stderr;
+    EXPECT_TRUE(ReadFile(dir / "unkeyed") == m.text);
+    uint32_t sum = 0;
+    for (uint8_t b : m.text) sum += b;
+    EXPECT_NE(ek.Stderr.find("byte sum " + std::to_string(sum)), std::string::npos) << ek.Stderr;
+}
+
+TEST_P(StreamCommandsByMethod, InputThatDoesNotShrinkFailsAndLeavesNothing) {
+    const MethodCase& m = GetParam();
+    ScratchDir dir;
+    WriteFile(dir / "in", m.noGain);
+    RunResult r = RunProgram({StowixPath(), "compress", "-m", m.name, dir / "in", dir / "out"});
     EXPECT_EQ(r.ExitStatus, 1);
     EXPECT_EQ(r.Stderr, "stowix: Could not compress data\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
@@ -49,22 +100,12 @@ TEST(StreamCommands, IncompressibleInputFailsAndLeavesNoOutput) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
-TEST(StreamCommands, KeyScramblesAndExpandReportsTheByteSum) {
-    ScratchDir dir;
-    Bytes plain = TextLike(50000, 5);
-    WriteFile(dir / "plain", plain);
-    RunResult c = RunProgram({StowixPath(), "compress", "-m", "rle", "-k", "305419896", dir / "plain", dir / "coded"});
-    ASSERT_EQ(c.ExitStatus, 0) << c.Stderr;
-    RunResult plainCoded = RunProgram({StowixPath(), "compress", "-m", "rle", dir / "plain"});
-    EXPECT_NE(ReadFile(dir / "coded"), FromString(plainCoded.Stdout));
-
-    RunResult e = RunProgram({StowixPath(), "expand", "-m", "rle", "-s", "50000", "-k", "0x12345678", "--scrambled", "-v",
-                       dir / "coded", dir / "back"});
-    ASSERT_EQ(e.ExitStatus, 0) << e.Stderr;
-    EXPECT_EQ(ReadFile(dir / "back"), plain);
-    uint32_t sum = 0;
-    for (uint8_t b : plain) sum += b;
-    EXPECT_NE(e.Stderr.find("byte sum " + std::to_string(sum)), std::string::npos) << e.Stderr;
+TEST(StreamCommands, DamagedStreamFailsWithOneLineNamingTheProblem) {
+    // Method 4 refuses a code table that describes no code; the other
+    // methods expand whatever they are given.
+    RunResult r = RunProgram({StowixPath(), "expand", "-m", "lh5", "-s", "10"}, AsString(FromHex("00 01 08 00 00 00")));
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_EQ(r.Stderr, "stowix: Bad decode table in archive!\n");
 }
 
 TEST(StreamCommands, UsageErrorsExitWithTwo) {

@@ -1,0 +1,2 @@
+#pragma once
+#include "codecs/lzh/lzh.h"   // along

@@ -1,0 +1,3 @@
+#pragma once
+#include "codecs/frame/coding_frame.h"   // along
+#include "archive/stowix.h"   // against: a codec never includes the component
