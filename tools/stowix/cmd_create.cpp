@@ -108,8 +108,8 @@ int Percent(int64_t part, int64_t whole) { return whole > 0 ? static_cast<int>(p
 
 int CmdCreate(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args, {{"-m", "--method", true}, {"-k", "--key", true}, {"-C", "--directory", true},
-                                {"-j", "--jobs", true}});
+    CommandLine cl(args,
+                   {{"-m", "--method", true}, {"-k", "--key", true}, {"-C", "--directory", true}, {"-j", "--jobs", true}});
     if (cl.Positionals().size() < 2) throw UsageError("ARCHIVE and at least one PATH are required");
     uint8_t method = MethodLZH;
     if (auto m = cl.Value("-m")) method = ParseMethod(*m);
@@ -118,7 +118,8 @@ int CmdCreate(const Args& args) {
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (auto j = cl.Value("-j")) {
         threads = ParseSize(*j, "-j");
-        if (threads < 1 || threads > 1024) throw UsageError("-j needs a number of threads from 1 to 1024, not '" + *j + "'");
+        if (threads < 1 || threads > 1024)
+            throw UsageError("-j needs a number of threads from 1 to 1024, not '" + *j + "'");
     }
     const std::string& archive = cl.Positionals()[0];
     if (archive == "-") throw UsageError("ARCHIVE must be a file (the archive is finished by seeking back)");
