@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -117,8 +118,9 @@ int CmdCreate(const Args& args) {
     if (auto k = cl.Value("-k")) c.Key = ParseLongint(*k, "-k");
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (auto j = cl.Value("-j")) {
-        threads = ParseSize(*j, "-j");
-        if (threads < 1 || threads > 1024)
+        const char* end = j->data() + j->size();
+        auto [stop, ec] = std::from_chars(j->data(), end, threads);
+        if (ec != std::errc() || stop != end || threads < 1 || threads > 1024)
             throw UsageError("-j needs a number of threads from 1 to 1024, not '" + *j + "'");
     }
     const std::string& archive = cl.Positionals()[0];
