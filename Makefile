@@ -1,6 +1,8 @@
 # make demo   packs the demo installer into a setup stub and runs it
 # make test   builds everything and runs every test, also under the sanitizers
 # make bench  runs the benchmarks and the side-by-side comparison
+# make install PREFIX=/usr/local   installs the tool, the stubs, the man pages
+#             and the library (DESTDIR=... stages it, as usual)
 # Both install what the machine is missing first (scripts/install-deps).
 
 JOBS ?= $(shell nproc)
@@ -8,8 +10,11 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 10
+PREFIX ?= /usr/local
+# The test builds turn every compiler warning into an error.
+WERROR = -DSTOWIX_WERROR=ON
 
-.PHONY: all deps build test test-plain test-asan fuzz-smoke demo bench clean
+.PHONY: all deps build install test test-plain test-asan fuzz-smoke demo bench clean
 
 all: build
 
@@ -20,21 +25,24 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 test: deps test-plain test-asan fuzz-smoke
 
 test-plain:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTOWIX_SANITIZE=ON -DSTOWIX_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTOWIX_SANITIZE=ON -DSTOWIX_BENCH=OFF $(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz target runs briefly on its seed corpus; longer runs: make fuzz-smoke FUZZ_SECONDS=600
 fuzz-smoke:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOWIX_FUZZ=ON
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOWIX_FUZZ=ON $(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/run-fuzzers $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
 

@@ -40,10 +40,10 @@ Bytes WrapLhaMember(const std::string& method, const Bytes& raw, const Bytes& or
 
     uint8_t sum = 0;
     for (uint8_t b : h) sum = static_cast<uint8_t>(sum + b);
-    Bytes file;
-    file.push_back(static_cast<uint8_t>(h.size()));
-    file.push_back(sum);
-    file.insert(file.end(), h.begin(), h.end());
+    // The two leading bytes go into h first: g++ 12 takes an insert behind
+    // two push_backs for a write past the vector's end (-Warray-bounds).
+    h.insert(h.begin(), {static_cast<uint8_t>(h.size()), sum});
+    Bytes file = std::move(h);
     file.insert(file.end(), raw.begin(), raw.end());
     file.push_back(0x00);  // end of archive
     return file;

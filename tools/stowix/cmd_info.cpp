@@ -38,7 +38,12 @@ std::string Quoted(const ShortString& t) {
             shown += ch;
         }
     }
-    return "\"" + Windows1252ToUtf8(shown) + "\"";
+    // Appended piecewise: g++ 12 misreads '"\"" + std::string&&' as an
+    // overlapping copy (-Wrestrict) once it is inlined here.
+    std::string quoted = "\"";
+    quoted += Windows1252ToUtf8(shown);
+    quoted += '"';
+    return quoted;
 }
 }  // namespace
 

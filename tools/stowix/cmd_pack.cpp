@@ -15,6 +15,7 @@
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/output_file.h"
+#include "tools/stowix/stub_location.h"
 #include "tools/stowix/stub_texts.h"
 
 namespace {
@@ -28,7 +29,9 @@ const char kUsage[] =
     "  -o, --output OUT   the stub file to write (made executable)\n"
     "      --archive FILE the archive (blob 1)\n"
     "      --data FILE    the second data file (blob 2); may be empty\n"
-    "      --stub FILE    the stub program (default: presetup beside stowix)\n"
+    "      --stub FILE    the stub program (default: presetup, beside stowix or in\n"
+    "                     the stub folder of its install); a bare name such as\n"
+    "                     presetup-tty is looked for in those places too\n"
     "      --config FILE  texts as KEY=VALUE lines ('#' starts a comment)\n"
     "      --text K=VALUE one text; given after --config, it wins\n"
     "\n"
@@ -42,16 +45,6 @@ const char kUsage[] =
     "  7 launch-error  start of the launch error message; the code follows\n"
     "  8 title         the window title                \"PreSetup\"\n"
     "Texts 9 and 10 are the sizes of the archive and the data file.\n";
-
-// The stub program that ships beside this executable.
-std::string DefaultStub() {
-    char buf[PATH_MAX + 1];
-    ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
-    if (n <= 0) throw Exception("cannot find the stub program beside stowix; give --stub FILE");
-    std::string self(buf, static_cast<std::size_t>(n));
-    std::string dir = self.substr(0, self.rfind('/') + 1);
-    return dir + "presetup";
-}
 
 int64_t SizeOf(const std::string& path, const char* role) {
     struct stat st {};
@@ -89,7 +82,7 @@ int CmdPack(const Args& args) {
     const std::string outPath = *cl.Value("-o");
     const std::string archivePath = *cl.Value("--archive");
     const std::string dataPath = *cl.Value("--data");
-    const std::string stubPath = cl.Value("--stub") ? *cl.Value("--stub") : DefaultStub();
+    const std::string stubPath = cl.Value("--stub") ? ResolveStubOption(*cl.Value("--stub")) : FindStub("presetup");
 
     payload::ConfigTexts texts = payload::DefaultTexts();
     if (auto config = cl.Value("--config")) {

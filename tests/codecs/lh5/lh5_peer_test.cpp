@@ -91,7 +91,11 @@ TEST(LH5Peers, JlhaMembersExpandWithOurs) {
     for (int level = 0; level <= 2; ++level) {
         SCOPED_TRACE("header level " + std::to_string(level));
         const std::string archive = dir / ("jlha" + std::to_string(level) + ".lzh");
-        std::vector<std::string> argv = {"jlha", "a" + std::to_string(level) + "q", archive};
+        // Appended piecewise: g++ 12 takes "a" + std::string&& for an overlapping copy (-Wrestrict).
+        std::string command = "a";
+        command += std::to_string(level);
+        command += 'q';
+        std::vector<std::string> argv = {"jlha", command, archive};
         argv.insert(argv.end(), paths.begin(), paths.end());
         RunResult r = RunProgram(argv);
         ASSERT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;

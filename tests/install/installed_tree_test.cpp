@@ -1,0 +1,184 @@
+// cmake --install into a scratch prefix, then use what landed there as a
+// user would: stowix packs with the installed stubs, and the example program
+// builds against the installed library with find_package and with
+// pkg-config and expands an archive that stowix made.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+
+namespace {
+
+std::string BuildDir() { return fs::path(BinDir()).parent_path().string(); }
+
+// Installs this build into a fresh prefix inside scratch.
+std::string Install(const ScratchDir& scratch) {
+    const std::string prefix = scratch / "prefix";
+    RunResult r = RunProgram({STOWIX_TEST_CMAKE, "--install", BuildDir(), "--prefix", prefix});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
+    return prefix;
+}
+
+std::string Describe(const RunResult& r) { return "exit " + std::to_string(r.ExitStatus) + "\n" + r.Stdout + r.Stderr; }
+
+// A payload with a setup program, for pack.
+std::string MakePayload(const ScratchDir& scratch, const std::string& stowix) {
+    fs::create_directories(scratch / "payload");
+    WriteFile(scratch / "payload/oxa_s32.exe", std::string("#!/bin/sh\nexit 0\n"));
+    WriteFile(scratch / "payload/setup.inf", TextLike(3000, 7));
+    WriteFile(scratch / "data.bin", RandomBytes(500, 8));
+    const std::string archive = scratch / "payload.arc";
+    RunResult r = RunProgram({stowix, "create", archive, "-C", scratch / "payload", "."});
+    EXPECT_EQ(r.ExitStatus, 0) << Describe(r);
+    return archive;
+}
+
+// True when the file at `path` begins with every byte of the file at `image`.
+bool StartsWith(const std::string& path, const std::string& image) {
+    Bytes whole = ReadFile(path), head = ReadFile(image);
+    return !head.empty() && whole.size() >= head.size() && std::equal(head.begin(), head.end(), whole.begin());
+}
+
+// A small tree with a subfolder, archived by the build's stowix.
+std::string MakeArchive(const ScratchDir& scratch) {
+    fs::create_directories(scratch / "tree/sub/deeper");
+    WriteFile(scratch / "tree/a.txt", TextLike(20000, 1));
+    WriteFile(scratch / "tree/sub/b.bin", RandomBytes(3000, 2));
+    WriteFile(scratch / "tree/sub/deeper/c.txt", TextLike(100, 3));
+    const std::string archive = scratch / "tree.arc";
+    RunResult r = RunProgram({StowixPath(), "create", "-m", "lh5", archive, "-C", scratch / "tree", "."});
+    EXPECT_EQ(r.ExitStatus, 0) << Describe(r);
+    return archive;
+}
+
+void ExpectTreeExpanded(const ScratchDir& scratch, const std::string& out) {
+    for (const char* f : {"a.txt", "sub/b.bin", "sub/deeper/c.txt"}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(ReadFile(out + "/" + f), ReadFile(scratch / (std::string("tree/") + f)));
+    }
+}
+
+std::vector<std::string> Words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+}  // namespace
+
+TEST(InstalledTree, EverythingLandsInItsUsualPlace) {
+    ScratchDir scratch;
+    const std::string prefix = Install(scratch);
+    for (const char* f : {"bin/stowix", "libexec/stowix/presetup", "libexec/stowix/presetup-tty",
+                          "share/man/man1/stowix.1", "share/man/man1/presetup.1", "lib/libstowix.a",
+                          "lib/cmake/stowix/stowixConfig.cmake", "lib/cmake/stowix/stowixConfigVersion.cmake",
+                          "lib/pkgconfig/stowix.pc", "include/stowix/archive/stowix.h",
+                          "include/stowix/platform/rtl/streams.h"}) {
+        SCOPED_TRACE(f);
+        struct stat st {};
+        ASSERT_EQ(::stat((prefix + "/" + f).c_str(), &st), 0);
+        const bool program = std::string(f).rfind("bin/", 0) == 0 || std::string(f).rfind("libexec/", 0) == 0;
+        EXPECT_EQ((st.st_mode & S_IXUSR) != 0, program);
+    }
+}
+
+// The installed stowix takes its stubs from the install, also after the
+// whole tree has moved; a bare --stub name is looked up in the same place.
+TEST(InstalledTree, PackFindsTheInstalledStubs) {
+    ScratchDir scratch;
+    const std::string installed = Install(scratch);
+    const std::string prefix = scratch / "moved";
+    fs::rename(installed, prefix);
+    const std::string stowix = prefix + "/bin/stowix";
+    const std::string archive = MakePayload(scratch, stowix);
+    struct Case {
+        std::vector<std::string> stubOption;
+        const char* image;
+    } cases[] = {{{}, "presetup"}, {{"--stub", "presetup-tty"}, "presetup-tty"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        const std::string out = scratch / (std::string("setup-") + c.image);
+        std::vector<std::string> argv = {stowix, "pack", "-o", out, "--archive", archive, "--data", scratch / "data.bin"};
+        argv.insert(argv.end(), c.stubOption.begin(), c.stubOption.end());
+        RunResult r = RunProgram(argv);
+        const std::string image = prefix + "/libexec/stowix/" + c.image;
+        if (fs::file_size(image) > 655359) {
+            // A sanitizer build's stub is too large to carry a payload; the
+            // refusal shows which program was taken.
+            EXPECT_EQ(r.ExitStatus, 1);
+            EXPECT_NE(r.Stderr.find("\"" + image + "\""), std::string::npos) << r.Stderr;
+            continue;
+        }
+        ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
+        EXPECT_TRUE(StartsWith(out, image));
+    }
+}
+
+// A stowix copied away from its stubs says where it looked and what to do.
+TEST(InstalledTree, StowixWithoutStubsNamesThePlacesAndTheOption) {
+    ScratchDir scratch;
+    fs::create_directories(scratch / "alone/bin");
+    const std::string stowix = scratch / "alone/bin/stowix";
+    fs::copy_file(StowixPath(), stowix);
+    const std::string archive = MakePayload(scratch, stowix);
+    RunResult r = RunProgram({stowix, "pack", "-o", scratch / "setup", "--archive", archive, "--data",
+                              scratch / "data.bin"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_NE(r.Stderr.find(scratch / "alone/bin/presetup"), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find(scratch / "alone/libexec/stowix/presetup"), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("--stub"), std::string::npos) << r.Stderr;
+    EXPECT_EQ(r.Stderr.find('\n'), r.Stderr.size() - 1) << "one line: " << r.Stderr;
+    EXPECT_FALSE(fs::exists(scratch / "setup"));
+}
+
+TEST(InstalledTree, ExampleBuildsWithFindPackageAndExpandsAnArchive) {
+    ScratchDir scratch;
+    const std::string prefix = Install(scratch);
+    const std::string build = scratch / "example";
+    RunResult r = RunProgram({STOWIX_TEST_CMAKE, "-S", SourceDir() + "/examples/expand-archive", "-B", build,
+                              "-G", "Ninja", "-DCMAKE_PREFIX_PATH=" + prefix,
+                              std::string("-DCMAKE_CXX_COMPILER=") + STOWIX_TEST_CXX});
+    ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
+    r = RunProgram({STOWIX_TEST_CMAKE, "--build", build});
+    ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
+
+    const std::string archive = MakeArchive(scratch);
+    r = RunProgram({build + "/expand-archive", archive, scratch / "out"});
+    ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
+    ExpectTreeExpanded(scratch, scratch / "out");
+    // Each file is named, with its progress.
+    EXPECT_NE(r.Stdout.find("sub/deeper/c.txt 100%"), std::string::npos) << r.Stdout;
+
+    r = RunProgram({build + "/expand-archive", scratch / "missing.arc"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_NE(r.Stderr.find("missing.arc"), std::string::npos) << r.Stderr;
+}
+
+TEST(InstalledTree, ExampleBuildsWithPkgConfig) {
+    if (!OnPath("pkg-config")) GTEST_SKIP() << "pkg-config is not installed";
+    ScratchDir scratch;
+    const std::string prefix = Install(scratch);
+    const std::string pcPath = "PKG_CONFIG_PATH=" + prefix + "/lib/pkgconfig";
+    RunResult flags = RunProgram({"/usr/bin/env", "pkg-config", "--cflags", "--libs", "stowix"}, "", {pcPath});
+    ASSERT_EQ(flags.ExitStatus, 0) << Describe(flags);
+
+    const std::string program = scratch / "expand-archive";
+    std::vector<std::string> argv = {STOWIX_TEST_CXX, "-std=c++20", SourceDir() + "/examples/expand-archive/main.cpp"};
+    for (const auto& w : Words(flags.Stdout)) argv.push_back(w);
+    argv.insert(argv.end(), {"-o", program});
+    RunResult r = RunProgram(argv);
+    ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
+
+    const std::string archive = MakeArchive(scratch);
+    r = RunProgram({program, archive, scratch / "out"});
+    ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
+    ExpectTreeExpanded(scratch, scratch / "out");
+}

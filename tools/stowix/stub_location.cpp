@@ -1,0 +1,58 @@
+#include "tools/stowix/stub_location.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "platform/rtl/exceptions.h"
+
+// The install's stub folder relative to the folder stowix is installed in;
+// the build derives it from the install directories.
+#ifndef STOWIX_STUB_DIR_FROM_BIN
+#define STOWIX_STUB_DIR_FROM_BIN "../libexec/stowix"
+#endif
+
+namespace {
+
+// The folder of the running executable, or empty when it cannot be told.
+std::filesystem::path ExecutableDir() {
+    char buf[PATH_MAX + 1];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
+    if (n <= 0) return {};
+    return std::filesystem::path(std::string(buf, static_cast<std::size_t>(n))).parent_path();
+}
+
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::vector<std::string> StubPlaces(const std::string& name) {
+    const std::filesystem::path dir = ExecutableDir();
+    if (dir.empty()) return {};
+    return {(dir / name).string(), (dir / STOWIX_STUB_DIR_FROM_BIN / name).lexically_normal().string()};
+}
+
+std::string FindStub(const std::string& name) {
+    const std::vector<std::string> places = StubPlaces(name);
+    for (const auto& p : places)
+        if (IsFile(p)) return p;
+    if (places.empty())
+        throw Exception("cannot tell where stowix is installed to find the stub program \"" + name +
+                        "\"; give its path with --stub FILE");
+    std::string looked;
+    for (const auto& p : places) {
+        if (!looked.empty()) looked += " or ";
+        looked += p;
+    }
+    throw Exception("no stub program \"" + name + "\" at " + looked + "; give its path with --stub FILE");
+}
+
+std::string ResolveStubOption(const std::string& value) {
+    if (value.empty() || value.find('/') != std::string::npos || IsFile(value)) return value;
+    return FindStub(value);
+}
