@@ -18,6 +18,7 @@ struct Slot {
     std::unique_ptr<TSpillStream> Coded;
     TWriterEntry Entry;
     std::exception_ptr Error;
+    bool Unopened = false;   // the error is the file's EFOpenError
     bool Done = false;
 };
 
@@ -51,11 +52,11 @@ public:
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
-    // Waits until entry i is coded; rethrows its error.
+    // Waits until entry i is coded. Its error, if any, is the caller's to
+    // raise or pass over.
     Slot& Take(std::size_t i) {
         std::unique_lock lock(mutex_);
         entryDone_.wait(lock, [&] { return slots_[i].Done; });
-        if (slots_[i].Error) std::rethrow_exception(slots_[i].Error);
         return slots_[i];
     }
 
@@ -83,8 +84,12 @@ private:
             auto coded = std::make_unique<TSpillStream>(spillBytes_);
             TWriterEntry entry;
             std::exception_ptr error;
+            bool unopened = false;
             try {
                 entry = writer_.CodeFile(files_[i].HostPath, files_[i].Name, method_, *coded, false);
+            } catch (const EFOpenError&) {
+                error = std::current_exception();
+                unopened = true;
             } catch (...) {
                 error = std::current_exception();
             }
@@ -93,9 +98,12 @@ private:
                 slots_[i].Coded = std::move(coded);
                 slots_[i].Entry = std::move(entry);
                 slots_[i].Error = error;
+                slots_[i].Unopened = unopened;
                 slots_[i].Done = true;
-                // Entries after a failed one are never appended.
-                if (error) stop_ = true;
+                // Entries after a failed one are never appended (a file
+                // that could not be opened may be passed over: the others
+                // go on).
+                if (error && !unopened) stop_ = true;
             }
             // One appender waits here; the workers wait on workFree_ alone.
             entryDone_.notify_one();
@@ -121,7 +129,7 @@ private:
 
 std::vector<TWriterEntry> AddFilesInParallel(TArchiveWriter& writer, const std::vector<TFileToAdd>& files,
                                              uint8_t method, const TParallelSettings& settings,
-                                             const TEntryAdded& added) {
+                                             const TEntryAdded& added, const TEntryRefused& refused) {
     if (method == MethodCustom) throw Exception("The custom method cannot be coded on several threads");
     if (settings.Threads < 1) throw Exception("At least one thread is needed to code entries");
     std::vector<TWriterEntry> result;
@@ -129,6 +137,16 @@ std::vector<TWriterEntry> AddFilesInParallel(TArchiveWriter& writer, const std::
     Pool pool(writer, files, method, settings);
     for (std::size_t i = 0; i < files.size(); ++i) {
         Slot& slot = pool.Take(i);
+        if (slot.Error) {
+            if (!slot.Unopened || !refused) std::rethrow_exception(slot.Error);
+            try {
+                std::rethrow_exception(slot.Error);
+            } catch (const EFOpenError& e) {
+                pool.Release(i);
+                refused(files[i], e);
+            }
+            continue;
+        }
         result.push_back(writer.AddCoded(slot.Entry, *slot.Coded));
         pool.Release(i);
         if (added) added(result.back());

@@ -9,7 +9,8 @@
 // be appended at any time, and each keeps at most SpillBytes of coded data
 // in memory before it moves to a temporary file. An error in any entry is
 // raised when that entry's turn comes, as the one-thread loop would raise it;
-// the entries before it are in the archive, no later one is.
+// the entries before it are in the archive, no later one is. A file that
+// cannot be opened may be passed over instead (see TEntryRefused).
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "archive/archive_writer.h"
+#include "platform/rtl/exceptions.h"
 
 struct TFileToAdd {
     std::string HostPath;
@@ -31,10 +33,15 @@ struct TParallelSettings {
 
 // Called on the calling thread after each entry has been appended.
 using TEntryAdded = std::function<void(const TWriterEntry&)>;
+// Called on the calling thread, at its turn, for a file that could not be
+// opened (EFOpenError, raised before its first byte was coded): when the
+// handler returns, the archive goes on without the file.
+using TEntryRefused = std::function<void(const TFileToAdd&, const EFOpenError&)>;
 
 // Adds every file with method (0, 1, 2 or 4) and returns the entries in
 // order. The writer is used from the calling thread only, apart from its
-// const CodeFile.
+// const CodeFile. Without a refused handler a file that cannot be opened
+// raises its error like any other.
 std::vector<TWriterEntry> AddFilesInParallel(TArchiveWriter& writer, const std::vector<TFileToAdd>& files,
                                              uint8_t method, const TParallelSettings& settings,
-                                             const TEntryAdded& added = {});
+                                             const TEntryAdded& added = {}, const TEntryRefused& refused = {});

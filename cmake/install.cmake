@@ -6,11 +6,7 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-if(PROJECT_VERSION)
-  set(STOWIX_PACKAGE_VERSION ${PROJECT_VERSION})
-else()
-  set(STOWIX_PACKAGE_VERSION 0.1.0)
-endif()
+set(STOWIX_PACKAGE_VERSION ${PROJECT_VERSION})
 
 # ---- the tool and its stubs ----
 # The stubs are programs only `stowix pack` reads, so they go with the

@@ -58,21 +58,71 @@ void TForm1::Button1Click(TComponent&) {
     Button2.SetEnabled(false);
     Canvas.Rectangle(23, 45, 304, 60);
     Canvas.Brush.SetColor(clActiveCaption);
+    try {
+        EndRunIfClosed();
+        RunSteps();
+    } catch (const TRunClosed&) {
+        // Closed before the launch: nothing more is copied, expanded or
+        // started; the window's end removes the private folder.
+    }
+}
 
-    if (!CopyBlobs())
-        Application().MessageBox("File corrupted! Try download again!", "Invalid file", MB_OK);
-
-    s_.Blob1Copied = 0;
-    if (!ExpandPayload()) {
-        Application().Screen().SetCursor(crDefault);
-        Application().MessageBox(s_.ConfigText[5].view(), "Setup", MB_OK | MB_ICONEXCLAMATION);
-        DeleteTempFiles();
+void TForm1::RunSteps() {
+    // A payload that is sealed and does not match its seal is damaged: none
+    // of it is copied, expanded or started.
+    if (!SealHolds()) {
+        ErrorBox("File corrupted! Try download again!", "Invalid file", MB_OK);
         Close();
         return;
     }
+    // The private folder, and room in it for both blobs, or text 5.
+    if (!MakeRunFolder()) return FailWithTextFive();
+    const int64_t free = s_.FreeSpaceOf ? s_.FreeSpaceOf(s_.TempDir) : -1;
+    if (free >= 0 && free < int64_t{std::max(s_.Blob1Size, 0)} + std::max(s_.Blob2Size, 0))
+        return FailWithTextFive();
+
+    switch (CopyBlobs()) {
+        case TCopyResult::Copied: break;
+        case TCopyResult::Damaged:
+            // The file ends early or cannot be read: said, and the archive
+            // is still tried, as far as it was copied.
+            ErrorBox("File corrupted! Try download again!", "Invalid file", MB_OK);
+            break;
+        case TCopyResult::CannotWrite: return FailWithTextFive();
+    }
+
+    s_.Blob1Copied = 0;
+    if (!ExpandPayload()) return FailWithTextFive();
     Canvas.Rectangle(23, 45, 303, 60);
     Application().ProcessMessages();
+    EndRunIfClosed();
     LaunchSetup();
+}
+
+// Text 5: the files cannot be made in the temporary directory. The run ends.
+void TForm1::FailWithTextFive() {
+    Application().Screen().SetCursor(crDefault);
+    ErrorBox(s_.ConfigText[5].view(), "Setup", MB_OK | MB_ICONEXCLAMATION);
+    DeleteTempFiles();
+    Close();
+}
+
+void TForm1::ErrorBox(std::string_view text, std::string_view caption, uint32_t flags) {
+    s_.ExitStatus = exit_status::Error;
+    Application().MessageBox(text, caption, flags);
+}
+
+void TForm1::EndRunIfClosed() {
+    if (Application().Terminated() && !s_.Launched) throw TRunClosed{};
+}
+
+bool TForm1::SealHolds() {
+    try {
+        TFileStream self(DosToHostPath(s_.ModuleFileName), TFileStream::fmOpenRead);
+        return !s_.SealOf || s_.SealOf(self) != payload::SealState::Broken;
+    } catch (const Exception&) {
+        return false;  // the program's own file cannot be read
+    }
 }
 
 void TForm1::DrawCopyProgress() {
@@ -83,10 +133,11 @@ void TForm1::DrawCopyProgress() {
     Canvas.Rectangle(24, 45, 23 + RoundEven(f * 280 / 3), 60);
 }
 
-// Copies blob 1 to "\oxa.dat" and blob 2 to "\zdata1.dsk". False when the
-// copy failed; a destination that cannot be written is not noticed here (the
-// expansion finds it).
-bool TForm1::CopyBlobs() {
+// Copies blob 1 to "\oxa.dat" and blob 2 to "\zdata1.dsk" in the private
+// folder. Damaged: the program's own file ends early or cannot be read.
+// CannotWrite: a copy cannot be created or written (a full disk).
+TForm1::TCopyResult TForm1::CopyBlobs() {
+    struct TWriteFailed {};
     try {
         // A payload whose sizes add to nothing, or a negative size, can only
         // be damaged.
@@ -101,7 +152,7 @@ bool TForm1::CopyBlobs() {
             try {
                 dest = DosCreateFile(s_.TempDir + name);
             } catch (const Exception&) {
-                // Not noticed here: the archive shows up missing or short.
+                throw TWriteFailed{};
             }
             copied = 0;
             for (;;) {
@@ -114,9 +165,14 @@ bool TForm1::CopyBlobs() {
                 int32_t n = got;
                 const bool last = copied > size || got == 0;
                 if (copied > size) n = got - (copied - size);
-                if (dest && n > 0) (void)dest->Write(block.data(), n);
+                try {
+                    if (n > 0 && dest->Write(block.data(), n) != n) throw TWriteFailed{};
+                } catch (const EWriteError&) {
+                    throw TWriteFailed{};
+                }
                 DrawCopyProgress();
                 Application().ProcessMessages();
+                EndRunIfClosed();
                 if (last) break;
             }
         };
@@ -125,9 +181,12 @@ bool TForm1::CopyBlobs() {
         self.SetPosition(int64_t{s_.BlobStart} + s_.Blob1Size);
         copy("\\zdata1.dsk", s_.Blob2Size, s_.Blob2Copied);
         Application().ProcessMessages();
-        return true;
+        EndRunIfClosed();
+        return TCopyResult::Copied;
+    } catch (const TWriteFailed&) {
+        return TCopyResult::CannotWrite;
     } catch (const std::exception&) {
-        return false;
+        return TCopyResult::Damaged;
     }
 }
 
@@ -151,9 +210,14 @@ void TForm1::CShowProgress(int32_t&) {
         if (x <= 1.0) Canvas.Rectangle(24, 45, 116 + RoundEven(x * 187), 60);
     }
     Application().ProcessMessages();
+    // Out of the expansion at once when the window was closed.
+    EndRunIfClosed();
 }
 
 void TForm1::DeleteTempFiles() {
     (void)::chdir(DosToHostPath("C:\\").c_str());
+    // Only inside the private folder: before it is made there is nothing of
+    // the run's to delete, and with --keep everything stays.
+    if (s_.PrivateFolder.empty() || s_.Keep) return;
     for (const char* name : kDeletionList) DosDeleteFile(s_.TempDir + name);
 }

@@ -41,8 +41,11 @@ TForm1::TForm1(TApplication& application, TStubState& state)
 
     c.Name = "c";
     c.SetTargetPath("c:\\temp\\");
-    c.MakeDirectories = false;
-    c.ExceptionOnFileError = false;
+    // Entries in folders get their folders, inside the private folder; a
+    // file that cannot be created fails the expansion instead of going
+    // missing.
+    c.MakeDirectories = true;
+    c.ExceptionOnFileError = true;
     c.Key = 0;
     c.CheckSpaceBeforeExpand = false;
     c.OnShowProgress = [this](int32_t& PercentageDone) { CShowProgress(PercentageDone); };

@@ -9,6 +9,7 @@
 //   CShowProgress  draws the expansion's progress
 
 #include <cstdint>
+#include <string_view>
 
 #include "archive/stowix.h"
 #include "platform/vcl/controls.h"
@@ -35,17 +36,29 @@ public:
     void CShowProgress(int32_t& PercentageDone);
 
     // The run's parts, in their order.
-    bool CopyBlobs();
+    bool SealHolds();
+    bool MakeRunFolder();
+    enum class TCopyResult { Copied, Damaged, CannotWrite };
+    TCopyResult CopyBlobs();
     bool ExpandPayload();
     void LaunchSetup();
     void Pause(int16_t seconds);
     uint16_t LaunchAndWait(const ShortString& path, uint16_t showMode);
     void DeleteTempFiles();
+    // Removes the private folder whole, unless it is to be kept.
+    void RemoveRunFolder();
 
     // The progress strip.
     void DrawCopyProgress();
 
 private:
+    // A close request reached the window before the launch: the run ends.
+    struct TRunClosed {};
+    void EndRunIfClosed();
+    void ErrorBox(std::string_view text, std::string_view caption, uint32_t flags);
+    void FailWithTextFive();
+    void RunSteps();
+
     TStubState& s_;
     bool runStarted_ = false;
 };

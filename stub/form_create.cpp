@@ -17,8 +17,9 @@ int32_t StrToInt(const ShortString& text) {
 }  // namespace
 
 void TForm1::FormCreate(TComponent&) {
-    s_.TempDir = FindTempDir(s_.Environment);
-    c.SetTargetPath(s_.TempDir + "\\");
+    // The run makes its private folder in here (and sets the component's
+    // target path to it then); --tmpdir has set it already.
+    if (s_.TempBase.empty()) s_.TempBase = FindTempDir(s_.Environment);
     Application().ProcessMessages();
 
     payload::Layout layout;
@@ -31,6 +32,8 @@ void TForm1::FormCreate(TComponent&) {
     // Without a valid payload there is nothing to offer: the program ends
     // without showing its window.
     if (layout.Problem != payload::LayoutProblem::None) {
+        s_.ExitStatus = exit_status::Error;
+        s_.PayloadProblem = payload::ProblemText(layout.Problem);
         Application().Terminate();
         return;
     }

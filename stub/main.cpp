@@ -1,22 +1,99 @@
 // presetup: the self-extracting setup stub. Its payload follows the program
-// image in its own file; see payload_layout.h.
+// image in its own file; see payload_layout.h. Without options it shows its
+// dialog; stub_options.h lists the others.
 
+#include <signal.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos_path.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/create_backend.h"
+#include "platform/vcl/unattended_backend.h"
+#include "platform/win/module.h"
+#include "stub/exit_status.h"
+#include "stub/find_temp_dir.h"
 #include "stub/form1.h"
+#include "stub/payload_extract.h"
+#include "stub/payload_report.h"
 #include "stub/pictures.h"
 #include "stub/signal_close.h"
+#include "stub/stub_options.h"
 #include "stub/stub_state.h"
 
-int main() {
+#ifndef STOWIX_VERSION
+#define STOWIX_VERSION "unknown"
+#endif
+
+namespace {
+std::string ProgramName(const char* argv0) {
+    std::string p = argv0 != nullptr && *argv0 != '\0' ? argv0 : "presetup";
+    const auto slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+// The dialog, or the unattended run; returns the exit status.
+int RunSetup(const std::string& program, const TStubOptions& o) {
     // The state outlives the application, whose window refers to it.
     TStubState state = TStubState::ForThisProgram();
-    TApplication app(WithCloseSignals(CreateBackend()));
-    InstallCloseSignals();
-    app.SetTitle("PreSetup");
-    app.Icon = MainIcon();
-    app.CreateForm<TForm1>(state);
-    app.Run();
-    // ~TApplication destroys the window, which runs FormDestroy.
-    return 0;
+    state.Keep = o.Keep;
+    state.SetupArguments = o.SetupArguments;
+    if (!o.TmpDir.empty()) {
+        if (o.TmpDir.size() > ShortString::MaxLength || !DirectoryExists(ShortString(o.TmpDir))) {
+            std::fprintf(stderr, "%s: --tmpdir %s: no such directory\n", program.c_str(), o.TmpDir.c_str());
+            return exit_status::Usage;
+        }
+        state.TempBase = ShortString(o.TmpDir);
+    }
+    bool inputEnded = false;
+    {
+        TApplication app(WithCloseSignals(o.Yes ? CreateUnattendedBackend({2, program}) : CreateBackend()));
+        InstallCloseSignals();
+        app.SetTitle("PreSetup");
+        app.Icon = MainIcon();
+        app.CreateForm<TForm1>(state);
+        app.Run();
+        inputEnded = app.Backend().InputEnded();
+        // ~TApplication destroys the window, which runs FormDestroy.
+    }
+    // The window never showed; the file is likely cut short.
+    if (!state.PayloadProblem.empty())
+        std::fprintf(stderr, "%s: %s: nothing to install: %s (download it again)\n", program.c_str(),
+                     DosToHostPath(state.ModuleFileName).c_str(), state.PayloadProblem.c_str());
+    if (o.Keep && !state.PrivateFolder.empty())
+        std::fprintf(stderr, "%s: the files are kept in %s\n", program.c_str(), state.PrivateFolder.c_str());
+    if (state.Launched) return state.ExitStatus >= 0 ? state.ExitStatus : exit_status::Error;
+    if (const int sig = DeliveredCloseSignal(); sig != 0) return exit_status::OfSignal(sig);
+    if (state.ExitStatus == exit_status::Cancelled && inputEnded)
+        std::fprintf(stderr, "%s: standard input ended before an answer; use --yes to install without the dialog\n",
+                     program.c_str());
+    return state.ExitStatus;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
+    const TParsedOptions parsed = ParseStubOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (!parsed.Error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), parsed.Error.c_str());
+        return exit_status::Usage;
+    }
+    const TStubOptions& o = parsed.Options;
+    if (o.Action == TStubAction::Help) {
+        std::fputs(StubHelpText(program).c_str(), stdout);
+        return exit_status::Ok;
+    }
+    if (o.Action == TStubAction::Version) {
+        std::printf("%s (stowix) %s\n", program.c_str(), STOWIX_VERSION);
+        return exit_status::Ok;
+    }
+    const std::string self = DosToHostPath(GetModuleFileName());
+    switch (o.Action) {
+        case TStubAction::List: return payload::ListPayload(self, stdout, stderr);
+        case TStubAction::Check: return payload::CheckPayload(self, stdout, stderr);
+        case TStubAction::Extract: return payload::ExtractPayload(self, o.ExtractDir, stdout, stderr);
+        default: return RunSetup(program, o);
+    }
 }

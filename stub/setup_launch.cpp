@@ -18,6 +18,7 @@ int32_t SecondsOfDay(const TTimeOfDay& t) { return t.Hour * 3600 + t.Minute * 60
 
 void TForm1::LaunchSetup() {
     Pause(2);
+    EndRunIfClosed();
     Application().Screen().SetCursor(crDefault);
     ShortString program = s_.TempDir + "\\oxa_s16.exe";
     if (s_.Offers32BitInterface && s_.Offers32BitInterface()) {
@@ -28,10 +29,9 @@ void TForm1::LaunchSetup() {
             program = s_.TempDir + "\\oxa_s32.exe";
         }
     }
+    EndRunIfClosed();
     const uint16_t code = LaunchAndWait(program, SW_SHOW);
-    if (code < 32)
-        Application().MessageBox((s_.ConfigText[7] + std::to_string(code)).view(), "Setup",
-                                 MB_OK | MB_ICONEXCLAMATION);
+    if (code < 32) ErrorBox((s_.ConfigText[7] + std::to_string(code)).view(), "Setup", MB_OK | MB_ICONEXCLAMATION);
     DeleteTempFiles();
     Application().Terminate();
 }
@@ -47,6 +47,7 @@ void TForm1::Pause(int16_t seconds) {
     const uint32_t limitTicks = static_cast<uint32_t>(seconds + 1) * 1000u;
     for (;;) {
         Application().ProcessMessages();
+        if (Application().Terminated()) return;  // closed: the run ends
         const int32_t now = SecondsOfDay(s_.TimeOfDay());
         const int32_t passed = ((now - start) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
         if (passed > seconds) return;
@@ -59,10 +60,26 @@ void TForm1::Pause(int16_t seconds) {
 // runs does not end the wait: the setup program may still use the files that
 // the clean-up after the wait removes, so the window goes out of sight and
 // the wait goes on.
+//
+// The program gets the private folder as its working directory and in TMP
+// and TEMP, the caller's directory in USER_PWD, and the arguments given
+// behind "--", each as it is. While it runs it has the terminal to itself.
 uint16_t TForm1::LaunchAndWait(const ShortString& path, uint16_t showMode) {
     const std::string commandLine = path.str();
-    const HINSTANCE handle = s_.Processes.WinExec(commandLine.c_str(), showMode);
-    if (handle < 32) return handle;
+    TProgramStart start;
+    start.Arguments = s_.SetupArguments;
+    std::vector<std::pair<std::string, std::string>> vars = {{"TMP", s_.PrivateFolder}, {"TEMP", s_.PrivateFolder}};
+    if (!s_.CallerDirectory.empty()) vars.emplace_back("USER_PWD", s_.CallerDirectory);
+    start.Environment = WithVariables(s_.Environment.Entries(), vars);
+    start.WorkingDirectory = s_.PrivateFolder;
+
+    Application().Backend().LendTerminal(true);
+    const HINSTANCE handle = s_.Processes.WinExec(commandLine.c_str(), showMode, start);
+    if (handle < 32) {
+        Application().Backend().LendTerminal(false);
+        return handle;
+    }
+    s_.Launched = true;
     bool hidden = false;
     for (;;) {
         Application().ProcessMessages();
@@ -73,12 +90,19 @@ uint16_t TForm1::LaunchAndWait(const ShortString& path, uint16_t showMode) {
         if (s_.Processes.GetModuleUsage(handle) == 0) break;
         YieldBriefly();
     }
+    Application().Backend().LendTerminal(false);
+    s_.ExitStatus = s_.Processes.ExitStatus(handle);
     return 32;
 }
 
 void TForm1::Button2Click(TComponent&) {
-    DosDeleteFile(s_.TempDir + "\\oxasetup.bat");
+    if (!s_.PrivateFolder.empty()) DosDeleteFile(s_.TempDir + "\\oxasetup.bat");
     Application().Terminate();
 }
 
-void TForm1::FormDestroy(TComponent&) { DosDeleteFile(s_.TempDir + "\\oxa.dat"); }
+// On every way out: the copied archive, then the private folder whole.
+void TForm1::FormDestroy(TComponent&) {
+    if (s_.PrivateFolder.empty() || s_.Keep) return;
+    DosDeleteFile(s_.TempDir + "\\oxa.dat");
+    RemoveRunFolder();
+}

@@ -7,10 +7,12 @@
 #include "platform/vcl/forms.h"
 
 namespace {
-// The one thing a signal handler may touch.
+// The one thing a signal handler may touch: the number of the signal noted
+// and not yet delivered. The delivered one is kept apart for the exit status.
 volatile std::sig_atomic_t gCloseSignal = 0;
+volatile std::sig_atomic_t gDeliveredSignal = 0;
 
-extern "C" void NoteCloseSignal(int) { gCloseSignal = 1; }
+extern "C" void NoteCloseSignal(int sig) { gCloseSignal = sig; }
 
 class TCloseSignalBackend : public TBackend {
 public:
@@ -48,10 +50,13 @@ public:
     }
     void Close(TForm& form) override { inner_->Close(form); }
     void Terminate() override { inner_->Terminate(); }
+    void LendTerminal(bool lent) override { inner_->LendTerminal(lent); }
+    bool InputEnded() const override { return inner_->InputEnded(); }
 
 private:
     bool Deliver() {
         if (gCloseSignal == 0 || shown_ == nullptr || delivering_) return false;
+        gDeliveredSignal = gCloseSignal;
         gCloseSignal = 0;
         delivering_ = true;
         shown_->CloseRequest();
@@ -76,3 +81,5 @@ void InstallCloseSignals() {
 std::unique_ptr<TBackend> WithCloseSignals(std::unique_ptr<TBackend> inner) {
     return std::make_unique<TCloseSignalBackend>(std::move(inner));
 }
+
+int DeliveredCloseSignal() { return gDeliveredSignal; }

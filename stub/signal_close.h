@@ -15,3 +15,6 @@ void InstallCloseSignals();
 // Forwards every operation to the inner backend; a noted signal becomes a
 // close request to the shown form.
 std::unique_ptr<TBackend> WithCloseSignals(std::unique_ptr<TBackend> inner);
+
+// The signal whose close request was delivered last; 0 when none was.
+int DeliveredCloseSignal();

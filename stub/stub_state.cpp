@@ -10,5 +10,6 @@ TStubState TStubState::ForThisProgram() {
     s.Offers32BitInterface = [] { return GetProcAddress(GetModuleHandle("KERNEL"), "GetVersionEx") != nullptr; };
     const char* noPause = std::getenv("STOWIX_NO_PAUSE");
     s.SkipPause = noPause != nullptr && std::strcmp(noPause, "1") == 0;
+    s.CallerDirectory = CurrentDirectory();
     return s;
 }

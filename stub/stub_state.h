@@ -6,11 +6,18 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/dos/disk_free.h"
 #include "platform/rtl/short_string.h"
 #include "platform/win/clock.h"
 #include "platform/win/environment.h"
 #include "platform/win/programs.h"
+#include "stub/exit_status.h"
+#include "stub/payload_seal.h"
+
+class TStream;
 
 struct TStubState {
     TStubState(TEnvironmentBlock environment, ShortString moduleFileName)
@@ -20,7 +27,12 @@ struct TStubState {
     // environment drops the pause before the launch (for benchmarks).
     static TStubState ForThisProgram();
 
+    // The directory FindTempDir found (or --tmpdir named), where the run
+    // makes its private folder; TempDir is that folder's path once it is
+    // made, and empty until then, so that no step can name a file outside.
+    ShortString TempBase;
     ShortString TempDir;
+    std::string PrivateFolder;  // host path of TempDir; empty until made
     std::array<ShortString, 11> ConfigText;  // 1 to 10; 0 unused
     int32_t BlobStart = 0;
     int32_t Blob1Size = 0;
@@ -34,4 +46,18 @@ struct TStubState {
     std::function<bool()> Offers32BitInterface;
     std::function<TTimeOfDay()> TimeOfDay = GetTimeOfDay;
     bool SkipPause = false;
+
+    // Settings from the command line.
+    bool Keep = false;                         // --keep: the private folder stays
+    std::vector<std::string> SetupArguments;   // -- ARG...: the setup program's arguments
+    std::string CallerDirectory;               // passed on in USER_PWD
+
+    // Services the run asks, which tests replace.
+    std::function<payload::SealState(TStream&)> SealOf = [](TStream& f) { return payload::CheckSeal(f).State; };
+    std::function<int64_t(const ShortString&)> FreeSpaceOf = DosDiskFreeOfPath;  // -1: unknown
+
+    // The outcome: the exit status so far, and whether the setup program ran.
+    int ExitStatus = exit_status::Cancelled;
+    bool Launched = false;
+    std::string PayloadProblem;  // why the program's own file carries no payload; empty when it does
 };

@@ -1,10 +1,12 @@
 # The setup stub's run against a makeself archive of the same files: a
 # payload the size of a real installer's (an LZH archive of about 2.6 MB that
-# expands to about 4 MB in 12 files, and a 15 MB data file), measured from the
-# OK press to the start of the setup program, without the two-second pause
-# before the launch (STOWIX_NO_PAUSE=1, for benchmarks only). The makeself
-# archive (gzip) is measured from its start to the start of the same setup
-# program. Both are also timed to their end, clean-up included.
+# expands to about 4 MB in 12 files, and a 15 MB data file), and the same
+# with a 100 MB data file. The stub is measured from the OK press to the
+# start of the setup program (the seal checked, its private folder made, both
+# blobs copied, the archive expanded), without the two-second pause before
+# the launch (STOWIX_NO_PAUSE=1, for benchmarks only). The makeself archive
+# (gzip) is measured from its start to the start of the same setup program.
+# Both are also timed to their end, clean-up included.
 source "$(dirname "$0")/../lib.sh"
 bench_need makeself date awk gzip
 stowix="$BENCH_BIN/stowix"
@@ -35,14 +37,16 @@ done
 for i in 2 3 4 5 6; do
   tail -c +$((i * 1000000 + 1)) "$BENCH_BINARY" | head -c 1000000 | gzip -1 | head -c 380000 > "$files/oxa$i.bmp"
 done
-head -c 15040868 "$BENCH_BINARY" | tail -c 15040868 > "$work/zdata1.dsk"
 (cd "$files" && "$stowix" create -m lzh "$work/oxa.dat" oxa_s32.exe oxa.txt setup.inf oxa.reg oxalst.dat \
   oxa?.bmp) > /dev/null
-"$stowix" pack -o "$work/setup.exe" --archive "$work/oxa.dat" --data "$work/zdata1.dsk" --stub "$stub"
-cp "$work/zdata1.dsk" "$files/zdata1.dsk"
-makeself --quiet --gzip --complevel 6 --nox11 "$files" "$work/setup.run" "bench" ./oxa_s32.exe > /dev/null 2>&1
 expanded=$(cat "$files"/oxa* "$files/setup.inf" | wc -c)
-mb=$(awk -v b="$expanded" 'BEGIN { printf "%.3f", (b + 15040868) / 1e6 }')
+
+# pack_both DATA: the stub and the makeself archive with DATA as the data file.
+pack_both() {
+  "$stowix" pack -o "$work/setup.exe" --archive "$work/oxa.dat" --data "$1" --stub "$stub"
+  cp "$1" "$files/zdata1.dsk"
+  makeself --quiet --gzip --complevel 6 --nox11 "$files" "$work/setup.run" "bench" ./oxa_s32.exe > /dev/null 2>&1
+}
 
 # mean_of CMD...: runs CMD BENCH_RUNS times; each run prints "launch total"
 # in seconds; prints the means.
@@ -76,15 +80,28 @@ makeself_run() {
   awk -v a="$t0" -v l="$(cat "$mark")" -v e="$t1" 'BEGIN { print l - a, e - a }'
 }
 
-printf '\n== Setup stub: %s MB (archive %s bytes, %s bytes expanded; data 15040868 bytes)\n' \
-  "$mb" "$(stat -c %s "$work/oxa.dat")" "$expanded"
-printf '  %-46s %9s %9s %10s\n' "run" "to launch" "to end" "MB/s"
-read -r ours ours_end < <(mean_of stub_run)
-read -r theirs theirs_end < <(mean_of makeself_run)
-printf '  %-46s %9.3f %9.3f %10.1f\n' "presetup-tty, OK to launch (no pause)" "$ours" "$ours_end" \
-  "$(awk -v m="$mb" -v s="$ours" 'BEGIN { print m / s }')"
-printf '  %-46s %9.3f %9.3f %10.1f\n' "makeself (gzip -6), start to launch" "$theirs" "$theirs_end" \
-  "$(awk -v m="$mb" -v s="$theirs" 'BEGIN { print m / s }')"
-bench_speedup "stub vs makeself, to launch (target >= x1)" "$(awk -v s="$ours" 'BEGIN { print 1 / s }')" \
-  "$(awk -v s="$theirs" 'BEGIN { print 1 / s }')"
-[ -z "$(ls -A "$work/tmp")" ] || echo "bench: the stub left files in its temporary directory" >&2
+rows() {
+  local data_size=$1 mb ours ours_end theirs theirs_end
+  mb=$(awk -v b="$expanded" -v d="$data_size" 'BEGIN { printf "%.3f", (b + d) / 1e6 }')
+  printf '\n== Setup stub: %s MB (archive %s bytes, %s bytes expanded; data %s bytes)\n' \
+    "$mb" "$(stat -c %s "$work/oxa.dat")" "$expanded" "$data_size"
+  printf '  %-46s %9s %9s %10s\n' "run" "to launch" "to end" "MB/s"
+  read -r ours ours_end < <(mean_of stub_run)
+  read -r theirs theirs_end < <(mean_of makeself_run)
+  printf '  %-46s %9.3f %9.3f %10.1f\n' "presetup-tty, OK to launch (no pause)" "$ours" "$ours_end" \
+    "$(awk -v m="$mb" -v s="$ours" 'BEGIN { print m / s }')"
+  printf '  %-46s %9.3f %9.3f %10.1f\n' "makeself (gzip -6), start to launch" "$theirs" "$theirs_end" \
+    "$(awk -v m="$mb" -v s="$theirs" 'BEGIN { print m / s }')"
+  bench_speedup "stub vs makeself, to launch (target >= x1)" "$(awk -v s="$ours" 'BEGIN { print 1 / s }')" \
+    "$(awk -v s="$theirs" 'BEGIN { print 1 / s }')"
+  [ -z "$(ls -A "$work/tmp")" ] || echo "bench: the stub left files in its temporary directory" >&2
+}
+
+head -c 15040868 "$BENCH_BINARY" > "$work/data15"
+pack_both "$work/data15"
+rows 15040868
+# 100 MB: the binary corpus over and over.
+for i in $(seq 100); do cat "$BENCH_BINARY"; done | head -c 100000000 > "$work/data100"
+rm -f "$work/data15"
+pack_both "$work/data100"
+rows 100000000

@@ -64,4 +64,13 @@ public:
     // quit message.
     virtual void Close(TForm& form) = 0;
     virtual void Terminate() = 0;
+
+    // A program the application started runs in the same terminal: while
+    // lent, a backend that reads keys from the terminal reads none and puts
+    // the terminal's own mode back, so that the program can prompt, echo and
+    // be stopped; it draws nothing. Lending ends with false.
+    virtual void LendTerminal(bool /*lent*/) {}
+    // True once the backend has delivered a close request because its input
+    // ended for good (a pipe or file that ran out), not because of the user.
+    virtual bool InputEnded() const { return false; }
 };

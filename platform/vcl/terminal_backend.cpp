@@ -54,10 +54,10 @@ class TRawMode {
 public:
     explicit TRawMode(int fd) {
         if (gSaved.Active || !isatty(fd) || tcgetattr(fd, &gSaved.Settings) != 0) return;
-        termios raw = gSaved.Settings;
-        raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG);  // Ctrl-C arrives as a key
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
+        raw_ = gSaved.Settings;
+        raw_.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG);  // Ctrl-C arrives as a key
+        raw_.c_cc[VMIN] = 1;
+        raw_.c_cc[VTIME] = 0;
         gSaved.Fd = fd;
         gSaved.Active = 1;
         struct sigaction sa {};
@@ -67,7 +67,7 @@ public:
             sigaction(kRestoreSignals[i], &sa, &previous_[i]);
         static const bool atExit = std::atexit(RestoreSaved) == 0;  // exit() without unwinding
         (void)atExit;
-        if (tcsetattr(fd, TCSANOW, &raw) != 0) RestoreSaved();
+        if (tcsetattr(fd, TCSANOW, &raw_) != 0) RestoreSaved();
         on_ = true;
     }
     ~TRawMode() {
@@ -82,8 +82,20 @@ public:
     TRawMode(const TRawMode&) = delete;
     TRawMode& operator=(const TRawMode&) = delete;
 
+    // The terminal's own mode while another program uses it, raw keys again
+    // after. Output still drained: TCSADRAIN keeps what was written in order.
+    void Suspend() {
+        if (on_) RestoreSaved();
+    }
+    void Resume() {
+        if (!on_ || gSaved.Active) return;
+        gSaved.Active = 1;
+        if (tcsetattr(gSaved.Fd, TCSADRAIN, &raw_) != 0) gSaved.Active = 0;
+    }
+
 private:
     bool on_ = false;
+    termios raw_{};
     struct sigaction previous_[std::size(kRestoreSignals)] {};
 };
 
@@ -197,12 +209,17 @@ public:
     }
 
     void ProcessMessages() override {
+        if (lent_) return;
         Poll(0);
         Dispatch();
         if (dirty_) Render();
     }
 
     void WaitMessage() override {
+        if (lent_) {
+            usleep(100000);
+            return;
+        }
         if (dirty_) Render();
         // Bounded, so that whatever the program notes outside the input (a
         // signal just before the wait) is looked at within half a second.
@@ -259,6 +276,22 @@ public:
 
     void Close(TForm&) override {}
     void Terminate() override {}
+
+    void LendTerminal(bool lent) override {
+        if (lent == lent_) return;
+        if (lent) {
+            if (dirty_) Render();
+            raw_.Suspend();
+        } else {
+            raw_.Resume();
+            // The program wrote below the dialog: draw it afresh.
+            shownLines_ = 0;
+            last_.clear();
+            dirty_ = true;
+        }
+        lent_ = lent;
+    }
+    bool InputEnded() const override { return closeSent_; }
 
 private:
     struct TKey {
@@ -405,6 +438,7 @@ private:
     std::string pending_;
     bool eof_ = false;
     bool closeSent_ = false;
+    bool lent_ = false;
     bool busy_ = false;
     bool dirty_ = false;
     std::string strip_ = std::string(kCells, ' ');

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TEnvironmentBlock {
@@ -19,6 +20,8 @@ public:
 
     // The first entry; step with lstrlen(entry) + 1. An empty entry ends it.
     const char* Data() const { return block_.data(); }
+    // The entries in order, as "NAME=value".
+    std::vector<std::string> Entries() const;
 
 private:
     std::vector<char> block_;
@@ -26,6 +29,11 @@ private:
 
 // The block's first entry, as the system's GetDOSEnvironment gives it.
 inline const char* GetDOSEnvironment(const TEnvironmentBlock& block) { return block.Data(); }
+
+// entries with each NAME of `set` given its value: an entry of that exact
+// name is replaced in place, a missing one added at the end.
+std::vector<std::string> WithVariables(std::vector<std::string> entries,
+                                       const std::vector<std::pair<std::string, std::string>>& set);
 
 // The length of a NUL-terminated text.
 std::size_t lstrlen(const char* s);

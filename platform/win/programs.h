@@ -13,6 +13,7 @@
 // a table that goes away forgets its children without waiting for them.
 
 #include <cstdint>
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
@@ -34,6 +35,18 @@ constexpr HINSTANCE NotEnoughMemory = 8;
 constexpr HINSTANCE NotExecutable = 11;
 }  // namespace winexec_error
 
+// How a program starts beyond its path: arguments handed over as they are
+// (each one word, never split or read by a shell), its environment and its
+// working directory.
+struct TProgramStart {
+    std::vector<std::string> Arguments;    // behind the program's own name
+    std::vector<std::string> Environment;  // "NAME=value"; empty: this process's own
+    std::string WorkingDirectory;          // host path; empty: this process's own
+};
+
+// The current directory as a host path; empty when it cannot be had.
+std::string CurrentDirectory();
+
 class TProcessTable {
 public:
     TProcessTable() = default;
@@ -44,13 +57,19 @@ public:
     TProcessTable& operator=(TProcessTable&&) = default;
 
     HINSTANCE WinExec(const char* cmdLine, uint16_t cmdShow);
+    HINSTANCE WinExec(const char* cmdLine, uint16_t cmdShow, const TProgramStart& start);
     int16_t GetModuleUsage(HINSTANCE instance);
+    // The exit status of a program that has ended (GetModuleUsage gave 0):
+    // its exit code, or 128 + the signal that ended it. -1 while it runs or
+    // for a handle this table did not give out.
+    int ExitStatus(HINSTANCE instance) const;
 
 private:
     struct Started {
         HINSTANCE Instance;
         pid_t Pid;
         bool Running;
+        int Status;
     };
     std::vector<Started> started_;
     HINSTANCE next_ = 32;

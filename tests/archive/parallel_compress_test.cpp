@@ -120,6 +120,31 @@ TEST(ParallelCompress, AnErrorComesAtItsEntryAndNothingAfterItIsAdded) {
     }
 }
 
+TEST(ParallelCompress, AFileThatCannotBeOpenedIsPassedOverWhenAsked) {
+    ScratchDir d;
+    const auto files = MakeFiles(d);
+    auto withMissing = files;
+    withMissing.insert(withMissing.begin() + 3, {d / "missing", "missing"});
+    withMissing.push_back({d / "gone too", "gone too"});
+    for (int threads : {2, 8}) {
+        SCOPED_TRACE(threads);
+        TStowix c;
+        TMemoryStream out;
+        TArchiveWriter w(c, out, MethodLZH);
+        TParallelSettings s;
+        s.Threads = threads;
+        std::vector<std::string> passed;
+        auto entries = AddFilesInParallel(w, withMissing, MethodLZH, s, {}, [&](const TFileToAdd& f, const EFOpenError& e) {
+            EXPECT_NE(e.Message().find(f.HostPath), std::string::npos) << e.Message();
+            passed.push_back(f.Name);
+        });
+        w.Finish();
+        EXPECT_EQ(passed, (std::vector<std::string>{"missing", "gone too"}));
+        EXPECT_EQ(entries.size(), files.size());
+        EXPECT_EQ(out.Bytes(), OneThreadArchive(files, MethodLZH, 0, true));
+    }
+}
+
 TEST(ParallelCompress, TheCustomMethodIsRefused) {
     ScratchDir d;
     TStowix c;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,9 +55,13 @@ struct Packed {
         const std::string in = dir / "in";
         std::filesystem::create_directories(in);
         std::filesystem::create_directories(tmp);
+        // It notes whether it runs in a private folder of the shared one,
+        // which is also its TMP and working directory.
         WriteFile(in + "/oxa_s32.exe", "#!/bin/sh\n" + setupFirst + "d=$(dirname \"$0\")\n"
                                        "[ -e \"$d/oxa.txt\" ] && [ -e \"$d/zdata1.dsk\" ] && echo files-present >> '" +
-                                           log + "'\necho \"ran $0\" >> '" + log + "'\n");
+                                           log + "'\ncase \"$d\" in '" + tmp + "'/presetup.*) [ \"$TMP\" = \"$d\" ] && "
+                                           "[ \"$(pwd)\" = \"$d\" ] && echo private >> '" + log + "';; esac\n"
+                                           "echo \"ran $(basename \"$0\")\" >> '" + log + "'\n");
         WriteFile(in + "/oxa.txt", testsupport::TextLike(200000, 3));
         WriteFile(dir / "data.bin", testsupport::RandomBytes(50000, 4));
         auto r = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" create -m lzh \"$3\" oxa_s32.exe oxa.txt", "sh", in,
@@ -67,7 +72,7 @@ struct Packed {
         if (r.ExitStatus != 0) throw std::runtime_error("pack: " + r.Stderr);
     }
     std::vector<std::string> Env() const { return {"TMP=" + tmp, "STOWIX_NO_PAUSE=1"}; }
-    std::string Expected() const { return "files-present\nran " + tmp + "/oxa_s32.exe\n"; }
+    std::string Expected() const { return "files-present\nprivate\nran oxa_s32.exe\n"; }
 };
 }  // namespace
 
@@ -125,14 +130,20 @@ TEST(StubProgram, EndOfInputIsTheCloseBox) {
     Packed p("presetup-tty");
     WriteFile(p.tmp + "/oxa.dat", std::string("stale"));
     auto r = RunProgram({p.stub}, "", p.Env());
-    EXPECT_EQ(r.ExitStatus, 0);
+    EXPECT_EQ(r.ExitStatus, 3);
+    EXPECT_NE(r.Stderr.find("standard input ended before an answer; use --yes"), std::string::npos) << r.Stderr;
     EXPECT_EQ(Text(p.log), "");
-    EXPECT_TRUE(Empty(p.tmp));  // FormDestroy removed the stale copy
+    // What stood in the shared directory stays.
+    EXPECT_EQ(Text(p.tmp + "/oxa.dat"), "stale");
 }
 
 TEST(StubProgram, TerminationSignalsCloseAndCleanUp) {
     SKIP_UNLESS_PACKABLE("presetup-tty");
-    for (const char* sig : {"TERM", "INT", "HUP"}) {
+    const struct {
+        const char* sig;
+        int number;
+    } signals[] = {{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}};
+    for (const auto& [sig, number] : signals) {
         SCOPED_TRACE(sig);
         Packed p("presetup-tty");
         WriteFile(p.tmp + "/oxa.dat", std::string("stale"));
@@ -142,16 +153,17 @@ TEST(StubProgram, TerminationSignalsCloseAndCleanUp) {
                                  std::string(kWaitForDialog) + "; kill -$2 $pid; wait $pid; echo \"status $?\"",
                              "sh", p.stub, sig, p.dir.Path().string()},
                             "", p.Env());
-        EXPECT_EQ(r.Stdout, "status 0\n") << r.ExitStatus << " " << r.Stderr;
+        EXPECT_EQ(r.Stdout, "status " + std::to_string(128 + number) + "\n") << r.ExitStatus << " " << r.Stderr;
         EXPECT_NE(Text(p.dir / "out").find("E2E Setup"), std::string::npos);
-        EXPECT_TRUE(Empty(p.tmp));
+        EXPECT_EQ(Text(p.tmp + "/oxa.dat"), "stale");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(p.tmp), {}), 1);
     }
 }
 
 TEST(StubProgram, SignalWhileTheSetupProgramRunsWaitsForIt) {
     SKIP_UNLESS_PACKABLE("presetup-tty");
     // The setup program looks for its files a second after the signal.
-    Packed p("presetup-tty", "touch \"$(dirname \"$0\")/../started\"; sleep 1.5\n");
+    Packed p("presetup-tty", "touch \"$(dirname \"$0\")/../../started\"; sleep 1.5\n");
     auto r = RunProgram({"/bin/sh", "-c",
                          "DIR=$2; mkfifo \"$2/fifo\"; \"$1\" < \"$2/fifo\" > \"$2/out\" & pid=$!; exec 3> \"$2/fifo\"; " +
                              std::string(kWaitForDialog) + "; printf '\\n' >&3; "
@@ -277,7 +289,7 @@ TEST(StubProgram, DemoInstallerInstallsUnattended) {
                         "", {"STOWIX_DEMO_HOME=" + home.Path().string(), "TMP=" + tmp});
     ASSERT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
     EXPECT_NE(r.Stdout.find("installed stowix-demo 1.0"), std::string::npos) << r.Stdout;
-    EXPECT_NE(r.Stdout.find("setup program: " + tmp + "/oxa_s32.exe"), std::string::npos) << r.Stdout;
+    EXPECT_NE(r.Stdout.find("setup program: " + tmp + "/presetup."), std::string::npos) << r.Stdout;
     EXPECT_NE(r.Stdout.find("stowix-demo 1.0\n"), std::string::npos);
     EXPECT_EQ(::access((home / ".local/bin/stowix-demo").c_str(), X_OK), 0);
     EXPECT_EQ(Text(home / ".local/share/stowix-demo/quotes.txt"),

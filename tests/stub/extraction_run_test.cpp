@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <sys/stat.h>
 
 #include "platform/rtl/streams.h"
 #include "tests/stub/stub_fixture.h"
@@ -51,6 +53,7 @@ TEST(ExtractionRun, StripRectanglesOfCopyAndExpansion) {
     StubRun run;
     const Bytes blob1 = Padded(ThreeEntryArchive(), 48000);
     run.WriteStub(MakeStubFile(FromString("IMAGE"), ExampleTexts(), blob1, Bytes(2000, 'd')));
+    run.State().Keep = true;
     RunWithOk(run);
     std::vector<std::string> copy;
     int copied = 0;
@@ -71,7 +74,7 @@ TEST(ExtractionRun, StripRectanglesOfCopyAndExpansion) {
               expected.size() + 1);  // and the start-up caption of Label1
     auto shown = Only(run.Rec(), {"Cursor -11", "Caption Label1 One", "Enabled", "Rectangle", "Brush"});
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(testsupport::ReadFile(run.Temp("part2.txt")).size(), 3000u);
+    EXPECT_EQ(testsupport::ReadFile(run.Private("part2.txt")).size(), 3000u);
 }
 
 TEST(ExtractionRun, TinyBlobsDrawFarPastTheStrip) {
@@ -102,8 +105,8 @@ TEST(ExtractionRun, CopiesBothBlobsExactly) {
         run.Create();
         run.Rec().OnWait(1, Action::Click("Button1"));
         run.Rec().OnMessageBox("Error during launching", IDOK, {Action::Call([&] {
-            EXPECT_EQ(testsupport::ReadFile(run.Temp("oxa.dat")), blob1);
-            EXPECT_EQ(testsupport::ReadFile(run.Temp("zdata1.dsk")), blob2);
+            EXPECT_EQ(testsupport::ReadFile(run.Private("oxa.dat")), blob1);
+            EXPECT_EQ(testsupport::ReadFile(run.Private("zdata1.dsk")), blob2);
         })});
         run.RunToEnd();
         EXPECT_EQ(run.Rec().Lines("MessageBox Error during launching").size(), 1u);
@@ -130,6 +133,9 @@ TEST(ExtractionRun, CopyFailureIsReportedAndTheExpansionStillTried) {
         t[10] = c.size2;
         StubRun run;
         run.WriteStub(MakeStubFile(FromString("IMG"), t, archive, FromString("DATA")));
+        // The seal check would stop such a file before the copy; this is
+        // the copy step's own handling.
+        run.State().SealOf = [](TStream&) { return payload::SealState::Absent; };
         RunWithOk(run);
         auto boxes = run.Rec().Lines("MessageBox ");
         ASSERT_GE(boxes.size(), 2u);
@@ -142,38 +148,40 @@ TEST(ExtractionRun, CopyFailureIsReportedAndTheExpansionStillTried) {
                                 "protected.|Setup|48");
         }
         EXPECT_EQ(boxes.size(), 2u);
-        EXPECT_FALSE(Exists(run.Temp("oxa.dat")));
+        EXPECT_TRUE(run.SharedHoldsOnly({}));
+        EXPECT_EQ(run.State().ExitStatus, exit_status::Error);
     }
 }
 
-TEST(ExtractionRun, ExpansionFailureShowsTextFiveAndDeletesTheTemporaryFiles) {
+TEST(ExtractionRun, ExpansionFailureShowsTextFiveAndRemovesThePrivateFolder) {
     payload::ConfigTexts t = ExampleTexts();
     t[5] = "Cannot expand.";
     StubRun run;
     // Blob 1 is no archive.
     run.WriteStub(MakeStubFile(FromString("IMG"), t, Bytes(100, 'x'), FromString("DATA")));
-    for (const char* name : {"oxa3.bmp", "setup.inf", "oxa_s32.exe", "oxasetup.bat", "other.txt"})
-        testsupport::WriteFile(run.Temp(name), std::string("old"));
+    // Names of the run planted in the shared directory are never touched.
+    const std::vector<std::string> planted = {"oxa3.bmp", "setup.inf", "oxa_s32.exe", "oxasetup.bat", "zdata1.dsk"};
+    for (const auto& name : planted) testsupport::WriteFile(run.Temp(name), std::string("old"));
     run.Create();
     run.Rec().OnWait(1, Action::Click("Button1"));
+    std::string folder;
     run.Rec().OnMessageBox("Cannot expand.", IDOK, {Action::Call([&] {
         // The box shows before the deletion, with the arrow cursor back.
         EXPECT_EQ(run.Rec().Cursor(), crDefault);
-        EXPECT_TRUE(Exists(run.Temp("zdata1.dsk")));
+        folder = run.State().PrivateFolder;
+        EXPECT_TRUE(Exists(run.Private("zdata1.dsk")));
     })});
     run.RunToEnd();
     EXPECT_EQ(run.Rec().Lines("MessageBox "), (std::vector<std::string>{"MessageBox Cannot expand.|Setup|48"}));
-    for (const char* gone : {"zdata1.dsk", "oxa3.bmp", "setup.inf", "oxa_s32.exe", "oxa.dat"}) {
-        SCOPED_TRACE(gone);
-        EXPECT_FALSE(Exists(run.Temp(gone)));
-    }
-    // Only Cancel removes oxasetup.bat; files of other names stay.
-    EXPECT_TRUE(Exists(run.Temp("oxasetup.bat")));
-    EXPECT_TRUE(Exists(run.Temp("other.txt")));
+    ASSERT_FALSE(folder.empty());
+    EXPECT_FALSE(Exists(folder));
+    EXPECT_TRUE(run.SharedHoldsOnly(planted));
+    for (const auto& name : planted) EXPECT_EQ(testsupport::ReadFile(run.Temp(name)), FromString("old"));
     auto tail = Only(run.Rec(), {"Close", "Terminate"});
     EXPECT_EQ(tail, (std::vector<std::string>{"Close Form1", "Terminate"}));
     // No full strip, no launch.
     EXPECT_TRUE(run.Rec().Lines("Rectangle 23 45 303 60").empty());
+    EXPECT_EQ(run.State().ExitStatus, exit_status::Error);
 }
 
 TEST(ExtractionRun, FailedFirstExpansionIsTriedOnceMore) {
@@ -194,9 +202,9 @@ TEST(ExtractionRun, FailedFirstExpansionIsTriedOnceMore) {
     run.Rec().RecordMessageProcessing(false);
     run.Rec().OnWait(1, Action::Click("Button1"));
     bool spoiled = false, restored = false;
-    const std::string oxa = run.Temp("oxa.dat");
+    run.State().Keep = true;
     auto poke = [&](uint8_t delta) {
-        int fd = ::open(oxa.c_str(), O_RDWR);
+        int fd = ::open(run.Private("oxa.dat").c_str(), O_RDWR);
         ASSERT_GE(fd, 0);
         const off_t at = static_cast<off_t>(archive.size()) - 10;
         uint8_t v = 0;
@@ -219,7 +227,7 @@ TEST(ExtractionRun, FailedFirstExpansionIsTriedOnceMore) {
     run.RunToEnd();
     EXPECT_TRUE(spoiled);
     EXPECT_TRUE(restored);
-    EXPECT_EQ(testsupport::ReadFile(run.Temp("b.txt")), b);
+    EXPECT_EQ(testsupport::ReadFile(run.Private("b.txt")), b);
     // Succeeded: no ConfigText 5 box, the full strip, then the launch error.
     EXPECT_EQ(run.Rec().Lines("MessageBox "),
               (std::vector<std::string>{"MessageBox Error during launching oxa_s??.exe! Error-Code:_2|Setup|48"}));
@@ -263,12 +271,64 @@ TEST(ExtractionRun, BlobEndingExactlyAtTheFileEndStops) {
     StubRun run;
     const Bytes file = MakeStubFile(FromString("IMG"), t, archive, data);
     run.WriteStub(file);
+    run.State().SealOf = [](TStream&) { return payload::SealState::Absent; };
     run.Create();
     run.Rec().OnWait(1, Action::Click("Button1"));
     run.Rec().OnMessageBox("Error during launching", IDOK, {Action::Call([&] {
-        EXPECT_EQ(testsupport::ReadFile(run.Temp("zdata1.dsk")), Bytes(file.end() - 8, file.end()));
+        EXPECT_EQ(testsupport::ReadFile(run.Private("zdata1.dsk")), Bytes(file.end() - 8, file.end()));
     })});
     run.RunToEnd();
     EXPECT_EQ(run.Rec().Lines("MessageBox "),
               (std::vector<std::string>{"MessageBox Error during launching oxa_s??.exe! Error-Code:_2|Setup|48"}));
+}
+
+TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
+    // Each ends with one box and exit status 1, starts nothing and leaves
+    // nothing behind.
+    const std::string fileFive = "MessageBox Error decompressing temporary files. C:\\temp full or some files write "
+                                 "protected.|Setup|48";
+    struct Case {
+        const char* what;
+        std::function<void(StubRun&)> arrange;
+        std::vector<FileEntry> entries;
+        std::string box;
+    } cases[] = {
+        {"a broken seal", [](StubRun& r) { r.State().SealOf = [](TStream&) { return payload::SealState::Broken; }; },
+         {}, "MessageBox File corrupted! Try download again!|Invalid file|0"},
+        {"no room for both blobs", [](StubRun& r) { r.State().FreeSpaceOf = [](const ShortString&) { return int64_t{100}; }; },
+         {}, fileFive},
+        {"a temporary directory too long for its paths",
+         [](StubRun& r) {
+             std::string deep = r.TempDir();
+             while (deep.size() < 236) {
+                 const std::size_t n = std::min<std::size_t>(236 - deep.size(), 60);
+                 deep.push_back('/');
+                 deep.append(n, 'd');
+                 ::mkdir(deep.c_str(), 0700);
+             }
+             r.State().TempBase = ShortString(deep);
+         },
+         {}, fileFive},
+        {"an entry that cannot be created", nullptr,
+         {{"clash", FromString("a file")}, {"clash\\inner.txt", FromString("under a file")}}, fileFive},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StubRun run;
+        auto entries = c.entries;
+        entries.push_back({"oxa_s32.exe", SetupScript("oxa_s32.exe", run.Log())});
+        run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(), MakeArchive(entries, 0), Bytes(3000, 'd')));
+        run.Create();
+        if (c.arrange) c.arrange(run);
+        run.Rec().OnWait(1, Action::Click("Button1"));
+        run.RunToEnd();
+        EXPECT_EQ(run.Rec().Lines("MessageBox "), (std::vector<std::string>{c.box}));
+        EXPECT_EQ(run.State().ExitStatus, exit_status::Error);
+        EXPECT_FALSE(run.State().Launched);
+        EXPECT_FALSE(Exists(run.Log()));
+        EXPECT_TRUE(run.State().PrivateFolder.empty());
+        if (std::string(c.what).find("too long") == std::string::npos) {
+            EXPECT_TRUE(run.SharedHoldsOnly({}));
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 
 #include "tests/stub/stub_fixture.h"
 
@@ -54,12 +55,9 @@ TEST(SetupLaunch, ChoosesTheProgramToStart) {
         EXPECT_EQ(ReadText(run.Log()), c.ran);
         std::vector<std::string> boxes = run.Rec().Lines("MessageBox ");
         EXPECT_EQ(boxes, c.boxes);
-        // Clean-up after the launch, whatever it gave: the deletion list and,
-        // with the window, the archive.
-        for (const char* gone : {"oxa_s32.exe", "oxa_s16.exe", "zdata1.dsk", "oxa.txt", "oxa.dat"}) {
-            SCOPED_TRACE(gone);
-            EXPECT_FALSE(Exists(run.Temp(gone)));
-        }
+        // Clean-up after the launch, whatever it gave: the private folder
+        // goes whole.
+        EXPECT_TRUE(run.SharedHoldsOnly({}));
         // Arrow cursor before the launch; the application terminates once.
         EXPECT_EQ(run.Rec().Lines("Cursor").back(), "Cursor 0");
         EXPECT_EQ(run.Rec().Lines("Terminate").size(), 1u);
@@ -76,7 +74,8 @@ TEST(SetupLaunch, ProgramThatCannotStartGivesItsCode) {
     run.Rec().OnWait(1, Action::Click("Button1"));
     run.RunToEnd();
     EXPECT_EQ(run.Rec().Lines("MessageBox "), (std::vector<std::string>{std::string(kLaunchError) + "11|Setup|48"}));
-    EXPECT_FALSE(Exists(run.Temp("oxa_s32.exe")));
+    EXPECT_TRUE(run.SharedHoldsOnly({}));
+    EXPECT_EQ(run.State().ExitStatus, exit_status::Error);
 }
 
 TEST(SetupLaunch, WaitsForTheProgramAndDeletesOnlyAfterIt) {
@@ -95,7 +94,7 @@ TEST(SetupLaunch, WaitsForTheProgramAndDeletesOnlyAfterIt) {
     run.Rec().OnWait(1, Action::Click("Button1"));
     run.RunToEnd();
     EXPECT_EQ(ReadText(run.Log()), "files-present\noxa_s32.exe ran\n");
-    EXPECT_FALSE(Exists(run.Temp("oxa.txt")));
+    EXPECT_TRUE(run.SharedHoldsOnly({}));
     EXPECT_TRUE(run.Rec().Lines("Hide").size() == 1u);  // only Run's own
 }
 
@@ -123,8 +122,7 @@ TEST(SetupLaunch, CloseBoxWhileTheProgramRunsHidesAndGoesOnWaiting) {
     run.RunToEnd();
     ASSERT_TRUE(closed);
     EXPECT_EQ(ReadText(run.Log()), "files-present\noxa_s32.exe ran\n");
-    EXPECT_FALSE(Exists(run.Temp("oxa.txt")));
-    EXPECT_FALSE(Exists(run.Temp("oxa_s32.exe")));
+    EXPECT_TRUE(run.SharedHoldsOnly({}));
     EXPECT_GE(run.Rec().Lines("Hide Form1").size(), 1u);
 }
 
@@ -132,26 +130,103 @@ TEST(SetupLaunch, CloseBoxAndCancelBeforeTheRun) {
     struct Case {
         const char* what;
         Action action;
-        bool batGone;
     } cases[] = {
-        {"close box", Action::CloseBox(), false},
-        {"Cancel", Action::Click("Button2"), true},
-        {"Cancel by its letter", Action::PressKey('c'), true},
+        {"close box", Action::CloseBox()},
+        {"Cancel", Action::Click("Button2")},
+        {"Cancel by its letter", Action::PressKey('c')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StubRun run;
         run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(), MakeArchive({}, 0), FromString("DATA")));
-        for (const char* name : {"oxasetup.bat", "oxa.dat", "zdata1.dsk"})
-            testsupport::WriteFile(run.Temp(name), std::string("old"));
+        // No run, no private folder: what others left in the shared
+        // directory under the run's names stays as it is.
+        const std::vector<std::string> planted = {"oxasetup.bat", "oxa.dat", "zdata1.dsk"};
+        for (const auto& name : planted) testsupport::WriteFile(run.Temp(name), std::string("old"));
         run.Create();
         run.Rec().OnWait(1, c.action);
         run.RunToEnd();
-        EXPECT_EQ(Exists(run.Temp("oxasetup.bat")), !c.batGone);
-        EXPECT_FALSE(Exists(run.Temp("oxa.dat")));     // FormDestroy
-        EXPECT_TRUE(Exists(run.Temp("zdata1.dsk")));   // no run, no deletion list
+        EXPECT_TRUE(run.SharedHoldsOnly(planted));
         EXPECT_TRUE(run.Rec().Lines("Cursor").empty());
         EXPECT_EQ(run.Rec().Lines("Terminate").size(), 1u);
+        EXPECT_EQ(run.State().ExitStatus, exit_status::Cancelled);
+    }
+}
+
+TEST(SetupLaunch, ProgramGetsItsFolderArgumentsAndStatus) {
+    StubRun run;
+    // The program reports its arguments, working directory and environment,
+    // then ends with status 7.
+    const std::string report = "for a in \"$@\"; do echo \"arg [$a]\"; done >> '" + run.Log() +
+                               "'\necho \"pwd $(pwd)\" >> '" + run.Log() + "'\necho \"tmp $TMP $TEMP\" >> '" +
+                               run.Log() + "'\necho \"caller $USER_PWD\" >> '" + run.Log() +
+                               "'\n[ -e sub/deeper/f.txt ] && echo \"subfolder ok\" >> '" + run.Log() + "'\n";
+    run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(),
+                               MakeArchive({{"sub\\deeper\\f.txt", FromString("x")},
+                                            {"oxa_s32.exe", SetupScript("oxa_s32.exe", run.Log(), report + "exit 7\n")}},
+                                           2),
+                               FromString("DATA")));
+    run.State().SetupArguments = {"two words", "$HOME", "", "; rm -rf /"};
+    run.State().CallerDirectory = "/caller/dir";
+    run.Create();
+    run.Rec().OnWait(1, Action::Click("Button1"));
+    std::string folder;
+    run.Rec().OnProcessMessages(3, Action::Call([&] { folder = run.State().PrivateFolder; }));
+    run.RunToEnd();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(ReadText(run.Log()), "arg [two words]\narg [$HOME]\narg []\narg [; rm -rf /]\npwd " + folder +
+                                       "\ntmp " + folder + " " + folder + "\ncaller /caller/dir\nsubfolder ok\n");
+    EXPECT_EQ(run.State().ExitStatus, 7);
+    EXPECT_TRUE(run.State().Launched);
+    EXPECT_FALSE(Exists(folder));
+    EXPECT_TRUE(run.SharedHoldsOnly({}));
+}
+
+TEST(SetupLaunch, CloseRequestBeforeTheLaunchStartsNothing) {
+    // Closed at the first pass of the copy, in the middle of the expansion,
+    // and during the pause: nothing is started, the folder goes.
+    struct Case {
+        const char* what;
+        std::function<bool(StubRun&)> when;
+    } cases[] = {
+        {"copy", [](StubRun& r) { return r.State().Blob1Copied > 0 && r.State().Blob2Copied == 0; }},
+        {"expansion", [](StubRun& r) { return r.State().Blob2Copied > 0 && r.State().Blob1Copied == 24000; }},
+        {"pause", [](StubRun& r) { return r.Rec().Lines("Rectangle 23 45 303 60").size() == 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StubRun run;
+        Bytes big;
+        for (int k = 0; k < 3000; ++k) big.insert(big.end(), 10, static_cast<uint8_t>('a' + k % 26));
+        run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(),
+                                   MakeArchive({{"a.txt", big}, {"b.txt", big},
+                                                {"oxa_s32.exe", SetupScript("oxa_s32.exe", run.Log())}},
+                                               1),
+                                   Bytes(5000, 'd')));
+        run.State().SkipPause = false;
+        run.Create();
+        run.Rec().RecordMessageProcessing(false);
+        run.Rec().OnWait(1, Action::Click("Button1"));
+        bool closed = false;
+        std::string folder;
+        for (int n = 2; n < 3000; ++n)
+            run.Rec().OnProcessMessages(n, Action::Call([&] {
+                if (!closed && c.when(run)) {
+                    closed = true;
+                    folder = run.State().PrivateFolder;
+                    run.Form().CloseRequest();
+                }
+            }));
+        const auto t0 = std::chrono::steady_clock::now();
+        run.RunToEnd();
+        ASSERT_TRUE(closed);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.5);
+        EXPECT_EQ(ReadText(run.Log()), "");
+        EXPECT_FALSE(run.State().Launched);
+        EXPECT_EQ(run.State().ExitStatus, exit_status::Cancelled);
+        EXPECT_TRUE(run.Rec().Lines("MessageBox").empty());
+        EXPECT_FALSE(Exists(folder));
+        EXPECT_TRUE(run.SharedHoldsOnly({}));
     }
 }
 

@@ -28,10 +28,12 @@ Bytes SmallStub() {
 TEST(StartUp, ShowsTheConfiguredTextsThenCancelEnds) {
     StubRun run;
     run.WriteStub(SmallStub());
+    // Planted in the shared directory: Cancel leaves it alone.
     testsupport::WriteFile(run.Temp("oxasetup.bat"), std::string("x"));
     run.Create();
-    EXPECT_EQ(run.State().TempDir, run.TempDir());
-    EXPECT_EQ(run.Form().c.TargetPath(), run.TempDir() + "\\");
+    // The private folder is made by the run, not before.
+    EXPECT_EQ(run.State().TempBase, run.TempDir());
+    EXPECT_TRUE(run.State().TempDir.empty());
     EXPECT_EQ(run.State().BlobStart, 5 + static_cast<int32_t>(payload::EncodeTexts(run.State().ConfigText).size()));
     run.Rec().OnWait(1, Action::Click("Button2"));
     run.RunToEnd();
@@ -39,7 +41,8 @@ TEST(StartUp, ShowsTheConfiguredTextsThenCancelEnds) {
               (std::vector<std::string>{"Caption Form1 PreSetup", "Caption Button1 O&k", "Caption Button2 Abbr",
                                         "Caption Form1 My Setup", "Caption Label1 Prepares files.",
                                         "Caption Button2 &Quit", "Show Form1", "Terminate", "Hide Form1"}));
-    EXPECT_FALSE(Exists(run.Temp("oxasetup.bat")));
+    EXPECT_TRUE(Exists(run.Temp("oxasetup.bat")));
+    EXPECT_EQ(run.State().ExitStatus, exit_status::Cancelled);
     EXPECT_TRUE(Only(run.Rec(), {"MessageBox", "Cursor", "Rectangle"}).empty());
 }
 
@@ -91,8 +94,9 @@ TEST(StartUp, InvalidPayloadEndsWithoutAWindow) {
         EXPECT_TRUE(run.Rec().Lines("Show").empty());
         EXPECT_TRUE(run.Rec().Lines("MessageBox ").empty());
         EXPECT_EQ(run.Rec().Lines("Terminate").size(), 1u);
-        // Even this way out passes through FormDestroy.
-        EXPECT_FALSE(Exists(run.Temp("oxa.dat")));
+        EXPECT_EQ(run.State().ExitStatus, exit_status::Error);
+        // Nothing of the shared directory is touched.
+        EXPECT_TRUE(Exists(run.Temp("oxa.dat")));
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "archive/archive_writer.h"
 #include "archive/stowix.h"
 #include "platform/rtl/streams.h"
@@ -52,6 +55,15 @@ StubRun::StubRun() {
                                           HostToDosPath(dir_ / "stub.exe"));
     state_->Offers32BitInterface = [] { return true; };
     state_->SkipPause = true;
+}
+
+bool StubRun::SharedHoldsOnly(const std::vector<std::string>& planted) const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(tempDir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> want = planted;
+    std::sort(want.begin(), want.end());
+    return names == want;
 }
 
 void StubRun::WriteStub(const Bytes& file) { testsupport::WriteFile(dir_ / "stub.exe", file); }

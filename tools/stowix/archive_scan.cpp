@@ -7,6 +7,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "tools/stowix/command_line.h"
+#include "tools/stowix/shown_text.h"
 
 ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) {
     ArchiveScan scan;
@@ -18,17 +19,20 @@ ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) 
     } catch (const Exception& e) {
         throw Exception(archiveName + ": " + e.Message());
     }
-    int32_t runningTotal = 0;
+    // 64 bits: the walk ends once the total is reached, and a sum that
+    // wrapped would let a few bytes of headers declare gigabytes without end.
+    int64_t runningTotal = 0;
     TEntryHeader h;
     ShortString name;
     bool complete = false;
     for (;;) {
+        const int64_t headerOffset = s.Position();
         if (!c.ReadEntryHeader(s, h, name)) break;
         if (runningTotal >= scan.Header.TotalSize) {
             complete = true;
             break;
         }
-        ScannedEntry e{h, name, s.Position()};
+        ScannedEntry e{h, name, headerOffset, s.Position()};
         const int64_t stored = h.CompressedSize > 0 ? h.CompressedSize : 0;
         if (h.CompressedSize < 0 || h.ExpandedSize < 0)
             throw Exception(archiveName + ": damaged entry header of \"" + DisplayName(name) + "\" (negative size)");
@@ -38,7 +42,8 @@ ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) 
                             " are left");
         scan.Entries.push_back(e);
         scan.CompressedTotal += stored;
-        runningTotal = static_cast<int32_t>(static_cast<uint32_t>(runningTotal) + static_cast<uint32_t>(h.ExpandedSize));
+        scan.ExpandedTotal += h.ExpandedSize;
+        runningTotal += h.ExpandedSize;
         s.Seek(stored, TSeekOrigin::soCurrent);
     }
     if (!complete && runningTotal < scan.Header.TotalSize)
@@ -76,11 +81,41 @@ std::string DosDateText(int32_t dosDateTime) {
     return buf;
 }
 
-std::string DisplayName(const ShortString& stored) {
-    std::string s = stored.str();
-    for (char& ch : s)
-        if (ch == '\\') ch = '/';
-    return s;
+std::string DisplayName(const ShortString& stored) { return ShownName(stored); }
+
+namespace {
+// Counts what passes on to the destination.
+class CountingStream : public TStream {
+public:
+    explicit CountingStream(TStream& to) : to_(to) {}
+    int32_t Read(void*, int32_t) override { return 0; }
+    int32_t Write(const void* buffer, int32_t count) override {
+        const int32_t n = to_.Write(buffer, count);
+        if (n > 0) count_ += n;
+        return n;
+    }
+    int64_t Seek(int64_t, TSeekOrigin) override { return count_; }
+    int64_t Size() override { return count_; }
+
+private:
+    TStream& to_;
+    int64_t count_ = 0;
+};
+}  // namespace
+
+void ExpandEntry(TStowix& c, TStream& archive, const ArchiveScan& scan, const ScannedEntry& e, TStream& dest) {
+    const TEntryHeader& h = e.Header;
+    archive.SetPosition(e.DataOffset);
+    CountingStream counted(dest);
+    c.ExpandStream(counted, archive, h.CompressedSize, h.ExpandedSize, h.Checksum, h.Method, scan.CompressID,
+                   h.Locked);
+    CheckExpandedSize(counted.Size(), h);
+}
+
+void CheckExpandedSize(int64_t written, const TEntryHeader& h) {
+    if (written != h.ExpandedSize)
+        throw Exception("expanded to " + std::to_string(written) + " bytes instead of " +
+                        std::to_string(h.ExpandedSize));
 }
 
 ShortString StoredName(std::string typed) {

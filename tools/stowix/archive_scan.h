@@ -19,6 +19,7 @@ class TStream;
 struct ScannedEntry {
     TEntryHeader Header;
     ShortString Name;
+    int64_t HeaderOffset = 0;
     int64_t DataOffset = 0;
 };
 
@@ -27,6 +28,7 @@ struct ArchiveScan {
     ShortString CompressID;
     std::vector<ScannedEntry> Entries;
     int64_t CompressedTotal = 0;  // of the entries walked
+    int64_t ExpandedTotal = 0;
 };
 
 // Reads from the stream's position. archiveName is used in messages.
@@ -38,7 +40,15 @@ std::string LockLabel(int32_t locked);
 // "RHSVDA" letters of the attributes, "-" for each bit that is clear.
 std::string AttributeLetters(uint16_t attributes);
 std::string DosDateText(int32_t dosDateTime);
-// A stored name as the user types it ("\" shown as "/").
+// A stored name as the user types it ("\" shown as "/"), control bytes
+// escaped (shown_text.h).
 std::string DisplayName(const ShortString& stored);
 // A name typed by the user, as it is stored.
 ShortString StoredName(std::string typed);
+
+// Expands one walked entry into dest and checks it: the component's checks
+// of sum and key, then that exactly ExpandedSize bytes came out (a stored,
+// run-length or custom entry cut short, or a method nobody knows, yields
+// fewer). Failures raise with the component's message or the size's.
+void ExpandEntry(TStowix& c, TStream& archive, const ArchiveScan& scan, const ScannedEntry& e, TStream& dest);
+void CheckExpandedSize(int64_t written, const TEntryHeader& h);

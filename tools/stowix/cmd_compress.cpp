@@ -15,13 +15,14 @@ const char kUsage[] =
     "  -k, --key KEY        scramble the coded bytes with this 32-bit key\n"
     "      --no-limit       allow the output to grow past the input; without it\n"
     "                       such an input fails with \"Could not compress data\"\n"
-    "  -v, --verbose        report sizes and the byte sum on standard error\n";
+    "  -v, --verbose        report sizes and the byte sum on standard error\n"
+    "  -q, --quiet          no progress bar\n";
 }
 
 int CmdCompress(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args, {{"-m", "--method", true}, {"-k", "--key", true}, {"", "--no-limit", false},
-                          {"-v", "--verbose", false}});
+    CommandLine cl(args, WithVerbosity({{"-m", "--method", true}, {"-k", "--key", true}, {"", "--no-limit", false}}));
+    const Verbosity verbosity = VerbosityOf(cl);
     if (!cl.Value("-m")) throw UsageError("-m METHOD is required");
     if (cl.Positionals().size() > 2) throw UsageError("too many arguments");
     StreamCodingJob job;
@@ -31,8 +32,9 @@ int CmdCompress(const Args& args) {
     job.NoLimit = cl.Has("--no-limit");
     if (cl.Positionals().size() > 0) job.In = cl.Positionals()[0];
     if (cl.Positionals().size() > 1) job.Out = cl.Positionals()[1];
+    job.Quiet = verbosity == Verbosity::Quiet;
     StreamCodingResult r = RunStreamCoding(job);
-    if (cl.Has("-v"))
+    if (verbosity == Verbosity::Verbose)
         std::fprintf(stderr, "stowix: %lld bytes in, byte sum %u\n", static_cast<long long>(r.BytesIn),
                      static_cast<unsigned>(r.Checksum));
     return 0;

@@ -2,6 +2,8 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -12,20 +14,26 @@
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/output_file.h"
+#include "tools/stowix/piped_archive.h"
 #include "tools/stowix/progress_bar.h"
+#include "tools/stowix/shown_text.h"
+#include "tools/stowix/tool_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 const char kUsage[] =
-    "usage: stowix create [-m none|rle|lzh|lh5] [-k KEY] [-C DIR] [-j N] ARCHIVE PATH...\n"
+    "usage: stowix create [-m none|rle|lzh|lh5] [-k KEY] [-C DIR] [-j N] [-v|-q] ARCHIVE PATH...\n"
     "\n"
     "Makes an archive of files; folders are walked recursively (in name order).\n"
-    "Each file is stored under the path given for it, relative and with \"\\\"\n"
-    "between folders (\"..\" is refused, a leading \"/\" dropped), at most 255\n"
-    "bytes long. The format holds files only: empty folders, links and other\n"
-    "special files are left out. A file that a method cannot make smaller is\n"
-    "stored as it is. Empty files go first, as readers stop at the total size.\n"
+    "ARCHIVE \"-\" writes the archive to standard output. Each file is stored\n"
+    "under the path given for it, relative and with \"\\\" between folders (\"..\"\n"
+    "is refused, a leading \"/\" dropped), at most 255 bytes long; a name with\n"
+    "\"\\\" or \":\" cannot be stored. The format holds files only: empty folders,\n"
+    "links and other special files are left out. A file that a method cannot\n"
+    "make smaller is stored as it is. Empty files go first, as readers stop at\n"
+    "the total size. A file that cannot be stored is reported and the others\n"
+    "are still stored; the exit status is 1 then.\n"
     "\n"
     "  -m, --method METHOD  none, rle, lzh (the default) or lh5\n"
     "  -k, --key KEY        lock and scramble every coded entry with this\n"
@@ -33,7 +41,9 @@ const char kUsage[] =
     "  -C, --directory DIR  read the PATHs inside DIR (ARCHIVE stays where it\n"
     "                       is given)\n"
     "  -j, --jobs N         code files on N threads (default: one per core);\n"
-    "                       the archive is the same whatever N\n";
+    "                       the archive is the same whatever N\n"
+    "  -v, --verbose        a line for each file: method, sizes, ratio, name\n"
+    "  -q, --quiet          print nothing but errors\n";
 
 struct Source {
     std::string Host;
@@ -43,64 +53,89 @@ struct Source {
 
 std::string Join(const std::string& a, const std::string& b) { return a.empty() ? b : a + "\\" + b; }
 
-// The stored form of a path as typed: relative, "\" between its parts.
-std::string StoredFormOf(const std::string& typed) {
-    std::string stored;
-    std::size_t start = 0;
-    while (start <= typed.size()) {
-        std::size_t end = typed.find('/', start);
-        if (end == std::string::npos) end = typed.size();
-        std::string part = typed.substr(start, end - start);
-        if (part == "..")
-            throw Exception("cannot store \"" + typed + "\": a stored name may not contain \"..\" (run stowix from a folder above it)");
-        if (!part.empty() && part != ".") stored = Join(stored, part);
-        start = end + 1;
-    }
-    return stored;
+// Why a part of a host path cannot be a part of a stored name, or empty.
+std::string PartProblem(const std::string& part) {
+    if (part == "..") return "a stored name may not contain \"..\" (run stowix from a folder above it)";
+    if (part.find('\\') != std::string::npos) return "a name with \"\\\" cannot be stored (it would become a folder)";
+    if (part.find(':') != std::string::npos) return "a name with \":\" cannot be stored (it would read as a drive)";
+    return {};
 }
 
 class Collector {
 public:
-    explicit Collector(const std::string& archive) {
+    Collector(const std::string& archive, std::function<void(const std::string&)> refuse)
+        : refuse_(std::move(refuse)) {
         std::error_code ec;
-        archive_ = fs::weakly_canonical(archive, ec);
+        if (archive != "-") archive_ = fs::weakly_canonical(archive, ec);
     }
 
     void AddPath(const std::string& typed, const std::string& baseDir) {
         fs::path host = baseDir.empty() ? fs::path(typed) : fs::path(baseDir) / typed;
+        // The stored form of the path as typed: relative, "\" between parts.
+        std::string stored;
+        std::size_t start = 0;
+        while (start <= typed.size()) {
+            std::size_t end = typed.find('/', start);
+            if (end == std::string::npos) end = typed.size();
+            const std::string part = typed.substr(start, end - start);
+            if (std::string why = PartProblem(part); !why.empty()) return Refuse(host, why);
+            if (!part.empty() && part != ".") stored = Join(stored, part);
+            start = end + 1;
+        }
         std::error_code ec;
         fs::file_status st = fs::status(host, ec);
-        if (ec || !fs::exists(st)) throw Exception("cannot read \"" + host.string() + "\": no such file or folder");
-        Visit(host, StoredFormOf(typed), st);
+        if (ec || !fs::exists(st)) return Refuse(host, "no such file or folder");
+        Visit(host, stored, st);
     }
 
     std::vector<Source> Files;
 
 private:
+    void Refuse(const fs::path& host, const std::string& why) {
+        refuse_("cannot store \"" + Shown(host.string()) + "\": " + why);
+    }
+
     void Visit(const fs::path& host, const std::string& stored, fs::file_status st) {
         std::error_code ec;
         if (fs::is_directory(st)) {
             std::vector<fs::path> children;
             for (fs::directory_iterator it(host, ec), end; !ec && it != end; it.increment(ec))
                 children.push_back(it->path());
-            if (ec) throw Exception("cannot read the folder \"" + host.string() + "\": " + ec.message());
+            if (ec) return Refuse(host, "cannot read the folder: " + ec.message());
             std::sort(children.begin(), children.end());
-            for (const auto& child : children)
-                Visit(child, Join(stored, child.filename().string()), fs::symlink_status(child, ec));
+            for (const auto& child : children) {
+                const std::string part = child.filename().string();
+                if (std::string why = PartProblem(part); !why.empty()) {
+                    Refuse(child, why);
+                    continue;
+                }
+                Visit(child, Join(stored, part), fs::symlink_status(child, ec));
+            }
             return;
         }
         if (!fs::is_regular_file(st)) {
-            std::fprintf(stderr, "stowix: left out \"%s\": not a regular file or folder\n", host.c_str());
+            const char* kind = fs::is_symlink(st)      ? "a symbolic link"
+                               : fs::is_fifo(st)       ? "a named pipe"
+                               : fs::is_socket(st)     ? "a socket"
+                               : fs::is_block_file(st) || fs::is_character_file(st) ? "a device"
+                                                                                    : "not a regular file";
+            std::fprintf(stderr, "stowix: left out \"%s\": %s (the archive holds files and folders only)\n",
+                         Shown(host.string()).c_str(), kind);
             return;
         }
         if (!archive_.empty() && fs::weakly_canonical(host, ec) == archive_) return;
-        if (stored.empty()) throw Exception("cannot store \"" + host.string() + "\": it has no name");
+        if (stored.empty()) return Refuse(host, "it has no name");
         if (stored.size() > ShortString::MaxLength)
-            throw Exception("cannot store \"" + host.string() + "\": its stored name has " +
-                            std::to_string(stored.size()) + " bytes, at most 255 fit");
-        Files.push_back({host.string(), stored, static_cast<int64_t>(fs::file_size(host, ec))});
+            return Refuse(host, "its stored name has " + std::to_string(stored.size()) + " bytes, at most 255 fit");
+        // Opened once now, so that a file nobody may read is one line here
+        // and not a hole in the archive later.
+        if (std::string why = ReadProblem(host.string()); !why.empty()) return Refuse(host, why);
+        const auto size = static_cast<int64_t>(fs::file_size(host, ec));
+        if (ec) return Refuse(host, ec.message());
+        Files.push_back({host.string(), stored, size});
     }
 
+    std::function<void(const std::string&)> refuse_;
     fs::path archive_;
 };
 
@@ -109,8 +144,11 @@ int Percent(int64_t part, int64_t whole) { return whole > 0 ? static_cast<int>(p
 
 int CmdCreate(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args,
-                   {{"-m", "--method", true}, {"-k", "--key", true}, {"-C", "--directory", true}, {"-j", "--jobs", true}});
+    CommandLine cl(args, WithVerbosity({{"-m", "--method", true},
+                                        {"-k", "--key", true},
+                                        {"-C", "--directory", true},
+                                        {"-j", "--jobs", true}}));
+    const Verbosity verbosity = VerbosityOf(cl);
     if (cl.Positionals().size() < 2) throw UsageError("ARCHIVE and at least one PATH are required");
     uint8_t method = MethodLZH;
     if (auto m = cl.Value("-m")) method = ParseMethod(*m);
@@ -124,9 +162,17 @@ int CmdCreate(const Args& args) {
             throw UsageError("-j needs a number of threads from 1 to 1024, not '" + *j + "'");
     }
     const std::string& archive = cl.Positionals()[0];
-    if (archive == "-") throw UsageError("ARCHIVE must be a file (the archive is finished by seeking back)");
+    const bool toPipe = archive == "-";
+    // With the archive on standard output, everything else goes to standard error.
+    std::FILE* info = toPipe ? stderr : stdout;
+    if (toPipe && StandardOutputIsTerminal())
+        throw UsageError("the archive would go to the terminal; redirect standard output or give a file");
 
-    Collector files(archive);
+    std::size_t refused = 0;
+    Collector files(archive, [&](const std::string& line) {
+        PrintError(line);
+        ++refused;
+    });
     const std::string baseDir = cl.Value("-C").value_or("");
     for (std::size_t i = 1; i < cl.Positionals().size(); ++i) files.AddPath(cl.Positionals()[i], baseDir);
     // A reader stops once the expanded sizes reach the header's total, so an
@@ -135,24 +181,46 @@ int CmdCreate(const Args& args) {
     std::stable_partition(files.Files.begin(), files.Files.end(), [](const Source& s) { return s.Size == 0; });
     int64_t total = 0;
     for (const auto& f : files.Files) total += f.Size;
-    if (total == 0 && !files.Files.empty())
-        throw Exception("every file to store is empty: an archive whose total size is 0 expands to nothing");
+    if (files.Files.empty()) {
+        if (refused) return 1;  // each refusal has had its line
+        throw Exception("nothing to store: the PATHs hold no regular file");
+    }
+    if (total == 0) throw Exception("every file to store is empty: an archive whose total size is 0 expands to nothing");
+    if (total > INT32_MAX)
+        throw Exception("the files hold " + std::to_string(total) + " bytes; an archive holds at most 2147483647");
 
     OutputFile out(archive);
-    TArchiveWriter writer(c, out.Stream(), method);
+    std::optional<TArchiveWriter> writer;
+    std::optional<PipedArchive> piped;
+    if (toPipe)
+        piped.emplace(c, out.Stream(), method, static_cast<int32_t>(total));
+    else
+        writer.emplace(c, out.Stream(), method);
     ProgressBar bar("creating");
+    if (verbosity == Verbosity::Quiet) bar.Disable();
     int64_t done = 0;
     int64_t current = 0;
     if (bar.Enabled())
         c.OnShowProgress = [&](int32_t& p) { bar.Show(p, Percent(done + current * p / 100, total)); };
     std::vector<TWriterEntry> report;
-    if (threads == 1) {
+    if (threads == 1 || piped) {
+        // One thread, and standard output, which takes one entry at a time:
+        // each entry codes with its own progress.
         for (const Source& f : files.Files) {
             current = f.Size;
-            bar.SetLabel(DisplayName(f.Stored));
+            bar.SetLabel(DisplayName(ShortString(f.Stored)));
             bar.Show(0, Percent(done, total));
-            report.push_back(writer.AddFile(f.Host, f.Stored, method));
             done += f.Size;
+            try {
+                report.push_back(piped ? piped->AddFile(f.Host, f.Stored, method)
+                                       : writer->AddFile(f.Host, f.Stored, method));
+            } catch (const EFOpenError& e) {
+                // Raised before the entry's first byte: the archive goes on
+                // without it.
+                bar.Finish();
+                PrintError("cannot store \"" + Shown(f.Host) + "\": " + HostMessage(e));
+                ++refused;
+            }
         }
     } else {
         // Workers show no progress of their own: the bar moves as entries
@@ -162,29 +230,44 @@ int CmdCreate(const Args& args) {
         for (const Source& f : files.Files) jobs.push_back({f.Host, f.Stored});
         TParallelSettings settings;
         settings.Threads = threads;
-        report = AddFilesInParallel(writer, jobs, method, settings, [&](const TWriterEntry& e) {
-            done += e.ExpandedSize;
-            bar.SetLabel(DisplayName(e.Name));
-            bar.Show(100, Percent(done, total));
-        });
+        report = AddFilesInParallel(
+            *writer, jobs, method, settings,
+            [&](const TWriterEntry& e) {
+                done += e.ExpandedSize;
+                bar.SetLabel(DisplayName(e.Name));
+                bar.Show(100, Percent(done, total));
+            },
+            [&](const TFileToAdd& f, const EFOpenError& e) {
+                bar.Finish();
+                PrintError("cannot store \"" + Shown(f.HostPath) + "\": " + HostMessage(e));
+                ++refused;
+            });
     }
-    writer.Finish();
+    if (piped)
+        piped->Finish();
+    else
+        writer->Finish();
     bar.Finish();
     out.Commit();
 
     int64_t stored = 0;
     for (const TWriterEntry& e : report) {
         stored += e.CompressedSize;
+        if (verbosity != Verbosity::Verbose) continue;
         std::string note;
         if (e.StoredInstead) note = "  (stored: " + MethodLabel(e.RequestedMethod) + " could not make it smaller)";
         if (c.Key != 0 && e.Locked <= 0) note += "  (not locked: stored entries carry no lock)";
         std::string ratio = e.ExpandedSize > 0
                                 ? std::to_string(static_cast<int>(100.0 * e.CompressedSize / e.ExpandedSize + 0.5)) + "%"
                                 : "-";
-        std::printf("  %-4s %10d -> %10d %5s  %s%s\n", MethodLabel(e.Method).c_str(), e.ExpandedSize, e.CompressedSize,
-                    ratio.c_str(), DisplayName(e.Name).c_str(), note.c_str());
+        char row[64];
+        std::snprintf(row, sizeof row, "  %-4s %10d -> %10d %5s  ", MethodLabel(e.Method).c_str(), e.ExpandedSize,
+                      e.CompressedSize, ratio.c_str());
+        PrintLine(info, row + DisplayName(e.Name) + note);
     }
-    std::printf("%zu %s, %lld bytes -> %lld in %s\n", report.size(), report.size() == 1 ? "file" : "files",
-                static_cast<long long>(total), static_cast<long long>(stored), archive.c_str());
-    return 0;
+    if (verbosity != Verbosity::Quiet)
+        PrintLine(info, std::to_string(report.size()) + (report.size() == 1 ? " file" : " files") + ", " +
+                            std::to_string(total) + " bytes -> " + std::to_string(stored) + " in " +
+                            (toPipe ? std::string("standard output") : Shown(archive)));
+    return refused ? 1 : 0;
 }

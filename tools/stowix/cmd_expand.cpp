@@ -17,13 +17,15 @@ const char kUsage[] =
     "  -s, --size SIZE      the expanded size (the LZ methods stop there)\n"
     "  -k, --key KEY        the 32-bit key of scrambled data\n"
     "      --scrambled      the coded bytes are scrambled with the key\n"
-    "  -v, --verbose        print the byte sum of the expanded data on standard error\n";
+    "  -v, --verbose        print the byte sum of the expanded data on standard error\n"
+    "  -q, --quiet          no progress bar\n";
 }
 
 int CmdExpand(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args, {{"-m", "--method", true}, {"-s", "--size", true}, {"-k", "--key", true},
-                          {"", "--scrambled", false}, {"-v", "--verbose", false}});
+    CommandLine cl(args, WithVerbosity({{"-m", "--method", true}, {"-s", "--size", true}, {"-k", "--key", true},
+                          {"", "--scrambled", false}}));
+    const Verbosity verbosity = VerbosityOf(cl);
     if (!cl.Value("-m")) throw UsageError("-m METHOD is required");
     StreamCodingJob job;
     job.Mode = cpExpand;
@@ -36,8 +38,9 @@ int CmdExpand(const Args& args) {
     if (cl.Positionals().size() > 2) throw UsageError("too many arguments");
     if (cl.Positionals().size() > 0) job.In = cl.Positionals()[0];
     if (cl.Positionals().size() > 1) job.Out = cl.Positionals()[1];
+    job.Quiet = verbosity == Verbosity::Quiet;
     StreamCodingResult r = RunStreamCoding(job);
-    if (cl.Has("-v"))
+    if (verbosity == Verbosity::Verbose)
         std::fprintf(stderr, "stowix: byte sum %u (0x%08X)\n", static_cast<unsigned>(r.Checksum),
                      static_cast<unsigned>(r.Checksum));
     return 0;

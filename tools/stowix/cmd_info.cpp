@@ -10,8 +10,10 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "stub/payload_layout.h"
+#include "tools/stowix/archive_input.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
+#include "tools/stowix/shown_text.h"
 #include "tools/stowix/stub_texts.h"
 
 namespace {
@@ -20,7 +22,10 @@ const char kUsage[] =
     "\n"
     "Shows a setup stub's trailer, the length of its program image, its ten\n"
     "texts and where its two blobs lie. A damaged stub is named as such, with\n"
-    "what is wrong, and the command fails.\n";
+    "what is wrong, and the command fails. STUB \"-\" reads standard input.\n"
+    "\n"
+    "  -q, --quiet    print nothing; the exit status tells (and an error why)\n"
+    "  -v, --verbose  the same as without it: every field is shown\n";
 
 // A stored text as a quoted UTF-8 line; control bytes are escaped.
 std::string Quoted(const ShortString& t) {
@@ -49,10 +54,13 @@ std::string Quoted(const ShortString& t) {
 
 int CmdInfo(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args, {});
+    CommandLine cl(args, WithVerbosity({}));
+    // -q: the exit status and the error line say whether the stub is sound.
+    if (VerbosityOf(cl) == Verbosity::Quiet) SilenceStandardOutput();
     if (cl.Positionals().size() != 1) throw UsageError("give exactly one STUB file");
     const std::string path = cl.Positionals()[0];
-    TFileStream file(path, TFileStream::fmOpenRead);
+    InputFile in = OpenInputFile(path, "stub");
+    TFileStream& file = *in.Stream;
     const payload::Layout l = payload::ReadLayout(file);
 
     std::printf("stub:        %s (%lld bytes)\n", path.c_str(), static_cast<long long>(l.FileLength));

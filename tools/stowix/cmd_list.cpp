@@ -1,43 +1,61 @@
 #include <cstdio>
 
 #include "platform/rtl/streams.h"
+#include "tools/stowix/archive_input.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
+#include "tools/stowix/shown_text.h"
 
 namespace {
 const char kUsage[] =
-    "usage: stowix list ARCHIVE\n"
+    "usage: stowix list [-v|-q] ARCHIVE\n"
     "\n"
-    "Shows every entry of an archive: method, expanded and stored size, ratio,\n"
-    "date, attributes (R read-only, H hidden, S system, V volume, D directory,\n"
-    "A archive), checksum and lock (locked: a key is needed; scrambled: the\n"
-    "stored bytes are scrambled with the key too).\n";
+    "Shows every entry of an archive (\"-\": standard input): method, expanded\n"
+    "and stored size, ratio, date, attributes (R read-only, H hidden, S system,\n"
+    "V volume, D directory, A archive), checksum and lock (locked: a key is\n"
+    "needed; scrambled: the stored bytes are scrambled with the key too).\n"
+    "Control characters in names are shown as \\xNN.\n"
+    "\n"
+    "  -v, --verbose  also the archive header and where each entry's data lie\n"
+    "  -q, --quiet    names only, one a line\n";
 }
 
 int CmdList(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args, {});
+    CommandLine cl(args, WithVerbosity({}));
+    const Verbosity verbosity = VerbosityOf(cl);
     if (cl.Positionals().size() != 1) throw UsageError("give exactly one ARCHIVE");
-    const std::string& path = cl.Positionals()[0];
-    TFileStream file(path, TFileStream::fmOpenRead);
+    InputFile in = OpenInputFile(cl.Positionals()[0], "archive");
     TStowix c;
-    ArchiveScan scan = ScanArchive(c, file, path);
+    const ArchiveScan scan = ScanArchive(c, *in.Stream, in.Shown);
 
-    std::printf("%-6s %10s %10s %6s  %-19s  %-6s  %-8s  %-9s  %s\n", "method", "size", "stored", "ratio", "date",
-                "attr", "checksum", "lock", "name");
+    if (verbosity == Verbosity::Quiet) {
+        for (const ScannedEntry& e : scan.Entries) PrintLine(stdout, DisplayName(e.Name));
+        return 0;
+    }
+    const bool verbose = verbosity == Verbosity::Verbose;
+    if (verbose)
+        std::printf("archive: method %s, total size %d, type %u, locked %d\n", Shown(scan.CompressID.view()).c_str(),
+                    scan.Header.TotalSize, scan.Header.ArchiveType, scan.Header.Locked);
+    std::printf("%-6s %10s %10s %6s  %-19s  %-6s  %-8s  %-9s  %s%s\n", "method", "size", "stored", "ratio", "date",
+                "attr", "checksum", "lock", verbose ? "    offset  " : "", "name");
     for (const ScannedEntry& e : scan.Entries) {
         const TEntryHeader& h = e.Header;
         std::string ratio = h.ExpandedSize > 0
                                 ? std::to_string(static_cast<int>(100.0 * h.CompressedSize / h.ExpandedSize + 0.5)) + "%"
                                 : "-";
-        std::printf("%-6s %10d %10d %6s  %-19s  %-6s  %08X  %-9s  %s\n", MethodLabel(h.Method).c_str(), h.ExpandedSize,
-                    h.CompressedSize, ratio.c_str(), DosDateText(h.DateTime).c_str(),
-                    AttributeLetters(h.Attributes).c_str(), static_cast<unsigned>(h.Checksum),
-                    LockLabel(h.Locked).c_str(), DisplayName(e.Name).c_str());
+        char offset[32] = "";
+        if (verbose) std::snprintf(offset, sizeof offset, "%10lld  ", static_cast<long long>(e.DataOffset));
+        char row[160];
+        std::snprintf(row, sizeof row, "%-6s %10d %10d %6s  %-19s  %-6s  %08X  %-9s  %s", MethodLabel(h.Method).c_str(),
+                      h.ExpandedSize, h.CompressedSize, ratio.c_str(), DosDateText(h.DateTime).c_str(),
+                      AttributeLetters(h.Attributes).c_str(), static_cast<unsigned>(h.Checksum),
+                      LockLabel(h.Locked).c_str(), offset);
+        PrintLine(stdout, row + DisplayName(e.Name));
     }
-    std::printf("%zu %s, %d bytes, %lld stored, archive method %s\n", scan.Entries.size(),
-                scan.Entries.size() == 1 ? "entry" : "entries", scan.Header.TotalSize,
-                static_cast<long long>(scan.CompressedTotal), scan.CompressID.c_str());
+    std::printf("%zu %s, %lld bytes, %lld stored, archive method %s\n", scan.Entries.size(),
+                scan.Entries.size() == 1 ? "entry" : "entries", static_cast<long long>(scan.ExpandedTotal),
+                static_cast<long long>(scan.CompressedTotal), Shown(scan.CompressID.view()).c_str());
     return 0;
 }

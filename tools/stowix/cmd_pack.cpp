@@ -34,6 +34,8 @@ const char kUsage[] =
     "                     presetup-tty is looked for in those places too\n"
     "      --config FILE  texts as KEY=VALUE lines ('#' starts a comment)\n"
     "      --text K=VALUE one text; given after --config, it wins\n"
+    "  -v, --verbose      say how the stub was put together\n"
+    "  -q, --quiet        print nothing but errors (the default says nothing either)\n"
     "\n"
     "Texts, by number or name (UTF-8, stored in Windows-1252, at most 255 bytes):\n"
     "  1 cancel        the Cancel button            \"Can&cel\"\n"
@@ -69,12 +71,13 @@ void Append(TStream& out, const std::string& path, int64_t expected) {
 
 int CmdPack(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args, {{"-o", "--output", true},
-                          {"", "--archive", true},
-                          {"", "--data", true},
-                          {"", "--stub", true},
-                          {"", "--config", true},
-                          {"", "--text", true}});
+    CommandLine cl(args, WithVerbosity({{"-o", "--output", true},
+                                        {"", "--archive", true},
+                                        {"", "--data", true},
+                                        {"", "--stub", true},
+                                        {"", "--config", true},
+                                        {"", "--text", true}}));
+    const Verbosity verbosity = VerbosityOf(cl);
     if (!cl.Positionals().empty()) throw UsageError("unexpected argument '" + cl.Positionals()[0] + "'");
     if (!cl.Value("-o")) throw UsageError("-o OUT is required");
     if (!cl.Value("--archive")) throw UsageError("--archive FILE is required");
@@ -118,5 +121,9 @@ int CmdPack(const Args& args) {
     ::umask(mask);
     out.SetMode(0777 & ~mask);
     out.Commit();
+    if (verbosity == Verbosity::Verbose)
+        std::printf("%s: stub %lld + texts %zu + archive %lld + data %lld + trailer %d bytes\n", outPath.c_str(),
+                    static_cast<long long>(imageSize), head.size(), static_cast<long long>(blob1),
+                    static_cast<long long>(blob2), payload::kTrailerSize);
     return 0;
 }

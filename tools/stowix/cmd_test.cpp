@@ -1,63 +1,72 @@
 #include <cstdio>
 
 #include "platform/rtl/streams.h"
+#include "tools/stowix/archive_input.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/progress_bar.h"
+#include "tools/stowix/shown_text.h"
 
 namespace {
 const char kUsage[] =
-    "usage: stowix test [-k KEY] ARCHIVE\n"
+    "usage: stowix test [-k KEY] [-v|-q] ARCHIVE\n"
     "\n"
-    "Expands every entry into nothing and checks it: the byte sum of each coded\n"
-    "entry, and the key of locked ones. Stored entries carry no checksum; their\n"
-    "data are only read.\n"
+    "Expands every entry of an archive (\"-\": standard input) into nothing and\n"
+    "checks it: the byte sum of each coded entry, the key of locked ones, and\n"
+    "the expanded size of each. Every entry that fails is reported; the exit\n"
+    "status is 1 then.\n"
     "\n"
-    "  -k, --key KEY  the 32-bit key of locked entries\n";
+    "  -k, --key KEY  the 32-bit key of locked entries\n"
+    "  -v, --verbose  name each entry that passes\n"
+    "  -q, --quiet    print nothing but errors\n";
 
 int Percent(int64_t part, int64_t whole) { return whole > 0 ? static_cast<int>(part * 100 / whole) : 100; }
 }  // namespace
 
 int CmdTest(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args, {{"-k", "--key", true}});
+    CommandLine cl(args, WithVerbosity({{"-k", "--key", true}}));
+    const Verbosity verbosity = VerbosityOf(cl);
     if (cl.Positionals().size() != 1) throw UsageError("give exactly one ARCHIVE");
-    const std::string& path = cl.Positionals()[0];
     TStowix c;
     if (auto k = cl.Value("-k")) c.Key = ParseLongint(*k, "-k");
-    TFileStream file(path, TFileStream::fmOpenRead);
-    ArchiveScan scan = ScanArchive(c, file, path);
+    InputFile in = OpenInputFile(cl.Positionals()[0], "archive");
+    const ArchiveScan scan = ScanArchive(c, *in.Stream, in.Shown);
 
     ProgressBar bar("testing");
+    if (verbosity == Verbosity::Quiet) bar.Disable();
     int64_t done = 0;
     int64_t current = 0;
     if (bar.Enabled())
         c.OnShowProgress = [&](int32_t& p) {
             bar.Show(p, Percent(done + current * p / 100, scan.CompressedTotal));
         };
+    std::size_t failed = 0;
     for (const ScannedEntry& e : scan.Entries) {
-        const TEntryHeader& h = e.Header;
-        current = h.CompressedSize;
+        current = e.Header.CompressedSize;
         bar.SetLabel(DisplayName(e.Name));
         bar.Show(0, Percent(done, scan.CompressedTotal));
-        file.SetPosition(e.DataOffset);
         TNullStream sink;
         try {
-            c.ExpandStream(sink, file, h.CompressedSize, h.ExpandedSize, h.Checksum, h.Method, scan.CompressID, h.Locked);
-        } catch (const Exception& ex) {
+            ExpandEntry(c, *in.Stream, scan, e, sink);
+            if (verbosity == Verbosity::Verbose) {
+                bar.Finish();
+                PrintLine(stdout, DisplayName(e.Name) + ": OK");
+            }
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& ex) {
             bar.Finish();
-            throw Exception(path + ": \"" + DisplayName(e.Name) + "\": " + ex.Message());
-        }
-        if (sink.Size() != h.ExpandedSize) {
-            bar.Finish();
-            throw Exception(path + ": \"" + DisplayName(e.Name) + "\": expanded to " + std::to_string(sink.Size()) +
-                            " bytes instead of " + std::to_string(h.ExpandedSize));
+            PrintError(in.Shown + ": \"" + DisplayName(e.Name) + "\": " + HostMessage(ex));
+            ++failed;
         }
         done += current;
     }
     bar.Finish();
-    std::printf("%s: %zu %s OK, %d bytes\n", path.c_str(), scan.Entries.size(),
-                scan.Entries.size() == 1 ? "entry" : "entries", scan.Header.TotalSize);
+    if (failed) return 1;
+    if (verbosity != Verbosity::Quiet)
+        std::printf("%s: %zu %s OK, %lld bytes\n", in.Shown.c_str(), scan.Entries.size(),
+                    scan.Entries.size() == 1 ? "entry" : "entries", static_cast<long long>(scan.ExpandedTotal));
     return 0;
 }

@@ -120,3 +120,16 @@ const char* MethodName(uint8_t method) {
     const MethodInfo* m = FindMethod(method);
     return m ? m->ToolName : "unknown";
 }
+
+std::vector<OptionSpec> WithVerbosity(std::vector<OptionSpec> specs) {
+    specs.push_back({"-v", "--verbose", false});
+    specs.push_back({"-q", "--quiet", false});
+    return specs;
+}
+
+Verbosity VerbosityOf(const CommandLine& cl) {
+    const bool verbose = cl.Has("-v");
+    const bool quiet = cl.Has("-q");
+    if (verbose && quiet) throw UsageError("-v and -q exclude each other");
+    return verbose ? Verbosity::Verbose : quiet ? Verbosity::Quiet : Verbosity::Normal;
+}

@@ -22,7 +22,7 @@ constexpr Command kCommands[] = {
     {"create", CmdCreate, "create [-m none|rle|lzh|lh5] [-k KEY] ARCHIVE PATH...   make an archive"},
     {"list", CmdList, "list ARCHIVE                                             show the entries"},
     {"test", CmdTest, "test [-k KEY] ARCHIVE                                    expand and check every entry"},
-    {"extract", CmdExtract, "extract [-C DIR] [-k KEY] [--mkdirs] ARCHIVE [NAME...]  write the entries to files"},
+    {"extract", CmdExtract, "extract [-C DIR] [-k KEY] [-O] ARCHIVE [NAME...]         write the entries to files"},
     {"compress", CmdCompress, "compress -m METHOD [-k KEY] [--no-limit] [IN [OUT]]     code one stream"},
     {"expand", CmdExpand, "expand -m METHOD -s SIZE [-k KEY] [--scrambled] [IN [OUT]]  decode one stream"},
     {"pack", CmdPack, "pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]..."},
@@ -32,7 +32,9 @@ constexpr Command kCommands[] = {
 void PrintUsage(std::FILE* to) {
     std::fprintf(to, "usage: stowix COMMAND [OPTIONS]\n\ncommands:\n");
     for (const auto& c : kCommands) std::fprintf(to, "  stowix %s\n", c.summary);
-    std::fprintf(to, "\n'stowix COMMAND --help' describes one command.\n");
+    std::fprintf(to, "\nEvery command takes -v (say more) and -q (only errors); ARCHIVE \"-\" is\n"
+                     "standard input, or standard output for create.\n"
+                     "'stowix COMMAND --help' describes one command; 'stowix --version' names this one.\n");
 }
 
 }  // namespace
@@ -56,6 +58,10 @@ int main(int argc, char** argv) {
     std::string name = argv[1];
     if (name == "-h" || name == "--help" || name == "help") {
         PrintUsage(stdout);
+        return 0;
+    }
+    if (name == "--version" || name == "-V") {
+        std::printf("stowix %s\n", STOWIX_VERSION);
         return 0;
     }
     Args args(argv + 2, argv + argc);

@@ -13,9 +13,15 @@ public:
     ProgressBar& operator=(const ProgressBar&) = delete;
 
     bool Enabled() const { return enabled_; }
+    // For -q: nothing is drawn from here on.
+    void Disable() {
+        Finish();
+        enabled_ = false;
+    }
     void SetLabel(std::string label);
     // percent 0 to 100 of the current item; overall (optional) 0 to 100.
     void Show(int percent, int overall = -1);
+    // Erases the bar; a later Show draws it again.
     void Finish();
 
 private:

@@ -16,6 +16,7 @@ StreamCodingResult RunStreamCoding(const StreamCodingJob& job) {
     c.Key = job.Key;
     c.NoOutputLimit = job.NoLimit;
     ProgressBar bar(job.Mode == cpCompress ? "compressing" : "expanding");
+    if (job.Quiet) bar.Disable();
     if (bar.Enabled()) c.OnShowProgress = [&bar](int32_t& p) { bar.Show(p); };
 
     StreamCodingResult r;

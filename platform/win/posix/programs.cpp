@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/dos/dos_path.h"
@@ -43,7 +44,16 @@ HINSTANCE MissingFileError(const std::string& host) {
 }
 }  // namespace
 
-HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/) {
+std::string CurrentDirectory() {
+    std::string buf(4096, '\0');
+    if (::getcwd(buf.data(), buf.size()) == nullptr) return "";
+    buf.resize(std::strlen(buf.c_str()));
+    return buf;
+}
+
+HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow) { return WinExec(cmdLine, cmdShow, {}); }
+
+HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, const TProgramStart& start) {
     if (cmdLine == nullptr || *cmdLine == '\0') return winexec_error::FileNotFound;
     const std::string host = DosToHostPath(cmdLine);
     struct stat st {};
@@ -60,12 +70,29 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/) {
         return winexec_error::AccessDenied;
     if (next_ == UINT16_MAX) return winexec_error::NotEnoughMemory;
 
-    std::string arg0 = host;
-    char* argv[] = {arg0.data(), nullptr};
+    // posix_spawn wants mutable C strings; the vectors own the texts.
+    std::vector<std::string> args = {host};
+    args.insert(args.end(), start.Arguments.begin(), start.Arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envCopy = start.Environment;
+    std::vector<char*> envp;
+    for (auto& e : envCopy) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0) return winexec_error::NotEnoughMemory;
+    int rc = 0;
+    if (!start.WorkingDirectory.empty())
+        rc = ::posix_spawn_file_actions_addchdir_np(&actions, start.WorkingDirectory.c_str());
     pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv, environ);
+    if (rc == 0)
+        rc = ::posix_spawn(&pid, host.c_str(), &actions, nullptr, argv.data(),
+                           start.Environment.empty() ? environ : envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return ErrorOfErrno(rc);
-    started_.push_back({next_, pid, true});
+    started_.push_back({next_, pid, true, -1});
     return next_++;
 }
 
@@ -78,7 +105,14 @@ int16_t TProcessTable::GetModuleUsage(HINSTANCE instance) {
         if (r == 0) return 1;
         if (r < 0 && errno == EINTR) return 1;
         s.Running = false;
+        if (r == s.Pid) s.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         return 0;
     }
     return 0;
+}
+
+int TProcessTable::ExitStatus(HINSTANCE instance) const {
+    for (const auto& s : started_)
+        if (s.Instance == instance) return s.Running ? -1 : s.Status;
+    return -1;
 }

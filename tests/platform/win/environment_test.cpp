@@ -40,3 +40,11 @@ TEST(EnvironmentBlock, OfProcessHoldsTheProcessEnvironment) {
     ::unsetenv("STOWIX_ENV_PROBE");
     EXPECT_NE(std::find(entries.begin(), entries.end(), "STOWIX_ENV_PROBE=x y=z"), entries.end());
 }
+
+TEST(EnvironmentBlock, EntriesAndVariablesSetOverThem) {
+    const TEnvironmentBlock block({"TMP=/a", "MYTMP=/b", "PATH=/bin"});
+    EXPECT_EQ(block.Entries(), (std::vector<std::string>{"TMP=/a", "MYTMP=/b", "PATH=/bin"}));
+    // Only the exact name is replaced, in place; a missing one is added.
+    EXPECT_EQ(WithVariables(block.Entries(), {{"TMP", "/x"}, {"USER_PWD", "/home/u"}}),
+              (std::vector<std::string>{"TMP=/x", "MYTMP=/b", "PATH=/bin", "USER_PWD=/home/u"}));
+}

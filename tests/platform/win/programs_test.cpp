@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,4 +112,32 @@ TEST(WinExec, UsageIsOneWhileRunningAndZeroAfter) {
     WaitForEnd(t, b);
     EXPECT_EQ(t.GetModuleUsage(a), 0);
     EXPECT_EQ(t.GetModuleUsage(12345), 0);
+}
+
+TEST(WinExec, ArgumentsEnvironmentWorkingDirectoryAndExitStatus) {
+    ScratchDir dir;
+    const std::string prog = dir / "report.sh";
+    const std::string out = dir / "out";
+    std::filesystem::create_directories(dir / "work");
+    WriteFile(prog, "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > '" + out +
+                        "'\necho \"$(pwd) $ONLY ${HOME-unset}\" >> '" + out + "'\n[ $# -gt 0 ] && kill -TERM $$\nexit 9\n");
+    TProcessTable t;
+    TProgramStart start;
+    start.Arguments = {"a b", "*", "$(id)", ""};
+    start.Environment = {"ONLY=this", "PATH=/usr/bin:/bin"};
+    start.WorkingDirectory = dir / "work";
+    const HINSTANCE h = t.WinExec(Dos(prog).c_str(), SW_SHOW, start);
+    ASSERT_GE(h, 32);
+    EXPECT_EQ(t.ExitStatus(h), -1);
+    WaitForEnd(t, h);
+    std::string text;
+    for (uint8_t b : testsupport::ReadFile(out)) text.push_back(static_cast<char>(b));
+    EXPECT_EQ(text, "[a b]\n[*]\n[$(id)]\n[]\n" + (dir / "work") + " this unset\n");
+    EXPECT_EQ(t.ExitStatus(h), 128 + SIGTERM);  // ended by a signal
+
+    const HINSTANCE plain = t.WinExec(Dos(prog).c_str(), SW_SHOW);
+    ASSERT_GE(plain, 32);
+    WaitForEnd(t, plain);
+    EXPECT_EQ(t.ExitStatus(plain), 9);
+    EXPECT_EQ(t.ExitStatus(12345), -1);
 }

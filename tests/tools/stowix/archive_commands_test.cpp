@@ -186,7 +186,7 @@ TEST(ArchiveCommands, ExtractChosenNames) {
     MakeTree(d / "tree");
     const std::string archive = d / "a.stx";
     ASSERT_EQ(Stowix({"create", "-m", "rle", "-C", d / "", archive, "tree"}).ExitStatus, 0);
-    RunResult x = Stowix({"extract", "--mkdirs", "-C", d / "out", archive, "TREE/README.TXT", "tree\\with space\\a file.txt"});
+    RunResult x = Stowix({"extract", "-C", d / "out", archive, "TREE/README.TXT", "tree\\with space\\a file.txt"});
     ASSERT_EQ(x.ExitStatus, 0) << x.Stderr;
     EXPECT_EQ(FilesBelow(d / "out"), (std::vector<std::string>{"tree/readme.txt", "tree/with space/a file.txt"}));
 
@@ -194,19 +194,13 @@ TEST(ArchiveCommands, ExtractChosenNames) {
     EXPECT_EQ(missing.ExitStatus, 1);
     EXPECT_TRUE(OneErrorLine(missing)) << missing.Stderr;
     EXPECT_FALSE(fs::exists(d / "out2"));
-    // Without --mkdirs a missing folder is an error, not a silent skip.
-    fs::create_directory(d / "flat");
-    RunResult flat = Stowix({"extract", "-C", d / "flat", archive, "tree/readme.txt"});
-    EXPECT_EQ(flat.ExitStatus, 1);
-    EXPECT_TRUE(OneErrorLine(flat)) << flat.Stderr;
-    EXPECT_TRUE(fs::is_empty(d / "flat"));
 }
 
 TEST(ArchiveCommands, CreateReportsStoredFallbackAndRefusesBadNames) {
     ScratchDir d;
     WriteFile(d / "noise", RandomBytes(5000, 1));
     WriteFile(d / "empty", Bytes{});
-    RunResult c = Stowix({"create", "-m", "lzh", "-C", d / "", d / "a.stx", "noise"});
+    RunResult c = Stowix({"create", "-v", "-m", "lzh", "-C", d / "", d / "a.stx", "noise"});
     ASSERT_EQ(c.ExitStatus, 0) << c.Stderr;
     EXPECT_NE(c.Stdout.find("could not make it smaller"), std::string::npos) << c.Stdout;
 
@@ -297,7 +291,7 @@ TEST(ArchiveCommands, ExtractStaysInsideItsFolder) {
     RunResult r = Stowix({"extract", "-C", d / "out", d / "unsafe.stx"});
     EXPECT_EQ(r.ExitStatus, 1);
     EXPECT_TRUE(OneErrorLine(r)) << r.Stderr;
-    EXPECT_NE(r.Stderr.find("Refused entry \"..\\evil.txt\""), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("Refused entry \"../evil.txt\""), std::string::npos) << r.Stderr;
     EXPECT_FALSE(fs::exists(d / "evil.txt"));
     EXPECT_EQ(ReadFile(d / "out/ok.txt"), FromString("ok.txt"));
     EXPECT_FALSE(fs::is_symlink(d / "out/link.txt"));

@@ -1,0 +1,121 @@
+#include "stub/payload_extract.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "archive/stowix.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/private_folder.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "stub/payload_layout.h"
+#include "stub/payload_seal.h"
+
+namespace payload {
+namespace {
+
+struct TExtractError {
+    std::string Text;
+};
+
+bool IsEmptyDirectory(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return false;
+    bool empty = true;
+    while (const dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) empty = false;
+    ::closedir(d);
+    return empty;
+}
+
+// Makes dir and the folders missing on the way; true when dir itself was
+// made (and so is ours to remove again).
+bool MakeTarget(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) throw TExtractError{dir + ": not a directory"};
+        if (!IsEmptyDirectory(dir)) throw TExtractError{dir + ": the folder is not empty (give a new or empty one)"};
+        return false;
+    }
+    for (std::size_t at = dir.find('/', 1); at != std::string::npos; at = dir.find('/', at + 1)) {
+        const std::string part = dir.substr(0, at);
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            throw TExtractError{part + ": cannot make the folder: " + std::strerror(errno)};
+    }
+    if (::mkdir(dir.c_str(), 0777) != 0) throw TExtractError{dir + ": cannot make the folder: " + std::strerror(errno)};
+    return true;
+}
+
+void CopyRange(TStream& from, int64_t at, int32_t size, TStream& to) {
+    from.SetPosition(at);
+    std::vector<uint8_t> block(65536);
+    int64_t left = size;
+    while (left > 0) {
+        const int32_t want = static_cast<int32_t>(std::min<int64_t>(left, int64_t(block.size())));
+        const int32_t got = from.Read(block.data(), want);
+        if (got <= 0) throw TExtractError{"the file ends inside the data file"};
+        if (to.Write(block.data(), got) != got) throw EWriteError("Stream write error");
+        left -= got;
+    }
+}
+
+int Extract(const std::string& stubPath, const std::string& dir, std::FILE* out) {
+    TFileStream self(stubPath, TFileStream::fmOpenRead);
+    if (CheckSeal(self).State == SealState::Broken)
+        throw TExtractError{stubPath + ": the file is damaged (it does not match its seal); download it again"};
+    self.SetPosition(0);
+    const Layout layout = ReadLayout(self);
+    if (layout.Problem != LayoutProblem::None) throw TExtractError{stubPath + ": " + ProblemText(layout.Problem)};
+    const auto size1 = ParseDecimal(layout.Texts[9].view());
+    const auto size2 = ParseDecimal(layout.Texts[10].view());
+    if (!size1 || !size2 || *size1 < 0 || *size2 < 0 ||
+        layout.BlobStart + *size1 + *size2 > layout.FileLength - kTrailerSize)
+        throw TExtractError{stubPath + ": the payload's sizes do not fit the file (damaged or cut short)"};
+
+    const bool made = MakeTarget(dir);
+    int files = 0;
+    try {
+        TStowix c;
+        c.SetTargetPath(ShortString(dir));
+        c.MakeDirectories = true;
+        c.ExceptionOnFileError = true;
+        c.OnCheckFile = [&files](ShortString&, TCProcessMode) { ++files; };
+        self.SetPosition(layout.BlobStart);
+        c.ExpandFromStream(self, nullptr);
+        auto data = DosCreateFile(ShortString(dir + "/zdata1.dsk"));
+        CopyRange(self, layout.BlobStart + *size1, *size2, *data);
+    } catch (...) {
+        // Nothing half-written stays: the folder was new or empty.
+        if (made) (void)RemoveFolderTree(dir);
+        else (void)RemoveFolderContents(dir);
+        throw;
+    }
+    std::fprintf(out, "%d files and zdata1.dsk written to %s\n", files, dir.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int ExtractPayload(const std::string& stubPath, const std::string& dirGiven, std::FILE* out, std::FILE* err) {
+    std::string dir = dirGiven;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir.size() + 1 + 12 > ShortString::MaxLength) {
+        std::fprintf(err, "%s: the folder's path is too long\n", dir.c_str());
+        return 1;
+    }
+    try {
+        return Extract(stubPath, dir, out);
+    } catch (const TExtractError& e) {
+        std::fprintf(err, "%s\n", e.Text.c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(err, "%s: %s\n", stubPath.c_str(), e.what());
+    }
+    return 1;
+}
+
+}  // namespace payload

@@ -1,0 +1,99 @@
+#include "stub/stub_options.h"
+
+#include "stub/exit_status.h"
+
+namespace {
+// An option that takes a value: from "--name=VALUE" or the next word.
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name, std::string& value,
+               std::string& error) {
+    const std::string& a = args[i];
+    if (a.size() > name.size() && a.compare(0, name.size() + 1, name + "=") == 0) {
+        value = a.substr(name.size() + 1);
+    } else if (i + 1 < args.size()) {
+        value = args[++i];
+    } else {
+        error = name + " needs a directory";
+        return false;
+    }
+    if (value.empty()) error = name + " needs a directory";
+    return value.size() > 0;
+}
+
+bool Is(const std::string& a, const std::string& name) {
+    return a == name || (a.size() > name.size() && a.compare(0, name.size() + 1, name + "=") == 0);
+}
+}  // namespace
+
+TParsedOptions ParseStubOptions(const std::vector<std::string>& args) {
+    TParsedOptions r;
+    TStubOptions& o = r.Options;
+    int actions = 0;
+    auto action = [&](TStubAction a) {
+        o.Action = a;
+        ++actions;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") {
+            o.SetupArguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
+        if (a == "--help" || a == "-h") action(TStubAction::Help);
+        else if (a == "--version") action(TStubAction::Version);
+        else if (a == "--yes" || a == "-y") o.Yes = true;
+        else if (a == "--list") action(TStubAction::List);
+        else if (a == "--check") action(TStubAction::Check);
+        else if (a == "--keep") o.Keep = true;
+        else if (Is(a, "--extract")) {
+            if (!TakeValue(args, i, "--extract", o.ExtractDir, r.Error)) return r;
+            action(TStubAction::Extract);
+        } else if (Is(a, "--tmpdir")) {
+            if (!TakeValue(args, i, "--tmpdir", o.TmpDir, r.Error)) return r;
+        } else if (!a.empty() && a[0] == '-') {
+            r.Error = "unknown option " + a + " (see --help)";
+            return r;
+        } else {
+            r.Error = "unexpected argument " + a + " (arguments for the setup program go behind --)";
+            return r;
+        }
+    }
+    if (actions > 1 && o.Action != TStubAction::Help && o.Action != TStubAction::Version)
+        r.Error = "--list, --check and --extract go one at a time";
+    // --help and --version win over everything else on the line.
+    for (const auto& a : args) {
+        if (a == "--") break;
+        if (a == "--help" || a == "-h") {
+            o.Action = TStubAction::Help;
+            r.Error.clear();
+            break;
+        }
+        if (a == "--version") o.Action = TStubAction::Version, r.Error.clear();
+    }
+    return r;
+}
+
+std::string StubHelpText(const std::string& program) {
+    return "Usage: " + program + " [OPTION]... [-- ARG...]\n"
+           "A setup program with its files: without options it shows its dialog; OK\n"
+           "unpacks the files into a private temporary folder and starts the setup\n"
+           "program there, which gets ARG... as its arguments.\n"
+           "\n"
+           "  -y, --yes         install without the dialog, as though OK were pressed;\n"
+           "                    messages go to standard error\n"
+           "      --list        list the files inside; run nothing\n"
+           "      --check       verify the whole file and every file inside; run nothing\n"
+           "      --extract DIR write the files and the data file (zdata1.dsk) into DIR,\n"
+           "                    which must be new or empty; run nothing\n"
+           "      --keep        keep the temporary folder after the setup program ends,\n"
+           "                    and print its path\n"
+           "      --tmpdir DIR  make the temporary folder in DIR instead of TMP or TEMP\n"
+           "      --help        show this help\n"
+           "      --version     show the version\n"
+           "  -- ARG...         pass ARG... to the setup program unchanged\n"
+           "\n"
+           "Exit status: the setup program's own once it has run; 1 after an error\n"
+           "(a damaged file, no room, the setup program cannot start); 2 for a wrong\n"
+           "option; " + std::to_string(exit_status::Cancelled) +
+           " when cancelled or when standard input ended before an\n"
+           "answer; 128 + the signal's number when a signal ended it before the start.\n";
+}

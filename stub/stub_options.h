@@ -1,0 +1,31 @@
+#pragma once
+// The stub's command line. Without options it shows its dialog; the options
+// run it unattended, pass arguments to the setup program, or look at the
+// payload without running anything.
+
+#include <string>
+#include <vector>
+
+enum class TStubAction { Run, Help, Version, List, Check, Extract };
+
+struct TStubOptions {
+    TStubAction Action = TStubAction::Run;
+    bool Yes = false;                         // --yes, -y
+    bool Keep = false;                        // --keep
+    std::string TmpDir;                       // --tmpdir DIR
+    std::string ExtractDir;                   // --extract DIR
+    std::vector<std::string> SetupArguments;  // everything behind "--"
+};
+
+struct TParsedOptions {
+    TStubOptions Options;
+    std::string Error;  // one line for standard error; empty when the line is good
+};
+
+// args without the program's own name. "--" ends the options; every word
+// after it goes to the setup program unchanged. Values may follow their
+// option as the next word or behind "=" (--tmpdir=DIR).
+TParsedOptions ParseStubOptions(const std::vector<std::string>& args);
+
+// The text of --help for a program called `program`.
+std::string StubHelpText(const std::string& program);

@@ -1,0 +1,254 @@
+// The stub as an installer, run as a real program: its options, its exit
+// status, the terminal it hands to the setup program, and a shared
+// temporary directory in which another user has planted things.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "tests/support/test_support.h"
+
+using testsupport::BinDir;
+using testsupport::OnPath;
+using testsupport::ReadFile;
+using testsupport::RunProgram;
+using testsupport::ScratchDir;
+using testsupport::StowixPath;
+using testsupport::WriteFile;
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string Text(const std::string& path) {
+    if (::access(path.c_str(), F_OK) != 0) return "";
+    auto b = ReadFile(path);
+    return std::string(b.begin(), b.end());
+}
+
+bool Packable() {
+    struct stat st {};
+    return ::stat((BinDir() + "/presetup-tty").c_str(), &st) == 0 && st.st_size <= 655359;
+}
+#define SKIP_UNLESS_PACKABLE() \
+    if (!Packable()) GTEST_SKIP() << "presetup-tty is too large to carry a payload (sanitizer build)"
+
+// A terminal stub whose setup program logs its arguments, where it ran and
+// what it found, then ends with the status in the file "status" beside the
+// log (0 when missing). The archive has a file in a subfolder.
+struct Installer {
+    ScratchDir dir;
+    std::string shared = dir / "shared";
+    std::string log = dir / "setup.log";
+    std::string stub = dir / "setup.bin";
+
+    explicit Installer(const std::string& body = "") {
+        const std::string in = dir / "in";
+        fs::create_directories(in + "/docs/more");
+        fs::create_directories(shared);
+        WriteFile(in + "/oxa_s32.exe",
+                  "#!/bin/sh\n" + body + "d=$(dirname \"$0\")\n"
+                  "case \"$d\" in \"$SHARED\"/presetup.*) ;; *) echo \"not private: $d\" >> \"$LOG\";; esac\n"
+                  "[ \"$(pwd)\" = \"$d\" ] && [ \"$TMP\" = \"$d\" ] && [ \"$TEMP\" = \"$d\" ] || echo \"bad env\" >> \"$LOG\"\n"
+                  "cmp -s \"$d/docs/more/guide.txt\" \"$SRC/docs/more/guide.txt\" || echo \"no guide\" >> \"$LOG\"\n"
+                  "cmp -s \"$d/zdata1.dsk\" \"$SRC/../data.bin\" || echo \"no data\" >> \"$LOG\"\n"
+                  "for a in \"$@\"; do echo \"arg [$a]\"; done >> \"$LOG\"\n"
+                  "echo \"caller $USER_PWD\" >> \"$LOG\"\n"
+                  "echo genuine >> \"$LOG\"\n"
+                  "exit $(cat \"$LOG.status\" 2>/dev/null || echo 0)\n");
+        WriteFile(in + "/oxa.txt", testsupport::TextLike(30000, 3));
+        WriteFile(in + "/docs/more/guide.txt", testsupport::TextLike(5000, 5));
+        WriteFile(dir / "data.bin", testsupport::RandomBytes(40000, 4));
+        auto r = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" create -m lh5 \"$3\" oxa_s32.exe oxa.txt docs", "sh",
+                             in, StowixPath(), dir / "payload.arc"});
+        if (r.ExitStatus != 0) throw std::runtime_error("create: " + r.Stderr);
+        r = RunProgram({StowixPath(), "pack", "-o", stub, "--archive", dir / "payload.arc", "--data", dir / "data.bin",
+                        "--stub", BinDir() + "/presetup-tty"});
+        if (r.ExitStatus != 0) throw std::runtime_error("pack: " + r.Stderr);
+    }
+    std::vector<std::string> Env() const {
+        return {"TMP=" + shared, "STOWIX_NO_PAUSE=1", "SHARED=" + shared, "LOG=" + log,
+                "SRC=" + (dir / "in")};
+    }
+    testsupport::RunResult Run(std::vector<std::string> args, const std::string& input = "") const {
+        args.insert(args.begin(), stub);
+        return RunProgram(args, input, Env());
+    }
+    bool SharedEmpty() const { return fs::is_empty(shared); }
+};
+
+// The last lines of a genuine run started from this process's directory.
+std::string Genuine() { return "caller " + fs::current_path().string() + "\ngenuine\n"; }
+}  // namespace
+
+TEST(Installer, OptionsThatRunNothing) {
+    SKIP_UNLESS_PACKABLE();
+    Installer in;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;  // found in standard output / error
+    } cases[] = {
+        {{"--help"}, 0, "--yes", ""},
+        {{"--version"}, 0, "setup.bin (stowix) ", ""},
+        {{"--bogus"}, 2, "", "setup.bin: unknown option --bogus (see --help)\n"},
+        {{"-x", "--yes"}, 2, "", "unknown option -x"},
+        {{"stray"}, 2, "", "unexpected argument stray"},
+        {{"--extract"}, 2, "", "--extract needs a directory"},
+        {{"--tmpdir", "/no/such/dir", "--yes"}, 2, "", "--tmpdir /no/such/dir: no such directory"},
+        {{"--list", "--check"}, 2, "", "one at a time"},
+        {{"--list"}, -1, "", ""},
+        {{"--check"}, -1, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        auto r = in.Run(c.args);
+        if (c.status >= 0) {
+            EXPECT_EQ(r.ExitStatus, c.status) << r.Stderr;
+        }
+        EXPECT_NE(r.Stdout.find(c.out), std::string::npos) << r.Stdout;
+        if (c.status == 2) {
+            EXPECT_EQ(std::count(r.Stderr.begin(), r.Stderr.end(), '\n'), 1) << r.Stderr;
+            EXPECT_NE(r.Stderr.find(c.err), std::string::npos) << r.Stderr;
+        }
+        EXPECT_EQ(Text(in.log), "");
+        EXPECT_TRUE(in.SharedEmpty());
+    }
+}
+
+TEST(Installer, ExitStatusTable) {
+    SKIP_UNLESS_PACKABLE();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        std::string setupStatus;  // what the setup program returns
+        bool noSetupProgram;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"the setup program's own status", {"--yes"}, "", "7", false, 7, ""},
+        {"success", {"-y"}, "", "", false, 0, ""},
+        {"OK pressed in the dialog", {}, "\n", "5", false, 5, ""},
+        {"Cancel", {}, "c", "", false, 3, ""},
+        {"end of input before an answer", {}, "", "", false, 3, "use --yes"},
+        {"launch error", {"--yes"}, "", "", true, 1, "setup.bin: Setup: Error during launching oxa_s??.exe! Error-Code:_2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Installer in;
+        if (!c.setupStatus.empty()) WriteFile(in.log + ".status", c.setupStatus);
+        if (c.noSetupProgram) {
+            // The same stub with an archive that holds no setup program.
+            auto r = RunProgram({"/bin/sh", "-c", "cd \"$1/in\" && \"$2\" create -m lzh ../other.arc oxa.txt && { \"$2\" pack -o \"$3\" --force --archive ../other.arc --data ../data.bin --stub \"$4\" 2>/dev/null || \"$2\" pack -o \"$3\" --archive ../other.arc --data ../data.bin --stub \"$4\"; }",
+                                 "sh", in.dir.Path().string(), StowixPath(), in.stub, BinDir() + "/presetup-tty"});
+            ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+        }
+        auto r = in.Run(c.args, c.input);
+        EXPECT_EQ(r.ExitStatus, c.status) << r.Stderr;
+        if (!c.err.empty()) {
+            EXPECT_NE(r.Stderr.find(c.err), std::string::npos) << r.Stderr;
+        }
+        // --yes writes nothing to standard output.
+        if (!c.args.empty()) {
+            EXPECT_EQ(r.Stdout, "");
+        }
+        EXPECT_EQ(Text(in.log).find("genuine") != std::string::npos, c.status != 3 && !c.noSetupProgram);
+        EXPECT_TRUE(in.SharedEmpty());
+    }
+}
+
+TEST(Installer, ArgumentsKeepTmpdirAndExtract) {
+    SKIP_UNLESS_PACKABLE();
+    Installer in;
+    const std::string elsewhere = in.dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    // Arguments reach the setup program unchanged; --tmpdir wins over TMP
+    // (the setup program is told to expect it there); --keep names the folder.
+    auto env = in.Env();
+    env.push_back("SHARED=" + elsewhere);
+    auto r = RunProgram({in.stub, "--yes", "--keep", "--tmpdir", elsewhere, "--", "two words", "$HOME", "", "--yes",
+                         "`id`;|"},
+                        "", env);
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(Text(in.log), "arg [two words]\narg [$HOME]\narg []\narg [--yes]\narg [`id`;|]\n" + Genuine());
+    EXPECT_TRUE(in.SharedEmpty());
+    const std::string kept = "setup.bin: the files are kept in " + elsewhere + "/presetup.";
+    ASSERT_NE(r.Stderr.find(kept), std::string::npos) << r.Stderr;
+    const std::string folder = r.Stderr.substr(r.Stderr.find(elsewhere), elsewhere.size() + 16);
+    EXPECT_EQ(Text(folder + "/docs/more/guide.txt"), Text(in.dir / "in/docs/more/guide.txt"));
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // --extract: the files with their folders and the data file, nothing run.
+    const std::string out = in.dir / "out/new";
+    r = in.Run({"--extract", out + "/"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(Text(out + "/docs/more/guide.txt"), Text(in.dir / "in/docs/more/guide.txt"));
+    EXPECT_EQ(ReadFile(out + "/zdata1.dsk"), ReadFile(in.dir / "data.bin"));
+    EXPECT_EQ(Text(out + "/oxa_s32.exe"), Text(in.dir / "in/oxa_s32.exe"));
+    EXPECT_EQ(Text(in.log), "arg [two words]\narg [$HOME]\narg []\narg [--yes]\narg [`id`;|]\n" + Genuine());
+    // A folder that holds anything is refused and left as it was.
+    r = in.Run({"--extract", out});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_NE(r.Stderr.find("not empty"), std::string::npos) << r.Stderr;
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 4);
+}
+
+TEST(Installer, SetupProgramGetsTheTerminalInItsOwnMode) {
+    SKIP_UNLESS_PACKABLE();
+    if (!OnPath("script") || !OnPath("stty")) GTEST_SKIP() << "no script or stty";
+    // The setup program reads a line in the terminal's own mode: echo and
+    // line editing on, Ctrl-C a signal.
+    Installer in("stty -a > \"$LOG.stty\"; read answer; echo \"answer [$answer]\" >> \"$LOG\"\n");
+    auto r = RunProgram({"/bin/sh", "-c",
+                         "{ sleep 0.5; printf '\\n'; sleep 1; printf 'yes\\n'; sleep 1; } | "
+                         "script -qec \"\\\"$1\\\"\" /dev/null",
+                         "sh", in.stub},
+                        "", in.Env());
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
+    EXPECT_EQ(Text(in.log), "answer [yes]\n" + Genuine());
+    const std::string stty = Text(in.log + ".stty");
+    for (const char* off : {"-icanon", "-isig", "-echo "}) EXPECT_EQ(stty.find(off), std::string::npos) << off << stty;
+    EXPECT_NE(stty.find("icanon"), std::string::npos) << stty;
+    EXPECT_TRUE(in.SharedEmpty());
+}
+
+TEST(Installer, TwoRunsAtOnceInOneTemporaryDirectory) {
+    SKIP_UNLESS_PACKABLE();
+    // Each setup program waits until both run, then finds its own files.
+    Installer in("touch \"$LOG.$$\"; for i in $(seq 100); do [ $(ls \"$LOG\".[0-9]* | wc -l) -ge 2 ] && break; "
+                 "sleep 0.05; done\n");
+    auto r = RunProgram({"/bin/sh", "-c", "\"$1\" -y & a=$!; \"$1\" -y & b=$!; wait $a; x=$?; wait $b; echo $x $?", "sh",
+                         in.stub},
+                        "", in.Env());
+    EXPECT_EQ(r.Stdout, "0 0\n") << r.Stderr;
+    // The two write their lines in any order.
+    std::string log = Text(in.log), want = Genuine() + Genuine();
+    std::sort(log.begin(), log.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(log, want) << Text(in.log);
+    EXPECT_TRUE(in.SharedEmpty());
+}
+
+TEST(Installer, CleanUpRemovesTheFolderWholeWithoutFollowingLinks) {
+    SKIP_UNLESS_PACKABLE();
+    // The setup program leaves files of any name, a read-only folder and
+    // links that lead out of the folder.
+    Installer in("d=$(dirname \"$0\"); mkdir -p \"$d/left/ro/deep\"; echo x > \"$d/left/ro/deep/f\"; "
+                 "chmod 500 \"$d/left/ro\"; echo y > \"$d/other.name\"; ln -s \"$SRC\" \"$d/dirlink\"; "
+                 "ln -s \"$SRC/oxa.txt\" \"$d/left/filelink\"\n");
+    const std::string outside = in.dir / "in/oxa.txt";
+    const std::string before = Text(outside);
+    auto r = in.Run({"--yes"});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(Text(in.log), Genuine());
+    EXPECT_TRUE(in.SharedEmpty());
+    EXPECT_EQ(Text(outside), before);
+    EXPECT_TRUE(fs::exists(in.dir / "in/docs/more/guide.txt"));
+}

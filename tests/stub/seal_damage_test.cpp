@@ -1,0 +1,80 @@
+// A sealed stub that was damaged on its way: a byte flipped anywhere, or
+// the file cut short. The stub says the file is corrupt and starts nothing.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/support/test_support.h"
+
+using testsupport::BinDir;
+using testsupport::ReadFile;
+using testsupport::RunProgram;
+using testsupport::ScratchDir;
+using testsupport::StowixPath;
+using testsupport::WriteFile;
+
+TEST(SealDamage, FlippedByteOrShortFileStartsNothing) {
+    struct stat st {};
+    if (::stat((BinDir() + "/presetup-tty").c_str(), &st) != 0 || st.st_size > 655359)
+        GTEST_SKIP() << "presetup-tty cannot carry a payload (sanitizer build)";
+    ScratchDir dir;
+    const std::string in = dir / "in", tmp = dir / "tmp", log = dir / "log", stub = dir / "setup";
+    std::filesystem::create_directories(in);
+    std::filesystem::create_directories(tmp);
+    WriteFile(in + "/oxa_s32.exe", "#!/bin/sh\necho ran >> '" + log + "'\n");
+    WriteFile(in + "/oxa.txt", testsupport::TextLike(20000, 1));
+    WriteFile(dir / "data.bin", testsupport::RandomBytes(20000, 2));
+    auto r = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" create -m lh5 ../p.arc oxa_s32.exe oxa.txt", "sh", in,
+                         StowixPath()});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    r = RunProgram({StowixPath(), "pack", "-o", stub, "--archive", dir / "p.arc", "--data", dir / "data.bin", "--stub",
+                    BinDir() + "/presetup-tty"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    r = RunProgram({StowixPath(), "info", stub});
+    if (r.Stdout.find("holds") == std::string::npos) GTEST_SKIP() << "the packer writes no seal";
+    const auto good = ReadFile(stub);
+    const std::vector<std::string> env = {"TMP=" + tmp, "STOWIX_NO_PAUSE=1"};
+
+    // The intact stub runs.
+    r = RunProgram({stub, "--yes"}, "", env);
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    ASSERT_EQ(ReadFile(log), testsupport::FromString("ran\n"));
+    std::filesystem::remove(log);
+
+    // A byte flipped in the image's tail, the texts, the archive, the data,
+    // the seal; the file cut inside the data.
+    const std::size_t n = good.size();
+    struct Case {
+        const char* what;
+        testsupport::Bytes file;
+    } cases[] = {
+        {"texts", good}, {"archive", good}, {"data", good}, {"just before the trailer", good},
+        {"cut short", testsupport::Bytes(good.begin(), good.end() - 5000)},
+    };
+    cases[0].file[n - 20000 - 300] ^= 0x01;  // inside the archive's entries, past the image
+    cases[1].file[n - 20000 - 100] ^= 0x20;
+    cases[2].file[n - 10000] ^= 0x80;
+    cases[3].file[n - 5] ^= 0x01;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(stub, c.file);
+        ::chmod(stub.c_str(), 0755);
+        r = RunProgram({stub, "--yes"}, "", env);
+        EXPECT_EQ(r.ExitStatus, 1) << r.Stderr;
+        // Cut at the end, the file has lost its trailer too: there is no
+        // payload to speak of, which one line says instead of the box.
+        const std::string said =
+            std::string(c.what) == "cut short" ? "nothing to install" : "File corrupted! Try download again!";
+        EXPECT_NE(r.Stderr.find(said), std::string::npos) << r.Stderr;
+        EXPECT_EQ(::access(log.c_str(), F_OK), -1);
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
+        // --check says so too, and --extract writes nothing.
+        EXPECT_EQ(RunProgram({stub, "--check"}).ExitStatus, 1);
+        EXPECT_EQ(RunProgram({stub, "--extract", dir / "out"}).ExitStatus, 1);
+        EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    }
+}
