@@ -169,13 +169,17 @@ int32_t TArchiveWriter::StoreCopy(TStream& dest, TStream& source, int32_t size) 
 }
 
 namespace {
-// A host file opened for adding, with its DOS date and attributes.
+// A host file opened for adding, with its DOS date (a time after latest
+// taken as latest) and attributes.
 struct HostFile {
-    explicit HostFile(const std::string& path) : Stream(path, TFileStream::fmOpenRead) {
+    HostFile(const std::string& path, const std::optional<std::time_t>& latest)
+        : Stream(path, TFileStream::fmOpenRead) {
         struct stat st {};
         if (::fstat(Stream.Handle(), &st) != 0 || !S_ISREG(st.st_mode))
             throw EFOpenError("Cannot add " + Quoted(path) + ": not a regular file");
-        Date = static_cast<int32_t>(TDosDateTime::FromUnixTime(st.st_mtime).Packed);
+        std::time_t mtime = st.st_mtime;
+        if (latest && mtime > *latest) mtime = *latest;
+        Date = static_cast<int32_t>(TDosDateTime::FromUnixTime(mtime).Packed);
         Attributes = faArchive;
         if ((st.st_mode & S_IWUSR) == 0) Attributes |= faReadOnly;
         Size = static_cast<int64_t>(st.st_size);
@@ -188,7 +192,7 @@ struct HostFile {
 }  // namespace
 
 TWriterEntry TArchiveWriter::AddFile(const std::string& hostPath, std::string_view name, uint8_t method) {
-    HostFile file(hostPath);
+    HostFile file(hostPath, LatestFileTime);
     try {
         return AddStream(file.Stream, file.Size, name, method, file.Date, file.Attributes);
     } catch (const EReadError& e) {
@@ -198,7 +202,7 @@ TWriterEntry TArchiveWriter::AddFile(const std::string& hostPath, std::string_vi
 
 TWriterEntry TArchiveWriter::CodeFile(const std::string& hostPath, std::string_view name, uint8_t method,
                                       TStream& coded, bool progress) const {
-    HostFile file(hostPath);
+    HostFile file(hostPath, LatestFileTime);
     try {
         return CodeStream(file.Stream, file.Size, name, method, file.Date, file.Attributes, coded, progress);
     } catch (const EReadError& e) {

@@ -12,6 +12,8 @@
 // smaller than the input stores the entry instead, and says so in its result.
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,9 @@ public:
     TArchiveWriter& operator=(const TArchiveWriter&) = delete;
 
     bool ScrambleLocked = true;
+    // AddFile and CodeFile store a modification time later than this host
+    // time stamp as this one (for reproducible archives: SOURCE_DATE_EPOCH).
+    std::optional<std::time_t> LatestFileTime;
 
     // Adds size bytes from source's position. name: at most 255 bytes, stored
     // as given (the reader treats "\" as its separator). Method 3 calls the

@@ -105,6 +105,35 @@ std::optional<int32_t> ParseDecimal(std::string_view text) {
     return static_cast<int32_t>(v);
 }
 
+Blobs LocateBlobs(const Layout& l) {
+    Blobs b;
+    b.TrailerAt = l.FileLength - kTrailerSize;
+    b.ArchiveStart = l.BlobStart;
+    const std::optional<int32_t> size1 = ParseDecimal(l.Texts[9].view());
+    const std::optional<int32_t> size2 = ParseDecimal(l.Texts[10].view());
+    if (!size1 || *size1 < 0) {
+        b.Problem = "text 9 (the archive's size) is not a size";
+        return b;
+    }
+    if (!size2 || *size2 < 0) {
+        b.Problem = "text 10 (the data file's size) is not a size";
+        return b;
+    }
+    b.ArchiveSize = *size1;
+    b.DataSize = *size2;
+    b.DataStart = b.ArchiveStart + b.ArchiveSize;
+    b.End = b.DataStart + b.DataSize;
+    if (b.End == b.TrailerAt - kSealSize) {
+        b.SealRoom = true;
+    } else if (b.End > b.TrailerAt) {
+        b.Problem = "the blobs end at " + std::to_string(b.End) + ", past the trailer at " +
+                    std::to_string(b.TrailerAt) + ": the file is cut short or the sizes are wrong";
+    } else if (b.End < b.TrailerAt) {
+        b.Problem = std::to_string(b.TrailerAt - b.End) + " unaccounted bytes lie between blob 2 and the trailer";
+    }
+    return b;
+}
+
 std::string EncodeTexts(const ConfigTexts& texts) {
     std::string out(1, '\0');
     for (int k = 1; k <= kTextCount; ++k) {

@@ -1,9 +1,26 @@
 #pragma once
 // The setup stub's file: the program image, one skipped byte, ten texts
 // (each a length byte and that many bytes), blob 1 (the archive), blob 2 (a
-// data file) and a four-byte trailer b0 b1 b2 222 with the image length
-// N = (b0 + 256 * b1) * 10 + b2. Nothing records where the blobs end: texts
-// 9 and 10 hold their sizes in decimal digits.
+// data file), the seal (optional) and a four-byte trailer b0 b1 b2 222 with
+// the image length N = (b0 + 256 * b1) * 10 + b2. Nothing records where the
+// blobs end: texts 9 and 10 hold their sizes in decimal digits.
+//
+// The seal, 25 bytes directly in front of the trailer, written by
+// `stowix pack`:
+//
+//   offset  size  contents
+//   0       8     the magic "StwxSeal"
+//   8       1     the digest's algorithm: 1 = XXH3-128 (xxHash)
+//   9       16    the digest, most significant byte first (xxHash's
+//                 canonical form)
+//
+// The digest covers every byte of the file in front of the seal, followed
+// by the four trailer bytes, so a changed byte anywhere breaks it: outside
+// the seal the digest no longer fits, inside it the magic, the algorithm or
+// the stored digest does not. A reader that follows the blob sizes never
+// reaches the seal; it is found because blob 2 then ends 25 bytes before the
+// trailer instead of at it. A stub whose blob 2 ends at the trailer has no
+// seal.
 //
 // Shared by the stub, which reads its own file, and the tool, which writes
 // and inspects stubs; it knows nothing of windows.
@@ -24,6 +41,12 @@ constexpr int kTextCount = 10;
 constexpr int kTrailerSize = 4;
 // N div 10 is stored in 16 bits, and N mod 10 in b2.
 constexpr int64_t kMaxImageLength = 65535 * 10 + 9;
+
+constexpr int kSealSize = 25;
+constexpr int kSealMagicSize = 8;
+constexpr char kSealMagic[kSealMagicSize + 1] = "StwxSeal";
+constexpr uint8_t kSealXxh3_128 = 1;
+constexpr int kSealDigestSize = 16;
 
 // Texts by their number, 1 to 10; index 0 is unused.
 using ConfigTexts = std::array<ShortString, kTextCount + 1>;
@@ -65,6 +88,23 @@ const char* ProblemText(LayoutProblem p);
 // Blob sizes are decimal texts; true with the value when the text is one
 // signed 32-bit number (optional blanks in front, an optional sign, digits).
 std::optional<int32_t> ParseDecimal(std::string_view text);
+
+// Where the two blobs lie by texts 9 and 10, and what follows them.
+struct Blobs {
+    int64_t ArchiveStart = 0;
+    int32_t ArchiveSize = 0;
+    int64_t DataStart = 0;
+    int32_t DataSize = 0;
+    int64_t End = 0;        // just behind blob 2
+    int64_t TrailerAt = 0;  // file length - 4
+    bool SealRoom = false;  // blob 2 ends exactly kSealSize bytes before the trailer
+    // Empty when both texts are sizes and blob 2 ends at the trailer or at
+    // a seal's room in front of it; else what is wrong, in words.
+    std::string Problem;
+};
+
+// Needs a layout without Problem.
+Blobs LocateBlobs(const Layout& l);
 
 // The bytes that follow the image: the skipped byte and the ten texts.
 std::string EncodeTexts(const ConfigTexts& texts);

@@ -1,15 +1,208 @@
+// --list and --check: the payload seen from outside, without running it.
+// Both read the file through the same layout and blob views as the run, so
+// what they accept is what a run would find.
+
 #include "stub/payload_report.h"
 
-namespace payload {
+#include <cinttypes>
+#include <memory>
+#include <vector>
 
-// Placeholders until the payload report is built.
-int ListPayload(const std::string&, std::FILE*, std::FILE* err) {
-    std::fputs("--list is not available yet\n", err);
-    return 1;
+#include "archive/stowix.h"
+#include "platform/dos/dos_date_time.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "stub/blob_stream.h"
+#include "stub/payload_layout.h"
+#include "stub/payload_seal.h"
+
+namespace payload {
+namespace {
+
+struct Entry {
+    TEntryHeader Header;
+    ShortString Name;
+    int64_t DataOffset = 0;
+};
+
+// The archive's entries as the expansion driver walks them: it stops once
+// the expanded sizes reach the header's total. Problem is empty when the
+// walk ended where the header says and every entry's data are there.
+struct Walk {
+    ShortString CompressID;
+    int32_t TotalSize = 0;
+    std::vector<Entry> Entries;
+    std::string Problem;
+};
+
+Walk WalkArchive(TStowix& c, TStream& blob) {
+    Walk w;
+    const int64_t size = blob.Size();
+    if (size < TArchiveHeader::Size) {
+        w.Problem = "the archive is shorter than an archive header";
+        return w;
+    }
+    TArchiveHeader header;
+    try {
+        blob.SetPosition(0);
+        c.ReadArchiveHeader(blob, header, w.CompressID);
+    } catch (const Exception& e) {
+        w.Problem = "the archive: " + e.Message();
+        return w;
+    }
+    w.TotalSize = header.TotalSize;
+    uint32_t running = 0;
+    Entry e;
+    for (;;) {
+        if (!c.ReadEntryHeader(blob, e.Header, e.Name)) break;
+        if (static_cast<int32_t>(running) >= w.TotalSize) return w;
+        e.DataOffset = blob.Position();
+        const TEntryHeader& h = e.Header;
+        if (h.CompressedSize < 0 || h.ExpandedSize < 0) {
+            w.Problem = "the entry header of \"" + e.Name.str() + "\" gives a negative size";
+            return w;
+        }
+        if (e.DataOffset + h.CompressedSize > size) {
+            w.Problem = "the archive is cut short inside \"" + e.Name.str() + "\"";
+            return w;
+        }
+        w.Entries.push_back(e);
+        running += static_cast<uint32_t>(h.ExpandedSize);
+        blob.SetPosition(e.DataOffset + h.CompressedSize);
+    }
+    if (static_cast<int32_t>(running) < w.TotalSize)
+        w.Problem = "the archive ends after " + std::to_string(running) + " of the " + std::to_string(w.TotalSize) +
+                    " bytes its header gives";
+    return w;
 }
 
-int CheckPayload(const std::string&, std::FILE*, std::FILE* err) {
-    std::fputs("--check is not available yet\n", err);
+const char* MethodLabel(uint8_t method) {
+    static const char* const names[] = {"none", "rle", "lzh", "custom", "lh5"};
+    return method < 5 ? names[method] : "unknown";
+}
+
+std::string DateText(int32_t dos) {
+    const TDosDateTime d{static_cast<uint32_t>(dos)};
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.Year(), d.Month(), d.Day(), d.Hour(),
+                  d.Minute(), d.Second());
+    return buf;
+}
+
+std::string Shown(const ShortString& stored) {
+    std::string s = stored.str();
+    for (char& ch : s)
+        if (ch == '\\') ch = '/';
+    return s;
+}
+
+// The file, its layout and where its blobs lie; what is wrong goes to err
+// with the file's name and ends the report with status 1.
+struct Opened {
+    std::unique_ptr<TFileStream> File;
+    Layout L;
+    Blobs B;
+};
+
+bool Open(const std::string& path, Opened& o, std::FILE* err) {
+    try {
+        o.File = std::make_unique<TFileStream>(path, TFileStream::fmOpenRead);
+    } catch (const Exception& e) {
+        std::fprintf(err, "%s\n", e.Message().c_str());
+        return false;
+    }
+    o.L = ReadLayout(*o.File);
+    if (o.L.Problem != LayoutProblem::None) {
+        std::fprintf(err, "%s: damaged: %s\n", path.c_str(), ProblemText(o.L.Problem));
+        return false;
+    }
+    o.B = LocateBlobs(o.L);
+    if (!o.B.Problem.empty()) {
+        std::fprintf(err, "%s: damaged: %s\n", path.c_str(), o.B.Problem.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int ListPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
+    Opened o;
+    if (!Open(stubPath, o, err)) return 1;
+    TBlobStream archive(*o.File, o.B.ArchiveStart, o.B.ArchiveSize);
+    TStowix c;
+    const Walk w = WalkArchive(c, archive);
+    std::fprintf(out, "%10s %10s  %-6s  %-19s  %s\n", "size", "stored", "method", "date", "name");
+    int64_t total = 0;
+    for (const Entry& e : w.Entries) {
+        const TEntryHeader& h = e.Header;
+        std::fprintf(out, "%10" PRId32 " %10" PRId32 "  %-6s  %-19s  %s\n", h.ExpandedSize, h.CompressedSize,
+                     MethodLabel(h.Method), DateText(h.DateTime).c_str(), Shown(e.Name).c_str());
+        total += h.ExpandedSize;
+    }
+    std::fprintf(out, "%10" PRId32 " %10" PRId32 "  %-6s  %-19s  %s\n", o.B.DataSize, o.B.DataSize, "data", "",
+                 "zdata1.dsk (the data file)");
+    std::fprintf(out, "%zu %s, %" PRId64 " bytes; data file %" PRId32 " bytes\n", w.Entries.size(),
+                 w.Entries.size() == 1 ? "entry" : "entries", total, o.B.DataSize);
+    if (!w.Problem.empty()) {
+        std::fprintf(err, "%s: damaged: %s\n", stubPath.c_str(), w.Problem.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
+    Opened o;
+    if (!Open(stubPath, o, err)) return 1;
+    std::vector<std::string> problems;
+    std::fprintf(out, "trailer:  image of %" PRId32 " bytes\n", o.L.Tail.ImageLength());
+    std::fprintf(out, "sizes:    archive %" PRId32 " bytes, data file %" PRId32 " bytes\n", o.B.ArchiveSize,
+                 o.B.DataSize);
+
+    const SealCheck seal = CheckSeal(*o.File);
+    switch (seal.State) {
+    case SealState::Absent: std::fprintf(out, "seal:     none (the file's bytes cannot be checked as a whole)\n"); break;
+    case SealState::Intact: std::fprintf(out, "seal:     intact (XXH3-128 %s)\n", seal.Digest.c_str()); break;
+    case SealState::Broken:
+        std::fprintf(out, "seal:     BROKEN: %s\n", seal.Why.c_str());
+        problems.push_back("the seal does not hold: " + seal.Why);
+        break;
+    }
+
+    TBlobStream archive(*o.File, o.B.ArchiveStart, o.B.ArchiveSize);
+    TStowix c;
+    const Walk w = WalkArchive(c, archive);
+    int64_t total = 0;
+    for (const Entry& e : w.Entries) {
+        const TEntryHeader& h = e.Header;
+        std::string result = "ok";
+        try {
+            TNullStream sink;
+            archive.SetPosition(e.DataOffset);
+            c.ExpandStream(sink, archive, h.CompressedSize, h.ExpandedSize, h.Checksum, h.Method, w.CompressID,
+                           h.Locked);
+            if (sink.Size() != h.ExpandedSize)
+                result = "expands to " + std::to_string(sink.Size()) + " bytes instead of " +
+                         std::to_string(h.ExpandedSize);
+        } catch (const Exception& ex) {
+            result = ex.Message();
+        }
+        std::fprintf(out, "entry:    %s: %s\n", Shown(e.Name).c_str(), result.c_str());
+        if (result != "ok") {
+            std::string p = "entry \"";
+            p.append(Shown(e.Name)).append("\": ").append(result);
+            problems.push_back(std::move(p));
+        }
+        total += h.ExpandedSize;
+    }
+    if (!w.Problem.empty()) problems.push_back(w.Problem);
+
+    if (problems.empty()) {
+        std::fprintf(out, "%s: OK, %zu %s, %" PRId64 " bytes, data file %" PRId32 " bytes\n", stubPath.c_str(),
+                     w.Entries.size(), w.Entries.size() == 1 ? "entry" : "entries", total, o.B.DataSize);
+        return 0;
+    }
+    for (const std::string& p : problems) std::fprintf(err, "%s: damaged: %s\n", stubPath.c_str(), p.c_str());
     return 1;
 }
 

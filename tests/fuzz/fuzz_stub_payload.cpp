@@ -1,6 +1,7 @@
-// The setup stub's payload reader: any file gives its layout or a named
-// problem, never a crash or a read outside the file. The reader's file is
-// built into this target directly (the fuzz build has no stub).
+// The setup stub's payload reader and its seal check: any file gives its
+// layout or a named problem, and a seal state, never a crash or a read
+// outside the file. The reader's files are built into this target directly
+// (the fuzz build has no stub).
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "platform/rtl/streams.h"
 #include "stub/payload_layout.cpp"
+#include "stub/payload_seal.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream file(data, size);
@@ -19,6 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (l.Texts[static_cast<std::size_t>(k)].size() > 255) std::abort();
         (void)payload::ParseDecimal(l.Texts[9].view());
         (void)payload::ParseDecimal(l.Texts[10].view());
+        const payload::Blobs b = payload::LocateBlobs(l);
+        if (b.Problem.empty() && (b.End > b.TrailerAt || b.ArchiveStart + b.ArchiveSize > b.End)) std::abort();
     }
+    const payload::SealCheck seal = payload::CheckSeal(file);
+    if (seal.State == payload::SealState::Broken && seal.Why.empty()) std::abort();
+    if (seal.State == payload::SealState::Intact && l.Problem != payload::LayoutProblem::None) std::abort();
     return 0;
 }

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -43,7 +45,10 @@ const char kUsage[] =
     "  -j, --jobs N         code files on N threads (default: one per core);\n"
     "                       the archive is the same whatever N\n"
     "  -v, --verbose        a line for each file: method, sizes, ratio, name\n"
-    "  -q, --quiet          print nothing but errors\n";
+    "  -q, --quiet          print nothing but errors\n"
+    "\n"
+    "With SOURCE_DATE_EPOCH set (seconds since 1970), file dates later than it\n"
+    "are stored as it, so that the same files give the same archive.\n";
 
 struct Source {
     std::string Host;
@@ -139,6 +144,19 @@ private:
     fs::path archive_;
 };
 
+// SOURCE_DATE_EPOCH, when set: the latest file date to store.
+std::optional<std::time_t> SourceDateEpoch() {
+    const char* v = std::getenv("SOURCE_DATE_EPOCH");
+    if (!v) return std::nullopt;
+    const std::string text = v;
+    std::time_t t = 0;
+    const bool digits = !text.empty() && text.size() <= 18 &&
+                        std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    if (!digits) throw Exception("SOURCE_DATE_EPOCH=\"" + text + "\" is not a number of seconds since 1970");
+    for (char ch : text) t = t * 10 + (ch - '0');
+    return t;
+}
+
 int Percent(int64_t part, int64_t whole) { return whole > 0 ? static_cast<int>(part * 100 / whole) : 100; }
 }  // namespace
 
@@ -168,6 +186,7 @@ int CmdCreate(const Args& args) {
     if (toPipe && StandardOutputIsTerminal())
         throw UsageError("the archive would go to the terminal; redirect standard output or give a file");
 
+    const std::optional<std::time_t> latestFileTime = SourceDateEpoch();
     std::size_t refused = 0;
     Collector files(archive, [&](const std::string& line) {
         PrintError(line);
@@ -192,10 +211,13 @@ int CmdCreate(const Args& args) {
     OutputFile out(archive);
     std::optional<TArchiveWriter> writer;
     std::optional<PipedArchive> piped;
-    if (toPipe)
+    if (toPipe) {
         piped.emplace(c, out.Stream(), method, static_cast<int32_t>(total));
-    else
+        piped->LatestFileTime = latestFileTime;
+    } else {
         writer.emplace(c, out.Stream(), method);
+        writer->LatestFileTime = latestFileTime;
+    }
     ProgressBar bar("creating");
     if (verbosity == Verbosity::Quiet) bar.Disable();
     int64_t done = 0;

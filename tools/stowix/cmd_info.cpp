@@ -9,20 +9,27 @@
 #include "archive/archive_format.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "stub/blob_stream.h"
 #include "stub/payload_layout.h"
+#include "stub/payload_seal.h"
 #include "tools/stowix/archive_input.h"
+#include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/shown_text.h"
+#include "tools/stowix/stub_archive.h"
 #include "tools/stowix/stub_texts.h"
 
 namespace {
 const char kUsage[] =
     "usage: stowix info STUB\n"
     "\n"
-    "Shows a setup stub's trailer, the length of its program image, its ten\n"
-    "texts and where its two blobs lie. A damaged stub is named as such, with\n"
-    "what is wrong, and the command fails. STUB \"-\" reads standard input.\n"
+    "Shows a setup stub's program (window or terminal), its trailer, the length\n"
+    "of its program image, its ten texts, where its two blobs lie, the archive's\n"
+    "entries and unpacked size, whether the setup program is there, and the seal\n"
+    "and whether it holds. A damaged stub is named as such, with what is wrong,\n"
+    "and the command fails. 'stowix test STUB' also expands every entry. STUB\n"
+    "\"-\" reads standard input.\n"
     "\n"
     "  -q, --quiet    print nothing; the exit status tells (and an error why)\n"
     "  -v, --verbose  the same as without it: every field is shown\n";
@@ -50,6 +57,74 @@ std::string Quoted(const ShortString& t) {
     quoted += '"';
     return quoted;
 }
+
+// Which stub program the image is. presetup needs the X libraries, so its
+// image names libX11 among what it loads; presetup-tty does not.
+std::string ProgramKind(TStream& file, int32_t imageLength) {
+    std::string image(static_cast<std::size_t>(std::max(imageLength, 0)), '\0');
+    file.SetPosition(0);
+    const int32_t got = image.empty() ? 0 : file.Read(image.data(), imageLength);
+    image.resize(static_cast<std::size_t>(std::max(got, 0)));
+    if (image.compare(0, 4, "\x7f" "ELF") == 0)
+        return image.find("libX11.so") != std::string::npos
+                   ? "presetup (a window; the terminal dialog where no display answers)"
+                   : "presetup-tty (the terminal dialog)";
+    if (image.compare(0, 2, "MZ") == 0) return "a Windows program";
+    return "not a program this tool knows";
+}
+
+void ShowArchive(TStream& file, const payload::Blobs& b, std::vector<std::string>& problems) {
+    payload::TBlobStream blob(file, b.ArchiveStart, b.ArchiveSize);
+    TStowix c;
+    ArchiveScan scan;
+    try {
+        scan = ScanArchive(c, blob, "the archive (blob 1)");
+    } catch (const Exception& e) {
+        std::printf("archive:     unreadable\n");
+        problems.push_back(e.Message());
+        return;
+    }
+    std::printf("archive:     %zu %s, %d bytes unpacked, %lld stored, method %s\n", scan.Entries.size(),
+                scan.Entries.size() == 1 ? "entry" : "entries", scan.Header.TotalSize,
+                static_cast<long long>(scan.CompressedTotal), scan.CompressID.c_str());
+    if (const ScannedEntry* setup = SetupProgramIn(scan)) {
+        std::printf("setup:       %s, %d bytes%s\n", DisplayName(setup->Name).c_str(), setup->Header.ExpandedSize,
+                    SetupNameIsExact(*setup) ? "" : " (in another case: a stub for a file system that tells case "
+                                                    "apart starts only the lower-case name)");
+    } else {
+        std::printf("setup:       missing\n");
+        problems.push_back("the archive holds no setup program (oxa_s32.exe or oxa_s16.exe)");
+    }
+}
+
+// Bytes between blob 2 and the trailer that are more than a seal are named
+// as lying behind it.
+std::string BlobProblem(TStream& file, const payload::Blobs& b) {
+    if (b.TrailerAt - b.End > payload::kSealSize) {
+        char magic[payload::kSealMagicSize] = {};
+        file.SetPosition(b.End);
+        if (file.Read(magic, payload::kSealMagicSize) == payload::kSealMagicSize &&
+            std::equal(magic, magic + payload::kSealMagicSize, payload::kSealMagic))
+            return std::to_string(b.TrailerAt - b.End - payload::kSealSize) +
+                   " unaccounted bytes lie between the seal and the trailer";
+    }
+    return b.Problem;
+}
+
+void ShowSeal(TStream& file, std::vector<std::string>& problems) {
+    const payload::SealCheck seal = payload::CheckSeal(file);
+    switch (seal.State) {
+    case payload::SealState::Absent: std::printf("seal:        none (the stub runs without a check)\n"); break;
+    case payload::SealState::Intact: std::printf("seal:        XXH3-128 %s, holds\n", seal.Digest.c_str()); break;
+    case payload::SealState::Broken:
+        if (seal.Digest.empty())
+            std::printf("seal:        does not hold\n");
+        else
+            std::printf("seal:        XXH3-128 %s, does not hold\n", seal.Digest.c_str());
+        problems.push_back("the seal does not hold: " + seal.Why);
+        break;
+    }
+}
 }  // namespace
 
 int CmdInfo(const Args& args) {
@@ -74,37 +149,29 @@ int CmdInfo(const Args& args) {
     if (l.Problem == payload::LayoutProblem::TextsCutShort)
         throw Exception(path + ": damaged stub: " + payload::ProblemText(l.Problem));
 
+    std::printf("program:     %s\n", ProgramKind(file, l.Tail.ImageLength()).c_str());
     std::printf("texts:       at %lld\n", static_cast<long long>(l.TextsStart));
     for (int k = 1; k <= payload::kTextCount; ++k)
         std::printf("  %2d %-13s %s\n", k, TextKeyName(k), Quoted(l.Texts[static_cast<std::size_t>(k)]).c_str());
 
     std::vector<std::string> problems;
-    const std::optional<int32_t> size1 = payload::ParseDecimal(l.Texts[9].view());
-    const std::optional<int32_t> size2 = payload::ParseDecimal(l.Texts[10].view());
-    if (!size1 || *size1 < 0) problems.push_back("text 9 (the archive's size) is not a size: " + Quoted(l.Texts[9]));
-    if (!size2 || *size2 < 0) problems.push_back("text 10 (the data file's size) is not a size: " + Quoted(l.Texts[10]));
-
-    const int64_t trailerAt = l.FileLength - payload::kTrailerSize;
-    if (problems.empty()) {
-        const int64_t start2 = l.BlobStart + *size1;
-        const int64_t end2 = start2 + *size2;
-        std::printf("blob 1:      archive at %lld, %d bytes\n", static_cast<long long>(l.BlobStart), *size1);
-        std::printf("blob 2:      data at %lld, %d bytes\n", static_cast<long long>(start2), *size2);
-        if (end2 > trailerAt)
-            problems.push_back("the blobs end at " + std::to_string(end2) + ", past the trailer at " +
-                               std::to_string(trailerAt) + ": the file is cut short or the sizes are wrong");
-        else if (end2 < trailerAt)
-            problems.push_back(std::to_string(trailerAt - end2) +
-                               " unaccounted bytes lie between blob 2 and the trailer");
-        if (*size1 >= TArchiveHeader::Size && end2 <= trailerAt) {
-            uint8_t sig[5] = {};
-            file.SetPosition(l.BlobStart);
-            file.ReadBuffer(sig, 5);
-            if (!std::equal(sig, sig + 5, TArchiveHeader::SignatureBytes.begin()))
-                problems.push_back("blob 1 does not begin with an archive header");
-        } else if (*size1 < TArchiveHeader::Size) {
-            problems.push_back("blob 1 is too small to be an archive");
+    const payload::Blobs b = payload::LocateBlobs(l);
+    const bool sized = b.End > 0 || b.Problem.empty();  // both texts are sizes
+    if (sized) {
+        std::printf("blob 1:      archive at %lld, %d bytes\n", static_cast<long long>(b.ArchiveStart), b.ArchiveSize);
+        std::printf("blob 2:      data at %lld, %d bytes\n", static_cast<long long>(b.DataStart), b.DataSize);
+    }
+    if (b.Problem.empty()) {
+        ShowArchive(file, b, problems);
+        ShowSeal(file, problems);
+    } else {
+        if (sized) {
+            problems.push_back(BlobProblem(file, b));
+        } else {
+            const std::size_t k = payload::ParseDecimal(l.Texts[9].view()).value_or(-1) < 0 ? 9 : 10;
+            problems.push_back(b.Problem + ": " + Quoted(l.Texts[k]));
         }
+        std::printf("seal:        cannot be checked while the blobs do not fit the file\n");
     }
     if (problems.empty()) {
         std::printf("status:      well-formed\n");

@@ -6,6 +6,7 @@
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/shown_text.h"
+#include "tools/stowix/stub_archive.h"
 
 namespace {
 const char kUsage[] =
@@ -15,7 +16,8 @@ const char kUsage[] =
     "and stored size, ratio, date, attributes (R read-only, H hidden, S system,\n"
     "V volume, D directory, A archive), checksum and lock (locked: a key is\n"
     "needed; scrambled: the stored bytes are scrambled with the key too).\n"
-    "Control characters in names are shown as \\xNN.\n"
+    "Control characters in names are shown as \\xNN. A setup stub stands for the\n"
+    "archive it carries.\n"
     "\n"
     "  -v, --verbose  also the archive header and where each entry's data lie\n"
     "  -q, --quiet    names only, one a line\n";
@@ -27,8 +29,10 @@ int CmdList(const Args& args) {
     const Verbosity verbosity = VerbosityOf(cl);
     if (cl.Positionals().size() != 1) throw UsageError("give exactly one ARCHIVE");
     InputFile in = OpenInputFile(cl.Positionals()[0], "archive");
+    const auto inStub = ArchiveInStub(*in.Stream, in.Shown);
+    TStream& archive = inStub ? static_cast<TStream&>(*inStub) : *in.Stream;
     TStowix c;
-    const ArchiveScan scan = ScanArchive(c, *in.Stream, in.Shown);
+    const ArchiveScan scan = ScanArchive(c, archive, in.Shown);
 
     if (verbosity == Verbosity::Quiet) {
         for (const ScannedEntry& e : scan.Entries) PrintLine(stdout, DisplayName(e.Name));

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <limits>
@@ -12,19 +13,25 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "stub/payload_layout.h"
+#include "stub/payload_seal.h"
+#include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/output_file.h"
+#include "tools/stowix/stub_archive.h"
 #include "tools/stowix/stub_location.h"
 #include "tools/stowix/stub_texts.h"
 
 namespace {
 const char kUsage[] =
     "usage: stowix pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]...\n"
+    "                   [--force]\n"
     "\n"
     "Builds a setup stub: the stub program, its ten texts, the archive (which the\n"
     "stub expands into the temporary directory; make it with 'stowix create') and\n"
-    "the data file (copied beside it unchanged), and the trailer that finds them.\n"
+    "the data file (copied beside it unchanged), a seal (a digest of the whole\n"
+    "file, which the stub checks before it expands anything) and the trailer\n"
+    "that finds them. The same inputs give the same bytes.\n"
     "\n"
     "  -o, --output OUT   the stub file to write (made executable)\n"
     "      --archive FILE the archive (blob 1)\n"
@@ -34,6 +41,8 @@ const char kUsage[] =
     "                     presetup-tty is looked for in those places too\n"
     "      --config FILE  texts as KEY=VALUE lines ('#' starts a comment)\n"
     "      --text K=VALUE one text; given after --config, it wins\n"
+    "      --force        pack an archive that does not read as one, or that\n"
+    "                     holds no setup program (oxa_s32.exe or oxa_s16.exe)\n"
     "  -v, --verbose      say how the stub was put together\n"
     "  -q, --quiet        print nothing but errors (the default says nothing either)\n"
     "\n"
@@ -55,7 +64,7 @@ int64_t SizeOf(const std::string& path, const char* role) {
     return static_cast<int64_t>(st.st_size);
 }
 
-void Append(TStream& out, const std::string& path, int64_t expected) {
+void Append(TStream& out, payload::SealWriter& seal, const std::string& path, int64_t expected) {
     TFileStream in(path, TFileStream::fmOpenRead);
     std::vector<uint8_t> block(1 << 16);
     int64_t done = 0;
@@ -63,9 +72,42 @@ void Append(TStream& out, const std::string& path, int64_t expected) {
         int32_t n = in.Read(block.data(), static_cast<int32_t>(block.size()));
         if (n <= 0) break;
         out.WriteBuffer(block.data(), n);
+        seal.Update(block.data(), static_cast<std::size_t>(n));
         done += n;
     }
     if (done != expected) throw EReadError("\"" + path + "\" changed while it was packed");
+}
+
+bool IsElf(const std::string& path) {
+    TFileStream in(path, TFileStream::fmOpenRead);
+    char magic[4] = {};
+    return in.Read(magic, 4) == 4 && std::equal(magic, magic + 4, "\x7f" "ELF");
+}
+
+// What the stub will need of the archive: that it reads as one, and that it
+// delivers a setup program to start. Empty when it does; else the reason.
+std::string ArchiveFault(const std::string& archivePath, const std::string& stubPath) {
+    ArchiveScan scan;
+    try {
+        TFileStream in(archivePath, TFileStream::fmOpenRead);
+        TStowix c;
+        scan = ScanArchive(c, in, archivePath);
+    } catch (const Exception& e) {
+        std::string why = e.Message();
+        if (why.rfind(archivePath + ": ", 0) == 0) why.erase(0, archivePath.size() + 2);
+        if (why.rfind("not an archive", 0) != 0) why.insert(0, "not an archive the stub can expand: ");
+        return archivePath + ": " + why + "; make it with 'stowix create'";
+    }
+    const ScannedEntry* setup = SetupProgramIn(scan);
+    if (!setup)
+        return archivePath + ": holds no setup program (oxa_s32.exe or oxa_s16.exe), so the stub would have nothing "
+                             "to start";
+    if (!SetupNameIsExact(*setup) && IsElf(stubPath))
+        std::fprintf(stderr,
+                     "stowix: warning: the setup program is stored as \"%s\"; on a file system that tells case "
+                     "apart, the stub starts only \"oxa_s32.exe\" or \"oxa_s16.exe\"\n",
+                     DisplayName(setup->Name).c_str());
+    return {};
 }
 }  // namespace
 
@@ -76,7 +118,8 @@ int CmdPack(const Args& args) {
                                         {"", "--data", true},
                                         {"", "--stub", true},
                                         {"", "--config", true},
-                                        {"", "--text", true}}));
+                                        {"", "--text", true},
+                                        {"", "--force", false}}));
     const Verbosity verbosity = VerbosityOf(cl);
     if (!cl.Positionals().empty()) throw UsageError("unexpected argument '" + cl.Positionals()[0] + "'");
     if (!cl.Value("-o")) throw UsageError("-o OUT is required");
@@ -105,25 +148,35 @@ int CmdPack(const Args& args) {
     constexpr int64_t kMaxBlob = std::numeric_limits<int32_t>::max();
     if (blob1 > kMaxBlob) throw Exception("archive \"" + archivePath + "\" is larger than 2 GiB");
     if (blob2 > kMaxBlob) throw Exception("data file \"" + dataPath + "\" is larger than 2 GiB");
+    if (const std::string fault = ArchiveFault(archivePath, stubPath); !fault.empty()) {
+        if (!cl.Has("--force")) throw Exception(fault + " (--force packs it anyway)");
+        std::fprintf(stderr, "stowix: warning: %s\n", fault.c_str());
+    }
     texts[9] = ShortString(std::to_string(blob1));
     texts[10] = ShortString(std::to_string(blob2));
 
+    // Everything written goes through the seal too; the bytes depend on the
+    // inputs only, so the same inputs give the same stub.
     OutputFile out(outPath);
-    Append(out.Stream(), stubPath, imageSize);
+    payload::SealWriter seal;
+    Append(out.Stream(), seal, stubPath, imageSize);
     const std::string head = payload::EncodeTexts(texts);
     out.Stream().WriteBuffer(head.data(), static_cast<int32_t>(head.size()));
-    Append(out.Stream(), archivePath, blob1);
-    Append(out.Stream(), dataPath, blob2);
+    seal.Update(head.data(), head.size());
+    Append(out.Stream(), seal, archivePath, blob1);
+    Append(out.Stream(), seal, dataPath, blob2);
     const payload::Trailer tail = payload::Trailer::ForImageLength(imageSize);
-    const uint8_t tailBytes[payload::kTrailerSize] = {tail.B0, tail.B1, tail.B2, tail.Check};
-    out.Stream().WriteBuffer(tailBytes, payload::kTrailerSize);
+    const payload::TrailerBytes tailBytes = {tail.B0, tail.B1, tail.B2, tail.Check};
+    const payload::SealBytes sealBytes = seal.Finish(tailBytes);
+    out.Stream().WriteBuffer(sealBytes.data(), payload::kSealSize);
+    out.Stream().WriteBuffer(tailBytes.data(), payload::kTrailerSize);
     mode_t mask = ::umask(0);
     ::umask(mask);
     out.SetMode(0777 & ~mask);
     out.Commit();
     if (verbosity == Verbosity::Verbose)
-        std::printf("%s: stub %lld + texts %zu + archive %lld + data %lld + trailer %d bytes\n", outPath.c_str(),
-                    static_cast<long long>(imageSize), head.size(), static_cast<long long>(blob1),
-                    static_cast<long long>(blob2), payload::kTrailerSize);
+        std::printf("%s: stub %lld + texts %zu + archive %lld + data %lld + seal %d + trailer %d bytes\n",
+                    outPath.c_str(), static_cast<long long>(imageSize), head.size(), static_cast<long long>(blob1),
+                    static_cast<long long>(blob2), payload::kSealSize, payload::kTrailerSize);
     return 0;
 }

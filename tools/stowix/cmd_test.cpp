@@ -1,12 +1,14 @@
 #include <cstdio>
 
 #include "platform/rtl/streams.h"
+#include "stub/payload_seal.h"
 #include "tools/stowix/archive_input.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/progress_bar.h"
 #include "tools/stowix/shown_text.h"
+#include "tools/stowix/stub_archive.h"
 
 namespace {
 const char kUsage[] =
@@ -15,7 +17,8 @@ const char kUsage[] =
     "Expands every entry of an archive (\"-\": standard input) into nothing and\n"
     "checks it: the byte sum of each coded entry, the key of locked ones, and\n"
     "the expanded size of each. Every entry that fails is reported; the exit\n"
-    "status is 1 then.\n"
+    "status is 1 then. A setup stub stands for the archive it carries, and its\n"
+    "seal is checked too.\n"
     "\n"
     "  -k, --key KEY  the 32-bit key of locked entries\n"
     "  -v, --verbose  name each entry that passes\n"
@@ -32,7 +35,9 @@ int CmdTest(const Args& args) {
     TStowix c;
     if (auto k = cl.Value("-k")) c.Key = ParseLongint(*k, "-k");
     InputFile in = OpenInputFile(cl.Positionals()[0], "archive");
-    const ArchiveScan scan = ScanArchive(c, *in.Stream, in.Shown);
+    const auto inStub = ArchiveInStub(*in.Stream, in.Shown);
+    TStream& archive = inStub ? static_cast<TStream&>(*inStub) : *in.Stream;
+    const ArchiveScan scan = ScanArchive(c, archive, in.Shown);
 
     ProgressBar bar("testing");
     if (verbosity == Verbosity::Quiet) bar.Disable();
@@ -49,7 +54,7 @@ int CmdTest(const Args& args) {
         bar.Show(0, Percent(done, scan.CompressedTotal));
         TNullStream sink;
         try {
-            ExpandEntry(c, *in.Stream, scan, e, sink);
+            ExpandEntry(c, archive, scan, e, sink);
             if (verbosity == Verbosity::Verbose) {
                 bar.Finish();
                 PrintLine(stdout, DisplayName(e.Name) + ": OK");
@@ -64,9 +69,20 @@ int CmdTest(const Args& args) {
         done += current;
     }
     bar.Finish();
+    std::string seal;
+    if (inStub) {
+        // The stub runs nothing whose seal does not hold, whatever its archive.
+        const payload::SealCheck check = payload::CheckSeal(*in.Stream);
+        if (check.State == payload::SealState::Broken) {
+            PrintError(in.Shown + ": damaged setup stub: the seal does not hold: " + check.Why);
+            ++failed;
+        }
+        seal = check.State == payload::SealState::Intact ? ", the seal holds" : ", no seal";
+    }
     if (failed) return 1;
     if (verbosity != Verbosity::Quiet)
-        std::printf("%s: %zu %s OK, %lld bytes\n", in.Shown.c_str(), scan.Entries.size(),
-                    scan.Entries.size() == 1 ? "entry" : "entries", static_cast<long long>(scan.ExpandedTotal));
+        std::printf("%s: %zu %s OK, %lld bytes%s\n", in.Shown.c_str(), scan.Entries.size(),
+                    scan.Entries.size() == 1 ? "entry" : "entries", static_cast<long long>(scan.ExpandedTotal),
+                    seal.c_str());
     return 0;
 }

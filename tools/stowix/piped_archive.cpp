@@ -25,6 +25,7 @@ TWriterEntry PipedArchive::AddFile(const std::string& hostPath, std::string_view
         throw EWriteError(std::string("Cannot reuse a scratch file: ") + std::strerror(errno));
     spool_->SetPosition(0);
     TArchiveWriter writer(component_, *spool_, archiveMethod_);
+    writer.LatestFileTime = LatestFileTime;
     TWriterEntry e = writer.AddFile(hostPath, name, method);
     // The spool holds an archive of this one entry; its header is not sent.
     const int64_t end = spool_->Position();

@@ -12,7 +12,9 @@
 // cut short.
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,9 @@ public:
 
     TWriterEntry AddFile(const std::string& hostPath, std::string_view name, uint8_t method);
     void Finish();
+
+    // As the writer's: later modification times are stored as this one.
+    std::optional<std::time_t> LatestFileTime;
 
 private:
     TStowix& component_;

@@ -1,16 +1,21 @@
-// stowix pack and stowix info, through the built tool.
+// stowix pack and stowix info, and list and test on a stub, through the
+// built tool.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
+#include <filesystem>
 #include <functional>
 
+#include "archive/archive_writer.h"
 #include "platform/rtl/streams.h"
 #include "stub/payload_layout.h"
 #include "tests/support/test_support.h"
 
+using testsupport::BinDir;
 using testsupport::Bytes;
 using testsupport::FromString;
 using testsupport::ReadFile;
@@ -20,12 +25,26 @@ using testsupport::StowixPath;
 using testsupport::WriteFile;
 
 namespace {
+// An archive of the named files (their names as contents), in memory.
+Bytes ArchiveOf(const std::vector<std::string>& names) {
+    TStowix c;
+    TMemoryStream out;
+    TArchiveWriter w(c, out, MethodLZH);
+    for (const auto& name : names) {
+        const std::string body = "#!/bin/sh\n# " + name + "\n" + std::string(200, 'x') + "\n";
+        TMemoryStream in(body.data(), body.size());
+        w.AddStream(in, static_cast<int64_t>(body.size()), name, MethodLZH, 0x5A8C6000, 0x20);
+    }
+    w.Finish();
+    return out.Bytes();
+}
+
 struct PackInputs {
     ScratchDir dir;
     std::string stub = dir / "image.bin", archive = dir / "a.arc", data = dir / "d.bin", out = dir / "setup.exe";
     PackInputs() {
         WriteFile(stub, Bytes(1234, 'S'));
-        WriteFile(archive, FromString("KAVO\x1a" "LZH" + std::string(13, '\0')));
+        WriteFile(archive, ArchiveOf({"oxa_s32.exe", "oxa.txt"}));
         WriteFile(data, Bytes(300, 'D'));
     }
     std::vector<std::string> Args(std::vector<std::string> extra = {}) const {
@@ -40,6 +59,14 @@ payload::Layout LayoutOf(const std::string& path) {
     TFileStream f(path, TFileStream::fmOpenRead);
     return payload::ReadLayout(f);
 }
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A sanitizer build's stub programs are too large to carry a payload.
+bool Packable(const std::string& program) {
+    struct stat st {};
+    return ::stat((BinDir() + "/" + program).c_str(), &st) == 0 && st.st_size <= 655359;
+}
 }  // namespace
 
 TEST(Pack, BuildsAStubWithDefaultAndGivenTexts) {
@@ -52,10 +79,13 @@ TEST(Pack, BuildsAStubWithDefaultAndGivenTexts) {
     auto r = RunProgram(in.Args({"--config", in.dir / "texts.conf", "--text", "cancel=&Quit", "--text", "6=Caf\xc3\xa9 \xe2\x82\xac"}));
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
     const Bytes file = ReadFile(in.out);
-    ASSERT_EQ(file.size(), 1234u + payload::EncodeTexts(LayoutOf(in.out).Texts).size() + 21 + 300 + 4);
+    const Bytes archive = ReadFile(in.archive);
+    const std::size_t seal = payload::kSealSize;
+    ASSERT_EQ(file.size(), 1234u + payload::EncodeTexts(LayoutOf(in.out).Texts).size() + archive.size() + 300 + seal + 4);
     EXPECT_TRUE(std::equal(file.begin(), file.begin() + 1234, Bytes(1234, 'S').begin()));
     EXPECT_EQ(file[1234], 0);  // the skipped byte
     EXPECT_EQ(testsupport::ToHex(Bytes(file.end() - 4, file.end())), testsupport::ToHex(Bytes{0x7B, 0x00, 0x04, 0xDE}));
+    EXPECT_EQ(std::string(file.end() - 4 - static_cast<long>(seal), file.end() - 4 - static_cast<long>(seal) + 8), "StwxSeal");
     auto l = LayoutOf(in.out);
     ASSERT_EQ(l.Problem, payload::LayoutProblem::None);
     const auto defaults = payload::DefaultTexts();
@@ -66,9 +96,9 @@ TEST(Pack, BuildsAStubWithDefaultAndGivenTexts) {
     EXPECT_EQ(l.Texts[6], "Caf\xe9 \x80");  // stored in Windows-1252
     EXPECT_EQ(l.Texts[7], defaults[7]);
     EXPECT_EQ(l.Texts[8], "Demo Setup");
-    EXPECT_EQ(l.Texts[9], "21");
+    EXPECT_EQ(l.Texts[9], std::to_string(archive.size()));
     EXPECT_EQ(l.Texts[10], "300");
-    EXPECT_EQ(Bytes(file.begin() + l.BlobStart, file.begin() + l.BlobStart + 21), ReadFile(in.archive));
+    EXPECT_EQ(Bytes(file.begin() + l.BlobStart, file.begin() + l.BlobStart + static_cast<long>(archive.size())), archive);
     struct stat st {};
     ASSERT_EQ(::stat(in.out.c_str(), &st), 0);
     EXPECT_NE(st.st_mode & S_IXUSR, 0u);
@@ -109,6 +139,50 @@ TEST(Pack, RefusesWhatTheStubCannotCarry) {
     EXPECT_EQ(LayoutOf(in.out).Tail.ImageLength(), 655359);
 }
 
+TEST(Pack, WantsAnArchiveWithASetupProgramUnlessForced) {
+    struct Case {
+        const char* what;
+        Bytes archive;
+        std::string refusal;  // empty: packed
+    } cases[] = {
+        {"a text file", FromString("just some notes, long enough to hold a header\n"), "not an archive"},
+        {"a short file", FromString("KAVO"), "a.arc: not an archive (shorter"},
+        {"an archive cut short", [] {
+             Bytes a = ArchiveOf({"oxa_s32.exe", "oxa.txt"});
+             a.resize(a.size() - 20);
+             return a;
+         }(), "truncated"},
+        {"no setup program", ArchiveOf({"oxa.txt", "setup.inf"}), "holds no setup program (oxa_s32.exe or oxa_s16.exe)"},
+        {"the setup program in a folder", ArchiveOf({"bin\\oxa_s32.exe"}), "holds no setup program"},
+        {"the 16-bit setup program", ArchiveOf({"oxa.txt", "oxa_s16.exe"}), ""},
+        {"names compared without case", ArchiveOf({"OXA_S32.EXE"}), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackInputs in;
+        WriteFile(in.archive, c.archive);
+        auto r = RunProgram(in.Args());
+        if (c.refusal.empty()) {
+            EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+            // info finds the setup program that pack found.
+            r = RunProgram({StowixPath(), "info", in.out});
+            EXPECT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
+            EXPECT_TRUE(Has(r.Stdout, "setup:       oxa_s") || Has(r.Stdout, "setup:       OXA_S")) << r.Stdout;
+            continue;
+        }
+        EXPECT_EQ(r.ExitStatus, 1);
+        EXPECT_TRUE(Has(r.Stderr, c.refusal)) << r.Stderr;
+        EXPECT_TRUE(Has(r.Stderr, "a.arc")) << r.Stderr;
+        EXPECT_TRUE(Has(r.Stderr, "--force")) << r.Stderr;
+        EXPECT_EQ(std::count(r.Stderr.begin(), r.Stderr.end(), '\n'), 1) << r.Stderr;
+        EXPECT_NE(::access(in.out.c_str(), F_OK), 0);
+        r = RunProgram(in.Args({"--force"}));
+        EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+        EXPECT_TRUE(Has(r.Stderr, "warning")) << r.Stderr;
+        EXPECT_EQ(LayoutOf(in.out).Problem, payload::LayoutProblem::None);
+    }
+}
+
 TEST(Pack, MissingInputsAndUsage) {
     PackInputs in;
     auto r = RunProgram({StowixPath(), "pack", "-o", in.out, "--archive", in.archive});
@@ -121,6 +195,7 @@ TEST(Pack, MissingInputsAndUsage) {
     r = RunProgram({StowixPath(), "pack", "--help"});
     EXPECT_EQ(r.ExitStatus, 0);
     EXPECT_NE(r.Stdout.find("launch-error"), std::string::npos);
+    EXPECT_NE(r.Stdout.find("--force"), std::string::npos);
 }
 
 TEST(Info, ShowsAWellFormedStub) {
@@ -128,38 +203,66 @@ TEST(Info, ShowsAWellFormedStub) {
     ASSERT_EQ(RunProgram(in.Args()).ExitStatus, 0);
     auto r = RunProgram({StowixPath(), "info", in.out});
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
-    for (const char* line : {"trailer:     123 0 4 222", "image:       N = (123 + 256 * 0) * 10 + 4 = 1234 bytes",
-                             "texts:       at 1235", "   1 cancel        \"Can&cel\"",
-                             "   5 expand-error  \"Error decompressing temporary files. C:\\\\temp full",
-                             "   9 blob1-size    \"21\"", "blob 1:      archive at ", "21 bytes",
-                             "blob 2:      data at ", "300 bytes", "status:      well-formed"})
+    const std::string size = std::to_string(ReadFile(in.archive).size());
+    for (const std::string& line : std::vector<std::string>{"trailer:     123 0 4 222", "image:       N = (123 + 256 * 0) * 10 + 4 = 1234 bytes",
+          "program:     not a program this tool knows", "texts:       at 1235", "   1 cancel        \"Can&cel\"",
+          "   5 expand-error  \"Error decompressing temporary files. C:\\\\temp full",
+          "   9 blob1-size    \"" + size + "\"", "blob 1:      archive at ", size + " bytes", "blob 2:      data at ",
+          "300 bytes", "archive:     2 entries, 446 bytes unpacked", "method LZH", "setup:       oxa_s32.exe, 225 bytes",
+          "seal:        XXH3-128 ", ", holds", "status:      well-formed"})
         EXPECT_NE(r.Stdout.find(line), std::string::npos) << line << "\n" << r.Stdout;
+}
+
+TEST(Info, NamesTheStubProgram) {
+    for (auto [program, kind] : {std::pair{"presetup-tty", "presetup-tty (the terminal dialog)"},
+                                 std::pair{"presetup", "presetup (a window"}}) {
+        SCOPED_TRACE(program);
+        if (!Packable(program)) continue;
+        PackInputs in;
+        auto r = RunProgram(in.Args({"--stub", BinDir() + "/" + program}));
+        ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+        r = RunProgram({StowixPath(), "info", in.out});
+        EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+        EXPECT_TRUE(Has(r.Stdout, std::string("program:     ") + kind)) << r.Stdout;
+    }
 }
 
 TEST(Info, SaysWhatIsWrongWithADamagedStub) {
     PackInputs in;
     ASSERT_EQ(RunProgram(in.Args()).ExitStatus, 0);
     const Bytes good = ReadFile(in.out);
-    const int64_t blobStart = LayoutOf(in.out).BlobStart;
+    const auto blobStart = static_cast<std::size_t>(LayoutOf(in.out).BlobStart);
+    const std::size_t sealAt = good.size() - 4 - payload::kSealSize;
     auto variant = [&](const std::function<void(Bytes&)>& change) {
         Bytes b = good;
         change(b);
         return b;
     };
+    auto flipped = [&](std::size_t i) { return variant([i](Bytes& b) { b.at(i) ^= 0x04; }); };
+    const std::string sealFails = "the seal does not hold";
     struct Case {
-        const char* what;
+        std::string what;
         Bytes file;
         std::string message;
     } cases[] = {
         {"not a stub", Bytes(100, 'x'), "not a packed setup stub"},
         {"too short", FromString("ab"), "too short"},
         {"blob cut off", variant([](Bytes& b) { b.erase(b.end() - 104, b.end() - 4); }), "past the trailer"},
-        {"bytes left over", variant([](Bytes& b) { b.insert(b.end() - 4, 7, 'z'); }), "7 unaccounted bytes"},
+        {"bytes left over", variant([](Bytes& b) { b.insert(b.end() - 4, 7, 'z'); }),
+         "7 unaccounted bytes lie between the seal and the trailer"},
         {"image length wrong", variant([](Bytes& b) { b[b.size() - 3] = 0xFF; }), "ends inside the ten"},
-        {"archive without its header", variant([&](Bytes& b) { b.at(static_cast<std::size_t>(blobStart)) ^= 0xFF; }),
-         "does not begin with an archive header"},
-        {"size text spoiled", variant([&](Bytes& b) { b.at(static_cast<std::size_t>(blobStart) - 5) = 'x'; }),
-         "not a size"},
+        {"archive without its header", flipped(blobStart), "the archive (blob 1): Can't recognize compressed file header"},
+        {"size text spoiled", variant([&](Bytes& b) { b.at(blobStart - 5) = 'x'; }), "not a size"},
+        {"a byte of the image", flipped(10), sealFails},
+        {"the skipped byte", flipped(1234), sealFails},
+        {"a byte of a text", flipped(1240), sealFails},
+        {"a byte of the archive's data", flipped(blobStart + 60), sealFails},
+        {"a byte of the data file", flipped(sealAt - 1), sealFails},
+        {"the seal's magic", flipped(sealAt), "not a seal"},
+        {"the seal's digest", flipped(sealAt + 20), sealFails},
+        {"cut short by a byte", Bytes(good.begin(), good.end() - 1), "not a packed setup stub"},
+        {"cut short inside the seal", variant([](Bytes& b) { b.erase(b.end() - 14, b.end() - 4); }),
+         "unaccounted"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,5 +271,92 @@ TEST(Info, SaysWhatIsWrongWithADamagedStub) {
         EXPECT_EQ(r.ExitStatus, 1) << r.Stdout;
         EXPECT_NE(r.Stderr.find("damaged.exe"), std::string::npos) << r.Stderr;
         EXPECT_NE(r.Stderr.find(c.message), std::string::npos) << r.Stderr;
+        EXPECT_EQ(r.Stdout.find("well-formed"), std::string::npos) << r.Stdout;
     }
+}
+
+TEST(StubAsArchive, ListAndTestWorkOnThePayload) {
+    PackInputs in;
+    ASSERT_EQ(RunProgram(in.Args()).ExitStatus, 0);
+    const auto listArchive = RunProgram({StowixPath(), "list", in.archive});
+    const auto listStub = RunProgram({StowixPath(), "list", in.out});
+    ASSERT_EQ(listStub.ExitStatus, 0) << listStub.Stderr;
+    EXPECT_EQ(listStub.Stdout, listArchive.Stdout);
+    EXPECT_TRUE(Has(listStub.Stdout, "oxa_s32.exe"));
+
+    auto r = RunProgram({StowixPath(), "test", in.out});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_TRUE(Has(r.Stdout, "2 entries OK, 446 bytes, the seal holds")) << r.Stdout;
+
+    // A damaged entry is named; damage outside the archive breaks the seal.
+    const Bytes good = ReadFile(in.out);
+    const auto blobStart = static_cast<std::size_t>(LayoutOf(in.out).BlobStart);
+    const std::size_t archiveSize = ReadFile(in.archive).size();
+    Bytes b = good;
+    b.at(blobStart + archiveSize - 3) ^= 0x20;
+    WriteFile(in.dir / "bad.exe", b);
+    r = RunProgram({StowixPath(), "test", in.dir / "bad.exe"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_TRUE(Has(r.Stderr, "\"oxa.txt\"")) << r.Stderr;
+    b = good;
+    b.at(blobStart + archiveSize + 5) ^= 0x20;  // the data file
+    WriteFile(in.dir / "bad.exe", b);
+    r = RunProgram({StowixPath(), "test", in.dir / "bad.exe"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_TRUE(Has(r.Stderr, "bad.exe: damaged setup stub: the seal does not hold")) << r.Stderr;
+    EXPECT_EQ(RunProgram({StowixPath(), "list", in.dir / "bad.exe"}).ExitStatus, 0);
+
+    // Neither an archive nor a stub.
+    WriteFile(in.dir / "notes.txt", std::string(100, 'n'));
+    r = RunProgram({StowixPath(), "list", in.dir / "notes.txt"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_TRUE(Has(r.Stderr, "notes.txt")) << r.Stderr;
+}
+
+TEST(Reproducible, TheSameFilesUnderOneSourceDateEpochGiveTheSameStub) {
+    ScratchDir dir;
+    const long epoch = 1700000000;  // 2023-11-14
+    auto makeTree = [&](const std::string& name, long mtime) {
+        const std::string root = dir / name;
+        std::filesystem::create_directories(root + "/docs");
+        WriteFile(root + "/oxa_s32.exe", std::string("#!/bin/sh\necho setup\n"));
+        WriteFile(root + "/docs/readme.txt", testsupport::TextLike(5000, 9));
+        for (const char* f : {"/oxa_s32.exe", "/docs/readme.txt"}) {
+            const struct utimbuf t = {mtime, mtime};
+            ::utime((root + f).c_str(), &t);
+        }
+        return root;
+    };
+    WriteFile(dir / "data.bin", testsupport::RandomBytes(1000, 2));
+    auto packTree = [&](const std::string& root, std::vector<std::string> env) {
+        const std::string arc = root + ".arc", stub = root + ".setup";
+        auto r = RunProgram({StowixPath(), "create", "-C", root, arc, "oxa_s32.exe", "docs"}, "", env);
+        EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+        r = RunProgram({StowixPath(), "pack", "-o", stub, "--archive", arc, "--data", dir / "data.bin", "--stub",
+                        dir / "data.bin"});
+        EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+        return ReadFile(stub);
+    };
+    const std::string a = makeTree("a", epoch + 86400), b = makeTree("b", epoch + 40 * 86400);
+    const std::vector<std::string> env = {"SOURCE_DATE_EPOCH=" + std::to_string(epoch)};
+    const Bytes stubA = packTree(a, env);
+    EXPECT_EQ(stubA, packTree(b, env));
+    EXPECT_EQ(stubA, packTree(a, env));
+    // Without it the dates differ, and so do the stubs; older dates stay.
+    EXPECT_NE(packTree(a, {}), packTree(b, {}));
+    const std::string old = makeTree("old", epoch - 86400);
+    testsupport::RunResult r;
+    EXPECT_NE(packTree(old, env), stubA);
+    // An archive written to a pipe is clamped the same way.
+    r = RunProgram({"/bin/sh", "-c", "\"$1\" create -C \"$2\" - oxa_s32.exe docs > \"$3\"", "sh", StowixPath(), b,
+                    dir / "piped.arc"},
+                   "", env);
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    packTree(a, env);  // a.arc as made under the epoch, once more
+    EXPECT_EQ(ReadFile(dir / "piped.arc"), ReadFile(a + ".arc"));
+
+    r = RunProgram({StowixPath(), "create", dir / "x.arc", a}, "", {"SOURCE_DATE_EPOCH=soon"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_TRUE(Has(r.Stderr, "SOURCE_DATE_EPOCH")) << r.Stderr;
+    EXPECT_NE(::access((dir / "x.arc").c_str(), F_OK), 0);
 }

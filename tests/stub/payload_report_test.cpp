@@ -1,0 +1,118 @@
+// --list and --check on stub files written to disk.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "stub/payload_report.h"
+#include "tests/stub/payload_files.h"
+
+using testsupport::Bytes;
+using testsupport::FromString;
+
+namespace {
+struct Report {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+std::string Drain(std::FILE* f) {
+    std::string s;
+    std::rewind(f);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+    return s;
+}
+
+using Reporter = int (*)(const std::string&, std::FILE*, std::FILE*);
+
+Report RunReport(Reporter what, const std::string& path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), std::fclose), err(std::tmpfile(), std::fclose);
+    Report r;
+    r.Status = what(path, out.get(), err.get());
+    r.Out = Drain(out.get());
+    r.Err = Drain(err.get());
+    return r;
+}
+
+struct Files {
+    testsupport::ScratchDir dir;
+    std::string path = dir / "setup.bin";
+    Bytes archive = stubtest::MakeArchive({{"oxa_s32.exe", FromString("#!/bin/sh\necho setup\n")},
+                                           {"sub\\oxa.txt", testsupport::TextLike(20000, 5)}},
+                                          MethodLZH);
+    Bytes plain = stubtest::MakeStubFile(FromString("IMAGE"), stubtest::ExampleTexts(), archive, Bytes(777, 'D'));
+    Bytes sealed = stubtest::Sealed(plain);
+    // A byte of the last entry's coded data (the text's, some kilobytes).
+    std::size_t LastEntryData() const { return plain.size() - 4 - 777 - 10; }
+    void Write(const Bytes& b) const { testsupport::WriteFile(path, b); }
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+}  // namespace
+
+TEST(PayloadReport, ListShowsEntriesAndTheDataFile) {
+    Files f;
+    f.Write(f.sealed);
+    const Report r = RunReport(payload::ListPayload, f.path);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    for (const char* part : {"oxa_s32.exe", "sub/oxa.txt", "20000", "lzh", "2025-04-12 12:00:00", "777",
+                             "zdata1.dsk", "2 entries, 20021 bytes; data file 777 bytes"})
+        EXPECT_TRUE(Has(r.Out, part)) << part << "\n" << r.Out;
+}
+
+TEST(PayloadReport, CheckPassesAWholeStubWithOrWithoutASeal) {
+    Files f;
+    f.Write(f.sealed);
+    Report r = RunReport(payload::CheckPayload, f.path);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(Has(r.Out, "seal:     intact (XXH3-128 ")) << r.Out;
+    EXPECT_TRUE(Has(r.Out, "entry:    sub/oxa.txt: ok")) << r.Out;
+    EXPECT_TRUE(Has(r.Out, "OK, 2 entries, 20021 bytes, data file 777 bytes")) << r.Out;
+    f.Write(f.plain);
+    r = RunReport(payload::CheckPayload, f.path);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(Has(r.Out, "seal:     none")) << r.Out;
+}
+
+TEST(PayloadReport, CheckAndListFindDamage) {
+    Files f;
+    const std::size_t data = f.LastEntryData();
+    auto flipped = [](Bytes b, std::size_t i) {
+        b.at(i) ^= 0x10;
+        return b;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool listFails;  // --list reads headers only
+        std::vector<std::string> err;
+    } cases[] = {
+        {"an entry's data, no seal", flipped(f.plain, data), false, {"entry \"sub/oxa.txt\""}},
+        {"an entry's data, sealed", flipped(f.sealed, data), false,
+         {"the seal does not hold", "entry \"sub/oxa.txt\""}},
+        {"the data file, sealed", flipped(f.sealed, f.sealed.size() - 40), false, {"the seal does not hold"}},
+        {"cut short", Bytes(f.sealed.begin(), f.sealed.end() - 30), true, {"damaged"}},
+        {"the archive cut off by its size text", [&] {
+             auto t = stubtest::ExampleTexts();
+             t[9] = std::to_string(f.archive.size() - 50);
+             t[10] = std::to_string(777 + 50);
+             return stubtest::MakeStubFile(FromString("IMAGE"), t, f.archive, Bytes(777, 'D'));
+         }(), true, {"cut short inside \"sub\\oxa.txt\""}},
+        {"no trailer", Bytes(100, 'x'), true, {"check byte"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.Write(c.file);
+        const Report check = RunReport(payload::CheckPayload, f.path);
+        EXPECT_EQ(check.Status, 1) << check.Out;
+        for (const auto& part : c.err) EXPECT_TRUE(Has(check.Err, part)) << part << "\n" << check.Err;
+        EXPECT_TRUE(Has(check.Err, f.path)) << check.Err;
+        EXPECT_EQ(RunReport(payload::ListPayload, f.path).Status, c.listFails ? 1 : 0);
+    }
+    const Report missing = RunReport(payload::CheckPayload, f.dir / "none.bin");
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_TRUE(Has(missing.Err, "none.bin")) << missing.Err;
+}
