@@ -182,6 +182,9 @@ struct HostFile {
         Date = static_cast<int32_t>(TDosDateTime::FromUnixTime(mtime).Packed);
         Attributes = faArchive;
         if ((st.st_mode & S_IWUSR) == 0) Attributes |= faReadOnly;
+        // A program keeps its execute permission (faExecutable says why the
+        // bit is safe for readers that do not know it).
+        if ((st.st_mode & S_IXUSR) != 0) Attributes |= faExecutable;
         Size = static_cast<int64_t>(st.st_size);
     }
     TFileStream Stream;

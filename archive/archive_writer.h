@@ -53,7 +53,8 @@ public:
     // component's OnCompress (see below).
     TWriterEntry AddStream(TStream& source, int64_t size, std::string_view name, uint8_t method, int32_t dosDateTime,
                            uint16_t attributes);
-    // Adds a host file with its modification time and read-only state.
+    // Adds a host file with its modification time, its read-only state and
+    // its owner's execute permission.
     TWriterEntry AddFile(const std::string& hostPath, std::string_view name, uint8_t method);
 
     // Coding apart from appending, for coding entries side by side (see

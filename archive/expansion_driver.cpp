@@ -5,7 +5,9 @@
 // entries left out by the file list; entries skipped by OnCheckFile or by a
 // file that cannot be created do not count. The loop ends at the first
 // incomplete entry header or once the total has reached the header's
-// TotalSize (tested after the next header has been read).
+// TotalSize (tested after the next header has been read). The total is
+// kept in 64 bits: a 32-bit one wraps after a few large entries and lets the
+// walk run on past the header's TotalSize.
 
 #include <algorithm>
 #include <cstdint>
@@ -20,10 +22,6 @@
 #include "platform/rtl/streams.h"
 
 namespace {
-// Longints add with wrap-around, as the stored sizes are 32-bit patterns.
-int32_t AddWrapping(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 // Skipped data are never read. A negative size moves nowhere: seeking back
 // would make the walk revisit the same entry for ever.
@@ -48,14 +46,17 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
     ShortString CompressID;
     ReadArchiveHeader(Stream, Header, CompressID);
 
-    int32_t runningTotal = 0;
+    // Nothing is written over the archive itself, by any name.
+    const auto* archiveFile = dynamic_cast<const TFileStream*>(&Stream);
+
+    int64_t runningTotal = 0;
     TEntryHeader Entry;
     ShortString Name;
     while (ReadEntryHeader(Stream, Entry, Name)) {
         if (runningTotal >= Header.TotalSize) break;
         if (FileList && !NameInList(*FileList, Name)) {
             SkipEntryData(Stream, Entry);
-            runningTotal = AddWrapping(runningTotal, Entry.ExpandedSize);
+            runningTotal += Entry.ExpandedSize;
             continue;
         }
         const bool fromRoot = !Name.empty() && Name[0] == '\\';
@@ -75,11 +76,16 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
             if (path == "*") break;
         }
         if (SpaceAvailable(path) < Entry.ExpandedSize) throw EInsufficientDiskSpace(path.str());
-        if (MakeDirectories) MakeDirectoryPath(DosDirectoryPart(path));
 
+        // The host chose TargetPath and vouches for its folders; below it
+        // the stored name decides, and no link there is followed. A path
+        // that OnCheckFile moved elsewhere is walked from its root.
+        const std::string_view trusted =
+            path.view().substr(0, TargetPath().size()) == TargetPath().view() ? TargetPath().view() : std::string_view();
         std::unique_ptr<TFileStream> file;
         try {
-            file = DosCreateFile(path);
+            if (MakeDirectories) MakeDirectoryPath(DosDirectoryPart(path), trusted);
+            file = DosCreateFile(path, TCreateGuard{trusted, archiveFile});
         } catch (const EFOpenError&) {
             if (ExceptionOnFileError) throw;
             SkipEntryData(Stream, Entry);
@@ -106,17 +112,19 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
             // The file keeps what was written and gets its attributes; the
             // first failure is the one reported.
             if (file) {
-                file.reset();
                 try {
-                    DosSetAttributes(path, Entry.Attributes);
+                    DosSetAttributes(*file, Entry.Attributes);
                 } catch (const Exception&) {
                 }
+                file.reset();
             }
             throw;
         }
+        // Through the handle, as the date: the name may have been swapped
+        // for a link since the file was created.
+        DosSetAttributes(*file, Entry.Attributes);
         file.reset();
-        DosSetAttributes(path, Entry.Attributes);
-        runningTotal = AddWrapping(runningTotal, Entry.ExpandedSize);
+        runningTotal += Entry.ExpandedSize;
     }
     if (FileList) FileList->Assign(ExpandedNames);
 }
@@ -146,14 +154,17 @@ bool TStowix::DirectoryPresent(ShortString Dir) {
     return found && (found->Attr & faDirectory) != 0;
 }
 
-void TStowix::MakeDirectoryPath(ShortString Dir) {
+// Stops at the root ("\" becomes empty) and at a bare drive ("c:", also
+// from "c:\"), which are never made; any other folder is, however short
+// its name.
+void TStowix::MakeDirectoryPath(ShortString Dir, std::string_view Trusted) {
     if (Dir.empty()) return;
     Dir = DropTrailingSeparator(Dir);
-    if (Dir.size() < 3 || DirectoryPresent(Dir)) return;
+    if (Dir.empty() || (Dir.size() == 2 && Dir[1] == ':') || DirectoryPresent(Dir)) return;
     ShortString parent = DosDirectoryPart(Dir);
     // A name that ends in ":" ("x\c:") is its own directory part; take the
     // part before it so that every step is shorter than the last.
     if (parent.size() >= Dir.size()) parent = DosDirectoryPart(Dir.view().substr(0, Dir.size() - 1));
-    MakeDirectoryPath(parent);
-    DosCreateDirectory(Dir);
+    MakeDirectoryPath(parent, Trusted);
+    DosCreateDirectory(Dir, Trusted);
 }

@@ -7,6 +7,7 @@
 // settings and ElapsedTicks between calls.
 
 #include <cstdint>
+#include <string_view>
 
 #include "archive/archive_format.h"
 #include "archive/stowix_errors.h"
@@ -35,6 +36,10 @@ public:
     // leading "\" or a drive) is refused with EUnsafeEntryName. True: such
     // names are used as they are, for hosts whose archives need them.
     bool AllowUnsafePaths = false;
+    // False: stored entries (method 0) are copied unchecked, as the format
+    // has always had it. True: their byte sum is checked like any other
+    // entry's (the sum, or the sum plus Key when locked).
+    bool CheckStoredSums = false;
 
     // ---- not published ----
     int32_t ElapsedTicks = 0;
@@ -62,7 +67,9 @@ public:
     static bool NameInList(const TStringList& List, const ShortString& Name);
     int32_t SpaceAvailable(const ShortString& Path);
     static bool DirectoryPresent(ShortString Dir);
-    static void MakeDirectoryPath(ShortString Dir);
+    // Folders of Dir after Trusted (a leading part the host vouches for)
+    // are made and reached without following links (EFOpenError for one).
+    static void MakeDirectoryPath(ShortString Dir, std::string_view Trusted = {});
 
 private:
     ShortString targetPath_;

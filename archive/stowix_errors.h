@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "codecs/frame/coding_errors.h"   // ELZHBadDecodeTable, EUnableToCompress
+#include "codecs/frame/coding_errors.h"   // ELZHBadDecodeTable, EUnableToCompress, ECutShort
 #include "platform/rtl/exceptions.h"
 
 class EInsufficientDiskSpace : public Exception {

@@ -1,11 +1,31 @@
 // ExpandStream and RunCodec: one entry through its method, with the lock,
 // key and checksum rules around it.
 
+#include <algorithm>
+#include <vector>
+
 #include "archive/methods.h"
 #include "archive/stowix.h"
 #include "codecs/frame/coding_frame.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/ticks.h"
+
+namespace {
+// Dest.CopyFrom with the byte sum of what was copied; raises EReadError as
+// it does when the source runs short.
+int32_t CopySummed(TStream& dest, TStream& source, int32_t size) {
+    std::vector<uint8_t> block(static_cast<std::size_t>(std::min(size, 61440)));
+    uint32_t sum = 0;
+    for (int32_t left = size; left > 0;) {
+        const int32_t n = std::min(left, static_cast<int32_t>(block.size()));
+        source.ReadBuffer(block.data(), n);
+        for (int32_t i = 0; i < n; ++i) sum += block[static_cast<std::size_t>(i)];
+        dest.WriteBuffer(block.data(), n);
+        left -= n;
+    }
+    return static_cast<int32_t>(sum);
+}
+}  // namespace
 
 void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, int32_t Checksum,
                            uint8_t Method, const ShortString& CompressID, int32_t Locked) {
@@ -15,11 +35,21 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
     // A number no method has expands nothing; the checksum then decides.
     const MethodInfo* m = FindMethod(Method);
     if (m && m->Coding == MethodCoding::Stored) {
-        if (SourceSize > 0) Dest.CopyFrom(Source, SourceSize);
+        if (SourceSize > 0) {
+            if (CheckStoredSums)
+                c = CopySummed(Dest, Source, SourceSize);
+            else
+                Dest.CopyFrom(Source, SourceSize);
+        }
     } else if (m && m->Coding == MethodCoding::Codec) {
         try {
             RunCodec(Dest, Source, SourceSize, DestSize, Method, c, cpExpand, Locked == 2);
         } catch (const ELZHBadDecodeTable&) {
+            if (Locked > 0) throw EInvalidKey();
+            throw;
+        } catch (const ECutShort&) {
+            // Data unscrambled with the wrong key decode to noise, which may
+            // run out early: for a locked entry the key is the likelier fault.
             if (Locked > 0) throw EInvalidKey();
             throw;
         }
@@ -27,7 +57,9 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
         if (OnExpand) OnExpand(Dest, Source, SourceSize, DestSize, CompressID, c);
     }
     ElapsedTicks = static_cast<int32_t>(GetTickCount() - static_cast<uint32_t>(ElapsedTicks));
-    if (Method == MethodStored) return;
+    // Stored entries have no checksum or lock test unless the host asks
+    // for the sum (a stored entry is never scrambled either way).
+    if (Method == MethodStored && !CheckStoredSums) return;
     if (c == Checksum) return;
     if (Locked > 0) {
         if (static_cast<int32_t>(static_cast<uint32_t>(c) + static_cast<uint32_t>(Key)) == Checksum) return;

@@ -36,22 +36,28 @@ void TForm1::LaunchSetup() {
     Application().Terminate();
 }
 
-// Returns once the clock has advanced by more than `seconds` whole seconds.
-// The seconds of the day start again at midnight, so the distance is taken
-// modulo one day; a clock that is set back or jumps is outlasted by the tick
-// count, which ends the pause one second after its length in any case.
+// Returns once the clock has advanced by more than `seconds` whole seconds,
+// and at least that many seconds have really passed. The tick count keeps
+// the real time: a clock that is set back (a daylight-saving or NTP step)
+// or jumps ahead cannot end the pause early, and one that stands still
+// cannot hold it beyond a second more than its length. The seconds of the
+// day start again at midnight, so the clock's advance is taken modulo one
+// day.
 void TForm1::Pause(int16_t seconds) {
     if (s_.SkipPause) return;
     const int32_t start = SecondsOfDay(s_.TimeOfDay());
     const uint32_t startTicks = GetTickCount();
-    const uint32_t limitTicks = static_cast<uint32_t>(seconds + 1) * 1000u;
+    const uint32_t leastTicks = static_cast<uint32_t>(seconds) * 1000u;
+    const uint32_t mostTicks = leastTicks + 1000u;
     for (;;) {
         Application().ProcessMessages();
         if (Application().Terminated()) return;  // closed: the run ends
         const int32_t now = SecondsOfDay(s_.TimeOfDay());
         const int32_t passed = ((now - start) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
-        if (passed > seconds) return;
-        if (GetTickCount() - startTicks >= limitTicks) return;
+        const uint32_t ticks = GetTickCount() - startTicks;   // wraps after 49 days, as the count does
+        // The count is in whole milliseconds: one more than the length
+        // makes sure that the length has really passed.
+        if (ticks > mostTicks || (ticks > leastTicks && passed > seconds)) return;
         YieldBriefly();
     }
 }

@@ -16,3 +16,10 @@ class EUnableToCompress : public Exception {
 public:
     EUnableToCompress() : Exception("Could not compress data") {}
 };
+
+// An expanding codec needed more data than the entry stores: a truncated or
+// damaged archive, or sizes that claim more than the data can give.
+class ECutShort : public Exception {
+public:
+    ECutShort() : Exception("Compressed data cut short -- archive may be truncated or damaged") {}
+};

@@ -33,6 +33,7 @@ CodingFrame::CodingFrame(TStream& source, TStream& dest, Settings settings)
     writePos_ = markPos_ = OutBuffer.get();
     outEnd_ = OutBuffer.get() + BufferSize;
     InputRemaining = settings.SourceSize;
+    expanding_ = settings.Mode == cpExpand;
     allowanceAtMark_ = settings.Mode == cpExpand || settings.NoOutputLimit
         ? Unlimited
         : static_cast<int32_t>(static_cast<uint32_t>(settings.SourceSize) - static_cast<uint32_t>(settings.OutputReserve));
@@ -52,13 +53,13 @@ uint8_t CodingFrame::Refill() {
     blockRawSum_ = 0;
 
     InputExhausted = true;
-    if (InputRemaining == 0) return 0;
+    if (InputRemaining == 0) return EndOfInput();
     if (ReadChunk > InputRemaining) ReadChunk = InputRemaining;
     // A negative remainder (a negative SourceSize) lowers the chunk below
     // zero; the stream then reads nothing and the input is at its end.
     int32_t n = ReadChunk > 0 ? source_.Read(InBuffer.get(), ReadChunk) : 0;
     InputRemaining = static_cast<int32_t>(static_cast<uint32_t>(InputRemaining) - static_cast<uint32_t>(n));
-    if (n <= 0) return 0;
+    if (n <= 0) return EndOfInput();
     inputEnd_ = InBuffer.get() + n;
     if (ScrambleInput) {
         blockRawSum_ = SumOf(InBuffer.get(), inputEnd_);
@@ -71,10 +72,23 @@ uint8_t CodingFrame::Refill() {
         progress_(p);
         // A cancel leaves the block in place: later fetches deliver it while
         // InputExhausted stays set.
-        if (p == -1) return 0;
+        if (p == -1) {
+            cancelled_ = true;
+            return 0;
+        }
     }
     InputExhausted = false;
     return *readPos_++;
+}
+
+uint8_t CodingFrame::EndOfInput() {
+    inputEnded_ = true;
+    CountPastEnd();
+    return 0;
+}
+
+void CodingFrame::CountPastEnd() {
+    if (expanding_ && !cancelled_ && ++bytesPastEnd_ > ReadAheadAllowance) throw ECutShort();
 }
 
 uint32_t CodingFrame::InputSum() const {

@@ -23,6 +23,19 @@
 //   OutBuffer <= markPos_ <= writePos_ <= fastEnd_ <= OutBuffer + 8192
 //   fastEnd_ - markPos_ <= max(allowanceAtMark_, 0)
 //   the exact allowance is allowanceAtMark_ - (writePos_ - markPos_)
+//
+// Cut-short data. In expand mode an entry's stored bytes are all its codec
+// may use: a codec reads ahead of the bits it has decoded, but only by the
+// few bytes its bit reader buffers, so a stream that is whole never needs
+// more than ReadAheadAllowance bytes past its end. Every fetch that finds
+// the input used up counts as a byte past the end, and so does every zero
+// byte a codec stands in once it has stopped fetching (ZeroPastEnd). One
+// more than the allowance means the decoder is consuming bits that are not
+// there, and the run ends with ECutShort at once instead of producing the
+// expanded size out of zero bits (an entry that claims 2 GB and stores
+// nothing). A run that the progress handler has cancelled is left to the
+// checksum test as before: its codec was denied bytes that are there.
+// Compress mode reads past the end by design and is exempt.
 
 #include <array>
 #include <cassert>
@@ -37,6 +50,12 @@ class TStream;
 class CodingFrame {
 public:
     static constexpr int32_t BufferSize = 8192;
+    // Bytes past the end of the input that an expanding codec may take in
+    // without decoding from them: the largest look-ahead of any codec's bit
+    // reader (the LH5 reader's 64-bit buffer holds up to eight bytes not
+    // yet consumed; each codec checks its own look-ahead against this at
+    // compile time).
+    static constexpr int32_t ReadAheadAllowance = 8;
     // The allowance of an expansion, and of a compression without a limit.
     static constexpr int32_t Unlimited = 0x7FFFFFFF;
 
@@ -108,6 +127,14 @@ public:
     OutputSpan Output() const { return {writePos_, fastEnd_}; }
     OutputSpan EmitAtLimit(uint8_t* cursor, uint8_t b);
 
+    // For a codec that stops fetching once InputExhausted is set and
+    // shifts in zero bits instead: call once for every byte's worth of zero
+    // bits taken in. Raises ECutShort when that goes past the allowance
+    // after the input has ended.
+    void ZeroPastEnd() {
+        if (inputEnded_) CountPastEnd();
+    }
+
     // Writes what is left in OutBuffer (the end of a run that did not raise).
     void FlushOutput();
 
@@ -131,6 +158,8 @@ public:
 
 private:
     uint8_t Refill();
+    uint8_t EndOfInput();
+    void CountPastEnd();
     void EmitSlow(uint8_t b);
     void WriteBlock(int32_t n);
     void MarkOutput();
@@ -145,6 +174,10 @@ private:
     const uint8_t* blockStart_;
     const uint8_t* readPos_;
     const uint8_t* inputEnd_;
+    bool expanding_ = false;
+    bool inputEnded_ = false;        // a refill found nothing more to read
+    bool cancelled_ = false;         // the progress handler cancelled a refill
+    int32_t bytesPastEnd_ = 0;       // bytes taken in after that, real fetches and ZeroPastEnd
     uint32_t inputSumDone_ = 0;      // raw sum of the blocks before the current one
     uint32_t blockRawSum_ = 0;       // raw sum of the current block, when it was unscrambled
     uint32_t bytesLoaded_ = 0;       // source bytes loaded before the current block (key position)

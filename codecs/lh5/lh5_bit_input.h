@@ -5,8 +5,9 @@
 // next 16 bits at hand (PeekBits()), so a decoder looks at the top bits,
 // learns the length of the code there and consumes exactly that many with
 // one FillBits. Past the end of the input the reader shifts in zero bits and
-// never fetches again; the end is no error here. It reads up to eight bytes
-// ahead of the bits consumed.
+// never fetches again, but tells the frame of every zero byte it stands in
+// (ZeroPastEnd), so that a stream cut short ends there. It reads up to
+// eight bytes ahead of the bits consumed.
 
 #include <cassert>
 #include <cstdint>
@@ -33,19 +34,25 @@ static_assert(RefillLevel >= 2 * MaxCodeLength + LongestPositionExtraBits);
 inline constexpr unsigned LongestLengthField = 3 + 13 + 1;
 static_assert(RefillLevel >= LongestLengthField);
 
+// The buffer never holds more than 64 bits (a refill adds bytes while fewer
+// than RefillLevel are valid, Refill32 adds 32 to fewer than 33), so a
+// stream whose codes all lie inside its data takes in at most eight bytes
+// past its end: within what the frame allows.
+static_assert(64 / 8 <= CodingFrame::ReadAheadAllowance);
+
 // Tops buf up to at least RefillLevel valid bits, a byte at a time. Once
 // the frame has reported the end of the input no byte is fetched again and
-// the zeros below the valid bits stand for the rest of the stream: the
-// count jumps to 64. (The byte of the fetch that reported the end is the 0
-// it returned, so the stream reads as the delivered bytes, then zero bits,
-// exactly as with a reader that fetches one byte when it runs dry.)
+// the zeros below the valid bits stand for the rest of the stream, a byte
+// at a time as well, each one reported to the frame. (The byte of the fetch
+// that reported the end is the 0 it returned, so the stream reads as the
+// delivered bytes, then zero bits, exactly as with a reader that fetches
+// one byte when it runs dry.)
 inline void Refill(CodingFrame& f, uint64_t& buf, unsigned& count) {
     while (count < RefillLevel) {
-        if (f.InputExhausted) {
-            count = 64;
-            return;
-        }
-        buf |= uint64_t{f.FetchByte()} << (56 - count);
+        if (f.InputExhausted) [[unlikely]]
+            f.ZeroPastEnd();
+        else
+            buf |= uint64_t{f.FetchByte()} << (56 - count);
         count += 8;
     }
 }
@@ -67,8 +74,10 @@ struct BitWindow {
 // of the input. Out of line: it runs about once per 2 KiB.
 [[gnu::noinline]] inline BitWindow Refill32Slow(CodingFrame& f, BitWindow w) {
     for (int i = 0; i < 4; ++i) {
-        if (f.InputExhausted) return {w.Buf, 64};
-        w.Buf |= uint64_t{f.FetchByte()} << (56 - w.Count);
+        if (f.InputExhausted) [[unlikely]]
+            f.ZeroPastEnd();
+        else
+            w.Buf |= uint64_t{f.FetchByte()} << (56 - w.Count);
         w.Count += 8;
     }
     return w;

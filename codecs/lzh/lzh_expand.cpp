@@ -30,7 +30,9 @@ namespace lzh {
 namespace {
 
 // Invariant between reads: Count <= 16 valid bits at the top of Buf, the
-// rest of Buf zero.
+// rest of Buf zero. So at most two fetched bytes are not yet consumed, and a
+// whole stream takes in at most two bytes past its end.
+static_assert(16 / 8 <= CodingFrame::ReadAheadAllowance);
 struct BitInput {
     uint32_t Buf = 0;
     unsigned Count = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/short_string.h"
@@ -17,11 +18,38 @@ constexpr uint16_t faSysFile = 0x04;
 constexpr uint16_t faVolumeID = 0x08;
 constexpr uint16_t faDirectory = 0x10;
 constexpr uint16_t faArchive = 0x20;
+// Not a DOS attribute: the host's execute permission, kept in an archive
+// entry's attribute word so that programs stay programs. It is bit 15, the
+// top of the word's high byte, because of what older readers do with the
+// word. DOS attributes are one byte (the six bits above), and this system's
+// readers have always kept only faReadOnly of the word, so the bit changes
+// nothing for them; a reader that hands the whole word to Windows'
+// SetFileAttributes passes 0x8000, an attribute (integrity stream) that the
+// call cannot set, where a bit such as 0x100 would mark the file temporary.
+// Listings that show the six DOS letters show the same letters.
+constexpr uint16_t faExecutable = 0x8000;
 
-// Creates a file for reading and writing, replacing whatever is at that name
-// (a file, also a read-only one, a symbolic link, ...) without ever writing
+// What a created file must not be, and how its folders are reached.
+struct TCreateGuard {
+    // A leading part of the path that the caller vouches for (a folder it
+    // chose); links in it are followed. Every folder after it is opened
+    // without following a link (dos_walk.h), and a link there refuses the
+    // file. Empty: nothing is vouched for, the walk starts at the root or
+    // the current folder.
+    std::string_view Trusted;
+    // A file that is being read (the archive): a target that is this very
+    // file, by another name or a hard link, is refused.
+    const TFileStream* NotThis = nullptr;
+};
+
+// Creates a file for reading and writing, replacing a regular file (also a
+// read-only one) or a symbolic link at that name without ever writing
 // through a link: the old name is removed and the file is created
-// exclusively, as tar does. A directory is not replaced (EFOpenError).
+// exclusively, as tar does. Refused with EFOpenError naming the path: a
+// directory, a FIFO, device or socket at the name; the guard's file; a link
+// in a folder of the path after the trusted part.
+std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path, const TCreateGuard& guard);
+// The same with the path's own folder vouched for (a name the caller made).
 std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path);
 
 // Opens a file for reading only, with exclusive sharing: while it is open a
@@ -42,11 +70,18 @@ bool DosDeleteFile(const ShortString& path);
 void DosSetFileDate(TFileStream& file, int32_t dosDateTime);
 
 // faReadOnly removes every write permission; without it the owner may
-// write. The other attribute bits are kept nowhere.
+// write. faExecutable adds the execute permission wherever the file may be
+// read (and never takes one away). The other attribute bits are kept
+// nowhere.
 void DosSetAttributes(const ShortString& path, uint16_t attributes);
+// The same through an open file, whatever has become of its name since.
+void DosSetAttributes(TFileStream& file, uint16_t attributes);
 // faDirectory for a directory, faArchive for anything else, plus
 // faReadOnly when the owner may not write.
 uint16_t DosGetAttributes(const ShortString& path);
 
-// Creates one directory; its parent must exist.
-void DosCreateDirectory(const ShortString& path);
+// Creates one directory; its parent must exist. Folders of the path after
+// the trusted part (see TCreateGuard) are reached without following links;
+// a link among them is EFOpenError naming the path, any other failure
+// EInOutError.
+void DosCreateDirectory(const ShortString& path, std::string_view trusted = {});

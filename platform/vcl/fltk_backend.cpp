@@ -41,8 +41,9 @@ Fl_Color ToFl(TColor c) {
 
 const Fl_Color kButtonFace = fl_rgb_color(192, 192, 192);
 
-// A button: the default one also answers Enter; the label's "&" letter is
-// its shortcut (FLTK's own mnemonic handling).
+// A button: the default one also answers Enter; the label's "&" letter,
+// alone or with Alt, presses every button (FLTK's own mnemonic handling,
+// which a shortcut such as the default button's Enter would hide).
 class TFlButton : public Fl_Button {
 public:
     TFlButton(int x, int y, int w, int h, bool isDefault) : Fl_Button(x, y, w, h), default_(isDefault) {
@@ -52,7 +53,8 @@ public:
         if (isDefault) shortcut(FL_Enter);
     }
     int handle(int event) override {
-        if (event == FL_SHORTCUT && default_ && Fl::event_key() == FL_KP_Enter && active_r()) {
+        if (event == FL_SHORTCUT && active_r() &&
+            ((default_ && Fl::event_key() == FL_KP_Enter) || (shortcut() != 0 && test_shortcut()))) {
             do_callback();
             return 1;
         }

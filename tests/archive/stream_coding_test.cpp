@@ -165,19 +165,27 @@ TEST(ExpandStream, CancelledEntryFailsItsChecksumUnlessThatIsZero) {
     EXPECT_NO_THROW(c.ExpandStream(dst2, src3, 5000, 5000, 0, MethodRLE, "RLE", 0));
 }
 
-TEST(ExpandStream, DamagedMethod4EntryFailsItsChecksum) {
-    // A stream cut short expands to its size; the entry checks tell.
+TEST(ExpandStream, DamagedMethod4EntryFailsItsChecksumAndACutOneIsCutShort) {
     const Bytes plain = testsupport::TextLike(30000, 11);
     const Bytes coded = lh5test::Compress(plain);
     uint32_t sum = 0;
     for (uint8_t b : plain) sum += b;
-    Bytes cut(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(coded.size() / 2));
-    TMemoryStream src(cut);
-    TMemoryStream dst;
-    TStowix c;
-    EXPECT_THROW(c.ExpandStream(dst, src, static_cast<int32_t>(cut.size()), 30000, static_cast<int32_t>(sum), MethodLH5,
-                                ShortString("LH5"), 0),
-                 EBadChecksum);
+    auto expand = [&](const Bytes& stored) {
+        TMemoryStream src(stored);
+        TNullStream dst;
+        TStowix c;
+        c.ExpandStream(dst, src, static_cast<int32_t>(stored.size()), 30000, static_cast<int32_t>(sum), MethodLH5,
+                       ShortString("LH5"), 0);
+    };
+    // A flipped bit in data that hold enough bits for the size (zero bytes
+    // behind them): the entry decodes to its size and the checksum tells.
+    Bytes damaged = coded;
+    damaged[damaged.size() / 3] ^= 0x04;
+    damaged.resize(coded.size() * 4, 0);
+    EXPECT_THROW(expand(damaged), EBadChecksum);
+    // Half the data: the decoder runs dry and the entry ends there.
+    EXPECT_THROW(expand(Bytes(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(coded.size() / 2))),
+                 ECutShort);
 }
 
 TEST(ExpandStream, BadTableOfALockedEntryReportsTheKey) {

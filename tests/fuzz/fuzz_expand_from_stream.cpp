@@ -3,9 +3,17 @@
 // scratch folder that is emptied after every input. Every outcome is a set
 // of files below that folder or one of the component's or platform's
 // exceptions; nothing may land outside it.
+//
+// An archive whose entries claim more than fits a scratch folder is walked
+// entry by entry instead, each one expanded into a null stream. An entry
+// may decode to far more than its stored bytes only while its codes are
+// really there (a stream that runs dry ends with ECutShort), so such inputs
+// stay quick; a sink that counts the time stops the rare legitimate bomb
+// after a second, so that the fuzzer's own timeout is left for hangs.
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -17,9 +25,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Entries that claim more than this are left alone: an LZ expander runs to
-// its stated size whatever the input holds, and a fuzzer should not fill a
-// disk to learn nothing new.
+// Entries that claim more than this are not written to disk: a fuzzer
+// should not fill one to learn nothing new.
 constexpr int32_t MaxExpandedSize = 1 << 20;
 
 bool SmallEnough(const uint8_t* data, size_t size) {
@@ -39,6 +46,48 @@ bool SmallEnough(const uint8_t* data, size_t size) {
     } catch (const Exception&) {
     }
     return true;
+}
+
+// Swallows what it is given and gives up once the input's time is spent.
+class TimedSink : public TNullStream {
+public:
+    struct TimeUp {};
+    int32_t Write(const void* b, int32_t n) override {
+        if (std::chrono::steady_clock::now() > deadline_) throw TimeUp{};
+        return TNullStream::Write(b, n);
+    }
+
+private:
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+};
+
+// Every entry through ExpandStream, as the driver would run it, into a
+// null stream; the walk follows the driver's: the next header lies behind
+// the stored data.
+void ExpandIntoNothing(const uint8_t* data, size_t size, uint8_t flags) {
+    TStowix c;
+    if (flags & 8) c.Key = 0x1234567;
+    c.CheckStoredSums = flags & 64;
+    if (flags & 16) c.OnRecognize = [](const ShortString&, bool& ok) { ok = true; };
+    TMemoryStream s(data, size);
+    TimedSink sink;
+    try {
+        TArchiveHeader h;
+        ShortString id;
+        c.ReadArchiveHeader(s, h, id);
+        TEntryHeader e;
+        ShortString name;
+        while (c.ReadEntryHeader(s, e, name)) {
+            const int64_t next = s.Position() + (e.CompressedSize > 0 ? e.CompressedSize : 0);
+            try {
+                c.ExpandStream(sink, s, e.CompressedSize, e.ExpandedSize, e.Checksum, e.Method, id, e.Locked);
+            } catch (const Exception&) {
+            }
+            s.SetPosition(next);
+        }
+    } catch (const Exception&) {
+    } catch (const TimedSink::TimeUp&) {
+    }
 }
 
 const fs::path& Scratch() {
@@ -61,12 +110,16 @@ void Empty(const fs::path& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!SmallEnough(data, size)) return 0;
+    const uint8_t flags = size > 0 ? data[size - 1] : 0;
+    if (!SmallEnough(data, size)) {
+        ExpandIntoNothing(data, size, flags);
+        return 0;
+    }
     const fs::path& root = Scratch();
     Empty(root);
     TStowix c;
     c.SetTargetPath(root.string());
-    const uint8_t flags = size > 0 ? data[size - 1] : 0;
+    c.CheckStoredSums = flags & 64;
     c.MakeDirectories = flags & 1;
     c.ExceptionOnFileError = flags & 2;
     c.CheckSpaceBeforeExpand = flags & 4;

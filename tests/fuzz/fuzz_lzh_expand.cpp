@@ -1,6 +1,7 @@
 // The LZH expander on arbitrary bytes: the first two bytes give the
-// expanded size (at most 16383), the rest is the coded stream. Every input must
-// expand to at least that many bytes, and at most 59 more.
+// expanded size (at most 16383), the rest is the coded stream. Every input
+// that holds enough bits expands to at least that many bytes, and at most 59
+// more; one that does not ends with ECutShort.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.Mode = cpExpand;
     s.SourceSize = static_cast<int32_t>(size - 2);
     CodingFrame f(source, dest, s);
-    LZHExpand(f, destSize);
+    try {
+        LZHExpand(f, destSize);
+    } catch (const ECutShort&) {
+        return 0;   // the stream ran dry before its size
+    }
     f.FlushOutput();
     const auto n = static_cast<int32_t>(dest.Bytes().size());
     if (n < destSize || n >= destSize + 60) __builtin_trap();

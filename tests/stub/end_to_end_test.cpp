@@ -125,6 +125,34 @@ TEST(StubProgram, RunsInTheTerminal) {
     }
 }
 
+TEST(StubProgram, ProgramsOfThePayloadKeepTheirExecutePermission) {
+    SKIP_UNLESS_PACKABLE("presetup-tty");
+    ScratchDir dir;
+    const std::string in = dir / "in", tmp = dir / "tmp", log = dir / "setup.log";
+    std::filesystem::create_directories(in);
+    std::filesystem::create_directories(tmp);
+    // The setup program reports the permissions of the payload's files as
+    // the stub left them.
+    WriteFile(in + "/oxa_s32.exe", "#!/bin/sh\nd=$(dirname \"$0\")\ncd \"$d\" && stat -c '%n %a' helper.sh notes.txt > '" +
+                                       log + "'\n");
+    WriteFile(in + "/helper.sh", std::string("#!/bin/sh\n"));
+    WriteFile(in + "/notes.txt", std::string("text\n"));
+    ::chmod((in + "/oxa_s32.exe").c_str(), 0755);
+    ::chmod((in + "/helper.sh").c_str(), 0755);
+    ::chmod((in + "/notes.txt").c_str(), 0644);
+    WriteFile(dir / "data.bin", testsupport::RandomBytes(1000, 4));
+    auto r = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" create -m lh5 \"$3\" oxa_s32.exe helper.sh notes.txt",
+                         "sh", in, StowixPath(), dir / "payload.arc"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    r = RunProgram({StowixPath(), "pack", "-o", dir / "setup.bin", "--archive", dir / "payload.arc", "--data",
+                    dir / "data.bin", "--stub", BinDir() + "/presetup-tty"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    r = RunProgram({"/bin/sh", "-c", "umask 022; printf '\\n' | \"$1\"", "sh", dir / "setup.bin"}, "",
+                   {"TMP=" + tmp, "STOWIX_NO_PAUSE=1"});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(Text(log), "helper.sh 755\nnotes.txt 644\n");
+}
+
 TEST(StubProgram, EndOfInputIsTheCloseBox) {
     SKIP_UNLESS_PACKABLE("presetup-tty");
     Packed p("presetup-tty");

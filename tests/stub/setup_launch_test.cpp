@@ -247,22 +247,36 @@ TEST(SetupLaunch, PauseLastsMoreThanItsSeconds) {
     EXPECT_LT(passes, 2000);
 }
 
-TEST(SetupLaunch, PauseAcrossMidnightEnds) {
-    StubRun run;
-    run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(), MakeArchive({}, 0), FromString("DATA")));
-    run.State().SkipPause = false;
-    // A clock that starts at 23:59:59 and goes on a second at each reading.
-    int readings = 0;
-    run.State().TimeOfDay = [&readings] {
-        const int t = (86399 + readings++) % 86400;
-        return TTimeOfDay{static_cast<uint16_t>(t / 3600), static_cast<uint16_t>(t / 60 % 60),
-                          static_cast<uint16_t>(t % 60)};
+TEST(SetupLaunch, PauseLastsItsSecondsWhateverTheClockDoes) {
+    // Clocks that start just before midnight and then run on with the real
+    // time, are set back an hour, jump ahead an hour, or stand still.
+    struct Case { const char* what; int32_t stepAfterFirst; bool stands; };
+    const Case cases[] = {
+        {"across midnight", 0, false},
+        {"set back an hour", -3600, false},
+        {"ahead an hour", 3600, false},
+        {"standing still", 0, true},
     };
-    run.Create();
-    const auto t0 = std::chrono::steady_clock::now();
-    run.Form().Pause(2);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.5);
-    // Readings at 23:59:59, 0:00:00, 0:00:01, 0:00:02: the pause ends at the
-    // first reading more than 2 seconds on.
-    EXPECT_EQ(readings, 4);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        StubRun run;
+        run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(), MakeArchive({}, 0), FromString("DATA")));
+        run.State().SkipPause = false;
+        const auto t0 = std::chrono::steady_clock::now();
+        int readings = 0;
+        run.State().TimeOfDay = [&] {
+            const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            int32_t t = 86399 + (k.stands ? 0 : static_cast<int32_t>(real + 0.5));
+            if (readings++ > 0) t += k.stepAfterFirst;
+            t = ((t % 86400) + 86400) % 86400;
+            return TTimeOfDay{static_cast<uint16_t>(t / 3600), static_cast<uint16_t>(t / 60 % 60),
+                              static_cast<uint16_t>(t % 60)};
+        };
+        run.Create();
+        const auto p0 = std::chrono::steady_clock::now();
+        run.Form().Pause(2);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count();
+        EXPECT_GT(s, 2.0);
+        EXPECT_LE(s, 3.5);   // at most a second more, and some room on a busy machine
+    }
 }

@@ -65,6 +65,7 @@ int CmdExtract(const Args& args) {
     const bool keepOld = cl.Has("--keep-old-files");
 
     TStowix c;
+    c.CheckStoredSums = true;  // stored entries carry their sum too
     c.ExceptionOnFileError = true;  // a file that cannot be written is an error here, not a silent skip
     c.MakeDirectories = true;
     c.CheckSpaceBeforeExpand = true;

@@ -15,10 +15,10 @@ const char kUsage[] =
     "usage: stowix test [-k KEY] [-v|-q] ARCHIVE\n"
     "\n"
     "Expands every entry of an archive (\"-\": standard input) into nothing and\n"
-    "checks it: the byte sum of each coded entry, the key of locked ones, and\n"
-    "the expanded size of each. Every entry that fails is reported; the exit\n"
-    "status is 1 then. A setup stub stands for the archive it carries, and its\n"
-    "seal is checked too.\n"
+    "checks it: the byte sum of each entry, stored ones too, the key of locked\n"
+    "ones, and the expanded size of each. Every entry that fails is reported;\n"
+    "the exit status is 1 then. A setup stub stands for the archive it carries,\n"
+    "and its seal is checked too.\n"
     "\n"
     "  -k, --key KEY  the 32-bit key of locked entries\n"
     "  -v, --verbose  name each entry that passes\n"
@@ -33,6 +33,7 @@ int CmdTest(const Args& args) {
     const Verbosity verbosity = VerbosityOf(cl);
     if (cl.Positionals().size() != 1) throw UsageError("give exactly one ARCHIVE");
     TStowix c;
+    c.CheckStoredSums = true;  // stored entries carry their sum too
     if (auto k = cl.Value("-k")) c.Key = ParseLongint(*k, "-k");
     InputFile in = OpenInputFile(cl.Positionals()[0], "archive");
     const auto inStub = ArchiveInStub(*in.Stream, in.Shown);

@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 
 #include "platform/dos/dos_date_time.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/posix/dos_walk.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -19,20 +21,69 @@ namespace {
     throw EFOpenError(verb + " file \"" + path.str() + "\": " + std::strerror(err) + " (DOS error " +
                       std::to_string(DosErrorCodeOf(err)) + ")");
 }
+
+[[noreturn]] void RaiseRefused(const std::string& verb, const ShortString& path, const std::string& reason) {
+    throw EFOpenError(verb + " \"" + path.str() + "\": " + reason + " (DOS error " +
+                      std::to_string(dos_error::AccessDenied) + ")");
+}
+
+// How many leading characters of the host path lie in the trusted folder:
+// the part it shares with it (the walk cuts that back to whole folders).
+// A folder of the trusted path that does not exist yet is vouched for too,
+// so that the caller's own target folder can be made.
+std::size_t TrustedLength(std::string_view trusted, const std::string& host) {
+    if (trusted.empty()) return 0;
+    const std::string t = DosToHostPath(trusted);
+    std::size_t n = 0;
+    while (n < t.size() && n < host.size() && t[n] == host[n]) ++n;
+    // A trusted path without its last "/" still names that folder whole.
+    if (n == t.size() && n < host.size() && host[n] == '/') ++n;
+    return n;
+}
+
+// The folder that will hold path, reached as TCreateGuard describes.
+TParentFolder OpenParent(const std::string& verb, const ShortString& path, const std::string& host,
+                         std::string_view trusted) {
+    TParentFolder parent;
+    TWalkFailure failure;
+    if (!OpenParentFolder(host, TrustedLength(trusted, host), parent, failure)) {
+        if (!failure.LinkAt.empty())
+            RaiseRefused(verb + " file", path, "the folder \"" + failure.LinkAt + "\" on its way is a symbolic link");
+        RaiseOpenError(verb, path, failure.Error);
+    }
+    return parent;
+}
 }  // namespace
 
-std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path) {
+std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path, const TCreateGuard& guard) {
     const std::string host = DosToHostPath(path);
+    TParentFolder parent = OpenParent("Cannot create", path, host, guard.Trusted);
+    if (parent.Leaf.empty()) RaiseOpenError("Cannot create", path, EISDIR);
+    const int dir = parent.Fd.Get();
+    const char* leaf = parent.Leaf.c_str();
     struct stat st {};
-    if (::lstat(host.c_str(), &st) == 0) {
+    if (::fstatat(dir, leaf, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode)) RaiseOpenError("Cannot create", path, EISDIR);
-        if (::unlink(host.c_str()) != 0 && errno != ENOENT) RaiseOpenError("Cannot create", path, errno);
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+            RaiseRefused("Cannot create file", path, "not a regular file (a FIFO, device or socket is never replaced)");
+        if (guard.NotThis && S_ISREG(st.st_mode)) {
+            struct stat reading {};
+            if (::fstat(guard.NotThis->Handle(), &reading) == 0 && reading.st_dev == st.st_dev &&
+                reading.st_ino == st.st_ino)
+                RaiseRefused("Cannot create file", path, "it is the archive being read");
+        }
+        if (::unlinkat(dir, leaf, 0) != 0 && errno != ENOENT) RaiseOpenError("Cannot create", path, errno);
     }
     // O_EXCL with O_NOFOLLOW: if something appeared at the name since it was
     // removed, this fails instead of following it.
-    int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = ::openat(dir, leaf, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) RaiseOpenError("Cannot create", path, errno);
     return std::make_unique<TFileStream>(fd, true, path.str());
+}
+
+std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path) {
+    const ShortString folder = DosDirectoryPart(path);
+    return DosCreateFile(path, TCreateGuard{folder.view(), nullptr});
 }
 
 std::unique_ptr<TFileStream> DosOpenExclusive(const ShortString& path) {
@@ -76,14 +127,29 @@ void DosSetFileDate(TFileStream& file, int32_t dosDateTime) {
     if (::futimens(file.Handle(), times) != 0) RaiseInOutError("Cannot set the date of", file.FileName(), errno);
 }
 
+namespace {
+mode_t ModeWithAttributes(mode_t mode, uint16_t attributes) {
+    mode = (attributes & faReadOnly) ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
+    if (attributes & faExecutable) mode |= (mode & 0444) >> 2;
+    return mode;
+}
+}  // namespace
+
 void DosSetAttributes(const ShortString& path, uint16_t attributes) {
     const std::string host = DosToHostPath(path);
     struct stat st {};
     if (::stat(host.c_str(), &st) != 0) RaiseInOutError("Cannot set the attributes of", path.str(), errno);
-    mode_t mode = st.st_mode & 07777;
-    mode = (attributes & faReadOnly) ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
+    const mode_t mode = ModeWithAttributes(st.st_mode & 07777, attributes);
     if (mode != (st.st_mode & 07777) && ::chmod(host.c_str(), mode) != 0)
         RaiseInOutError("Cannot set the attributes of", path.str(), errno);
+}
+
+void DosSetAttributes(TFileStream& file, uint16_t attributes) {
+    struct stat st {};
+    if (::fstat(file.Handle(), &st) != 0) RaiseInOutError("Cannot set the attributes of", file.FileName(), errno);
+    const mode_t mode = ModeWithAttributes(st.st_mode & 07777, attributes);
+    if (mode != (st.st_mode & 07777) && ::fchmod(file.Handle(), mode) != 0)
+        RaiseInOutError("Cannot set the attributes of", file.FileName(), errno);
 }
 
 uint16_t DosGetAttributes(const ShortString& path) {
@@ -94,9 +160,21 @@ uint16_t DosGetAttributes(const ShortString& path) {
     return a;
 }
 
-void DosCreateDirectory(const ShortString& path) {
-    if (::mkdir(DosToHostPath(path).c_str(), 0777) != 0) {
-        int err = errno;
+void DosCreateDirectory(const ShortString& path, std::string_view trusted) {
+    const std::string host = DosToHostPath(path);
+    std::string leafless = host;
+    while (leafless.size() > 1 && leafless.back() == '/') leafless.pop_back();
+    TParentFolder parent;
+    TWalkFailure failure;
+    if (!OpenParentFolder(leafless, std::min(TrustedLength(trusted, host), leafless.size()), parent, failure)) {
+        if (!failure.LinkAt.empty())
+            RaiseRefused("Cannot create directory", path,
+                         "the folder \"" + failure.LinkAt + "\" on its way is a symbolic link");
+        const int err = failure.Error;
+        RaiseInOutError("Cannot create directory", path.str(), err, err == ENOENT ? dos_error::PathNotFound : -1);
+    }
+    if (parent.Leaf.empty() || parent.Leaf == "/" || ::mkdirat(parent.Fd.Get(), parent.Leaf.c_str(), 0777) != 0) {
+        int err = parent.Leaf.empty() ? EEXIST : errno;
         // A missing parent is "path not found" to DOS.
         RaiseInOutError("Cannot create directory", path.str(), err, err == ENOENT ? dos_error::PathNotFound : -1);
     }

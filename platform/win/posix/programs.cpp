@@ -1,5 +1,6 @@
 #include "platform/win/programs.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos/posix/dos_walk.h"   // TUniqueFd
 
 extern char** environ;
 
@@ -56,17 +58,23 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow) { return
 HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, const TProgramStart& start) {
     if (cmdLine == nullptr || *cmdLine == '\0') return winexec_error::FileNotFound;
     const std::string host = DosToHostPath(cmdLine);
-    struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) {
+    // The checks look at the file that is opened, not at what a name or a
+    // link swapped in later points to: a link at the name is refused, and
+    // owner, type and permission come from the open descriptor.
+    const int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         if (errno == ENOENT) return MissingFileError(host);
-        return ErrorOfErrno(errno);
+        return errno == ELOOP ? winexec_error::AccessDenied : ErrorOfErrno(errno);
     }
+    const TUniqueFd file(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return ErrorOfErrno(errno);
     if (S_ISDIR(st.st_mode)) return winexec_error::AccessDenied;
     if (!S_ISREG(st.st_mode)) return winexec_error::NotExecutable;
     // The temporary directory may be shared with other users: a program
     // that someone else put there is not started on their behalf.
     if (st.st_uid != ::geteuid()) return winexec_error::AccessDenied;
-    if ((st.st_mode & S_IXUSR) == 0 && ::chmod(host.c_str(), (st.st_mode & 07777) | S_IXUSR) != 0)
+    if ((st.st_mode & S_IXUSR) == 0 && ::fchmod(fd, (st.st_mode & 07777) | S_IXUSR) != 0)
         return winexec_error::AccessDenied;
     if (next_ == UINT16_MAX) return winexec_error::NotEnoughMemory;
 

@@ -155,7 +155,7 @@ TEST(LH5DecodeTable, LengthsThatAreNoCompleteCodeAreRejected) {
 }
 
 TEST(LH5BitInput, GetBitsDeliversTheStreamMostSignificantBitFirst) {
-    const Bytes input = testsupport::RandomBytes(24, 7);
+    const Bytes input = testsupport::RandomBytes(28, 7);
     auto bit = [&](std::size_t i) -> unsigned {
         return i / 8 < input.size() ? (input[i / 8] >> (7 - i % 8)) & 1 : 0;
     };
@@ -169,15 +169,19 @@ TEST(LH5BitInput, GetBitsDeliversTheStreamMostSignificantBitFirst) {
         ASSERT_EQ(GetBits(r.s, n), want) << "at bit " << pos << ", " << n << " bits";
         pos += n;
     }
-    EXPECT_GT(pos, input.size() * 8);   // the tail ran past the end: zero bits, no exception
+    // The last bits read are the last of the data: the reader's look-ahead
+    // past the end is no error.
+    EXPECT_EQ(pos, input.size() * 8);
 }
 
-TEST(LH5BitInput, EndOfInputGivesZeroBits) {
+TEST(LH5BitInput, EndOfInputGivesZeroBitsUntilTheyAreConsumed) {
     Reader r({0xB7});
     FillBits(r.s, 16);
     EXPECT_EQ(r.s.PeekBits(), 0xB700);
     EXPECT_TRUE(r.frame.InputExhausted);
-    EXPECT_EQ(GetBits(r.s, 16), 0xB700u);
-    EXPECT_EQ(GetBits(r.s, 16), 0u);
-    EXPECT_EQ(GetBits(r.s, 16), 0u);
+    EXPECT_EQ(GetBits(r.s, 3), 0x5u);
+    EXPECT_EQ(GetBits(r.s, 5), 0x17u);
+    EXPECT_EQ(r.s.PeekBits(), 0u);   // zero bits stand in behind the data
+    // Consuming a byte's worth of them is reading data that is not there.
+    EXPECT_THROW(GetBits(r.s, 8), ECutShort);
 }

@@ -37,6 +37,11 @@ BitWriter& LiteralAndMatchHeader(BitWriter& w, unsigned count) {
     return w.Put(4, 0).Put(4, 0);
 }
 
+Bytes WithZeros(Bytes b, std::size_t n) {
+    b.resize(b.size() + n, 0);
+    return b;
+}
+
 class CountingSource : public TMemoryStream {
 public:
     explicit CountingSource(std::vector<uint8_t> b) : TMemoryStream(std::move(b)) {}
@@ -75,16 +80,20 @@ TEST(LH5Expand, HandMadeBlocks) {
         {"a match at distance 1 repeats the last byte", aMatch.Finish(), 256, std::string(256, 'a')},
         {"a last match past the size is written whole", aMatch.Finish(), 100, std::string(256, 'a')},
         {"block count 0 means 65,536 codes", full.Finish(), 65537, std::string(65536, 'A') + "B"},
-        // Past the end every header reads as zeros: 65,536 codes of byte 0.
-        {"zero bits after the data", full.Finish(), 65540, std::string(65536, 'A') + "B" + std::string(3, '\0')},
+        // A header of zero bits: 65,536 codes of byte 0.
+        {"zero bits after the data", WithZeros(full.Finish(), 16), 65540,
+         std::string(65536, 'A') + "B" + std::string(3, '\0')},
         {"distance 8192 reaches the byte about to be overwritten", far.Finish(), 8195,
          "B" + std::string(8191, 'A') + "BAA"},
         {"negative size", thousandA.Finish(), -5, ""},
     };
     for (const Case& k : cases) {
-        Bytes got = Expand(k.stream, k.size);
-        EXPECT_EQ(std::string(got.begin(), got.end()), k.want) << k.name;
+        Bytes got;
+        EXPECT_NO_THROW(got = Expand(k.stream, k.size)) << k.name;
+        EXPECT_TRUE(std::string(got.begin(), got.end()) == k.want) << k.name;
     }
+    // Without the zero bytes that last header lies past the end of the data.
+    EXPECT_THROW(Expand(full.Finish(), 65540), ECutShort);
 }
 
 TEST(LH5Expand, SizeZeroReadsNothing) {
@@ -96,16 +105,20 @@ TEST(LH5Expand, SizeZeroReadsNothing) {
     EXPECT_EQ(sum, 0);
 }
 
-TEST(LH5Expand, StreamCutShortExpandsToItsSize) {
+TEST(LH5Expand, StreamCutShortEndsWhereTheDataEnds) {
     const Bytes plain = testsupport::TextLike(30000, 11);
     const Bytes coded = Compress(plain);
     // Cut among the codes of the block, and before the first byte: the
-    // missing bits read as zeros and the output still has its full size.
-    for (std::size_t keep : {coded.size() / 2, coded.size() - 1, std::size_t{0}}) {
+    // decoder runs out of bits long before the size and stops there.
+    for (std::size_t keep : {coded.size() / 2, coded.size() - 16, std::size_t{0}}) {
         Bytes cut(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(keep));
+        EXPECT_THROW(Expand(cut, 30000), ECutShort) << keep;
+        // Followed by zero bytes instead, the missing bits read as zeros and
+        // the output has its full size; what lay before the cut is intact.
         Bytes got;
-        ASSERT_NO_THROW(got = Expand(cut, 30000)) << keep;
-        EXPECT_EQ(got.size(), 30000u) << keep;
+        ASSERT_NO_THROW(got = Expand(WithZeros(cut, 40000), 30000)) << keep;
+        EXPECT_GE(got.size(), 30000u) << keep;   // a last match is written whole
+        EXPECT_LE(got.size(), 30000u + 255) << keep;
         if (keep > 0) {
             EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 1000, got.begin())) << keep;
         }

@@ -69,26 +69,33 @@ TEST(LzhExpand, SizeDecidesHowMuchIsWritten) {
     EXPECT_TRUE(dst.Bytes().empty());
 }
 
-TEST(LzhExpand, DamagedStreamsStillGiveTheirSize) {
+TEST(LzhExpand, DamagedStreamsStillGiveTheirSizeAndShortOnesEnd) {
     const Bytes plain = TextLike(30000, 3);
     const Bytes coded = Compress(plain);
     const Bytes cut(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(coded.size() / 2));
     Bytes flipped = coded;
     flipped[flipped.size() / 3] ^= 0x10;
-    struct Case { const char* what; Bytes coded; };
-    const Case cases[] = {{"cut in half", cut}, {"one bit flipped", flipped}, {"nothing at all", {}}};
-    for (const Case& k : cases) {
-        int32_t sum = 0;
-        Bytes out;
-        ASSERT_NO_THROW(out = Expand(k.coded, 30000, &sum)) << k.what;
-        EXPECT_GE(out.size(), 30000u) << k.what;
-        EXPECT_LT(out.size(), 30060u) << k.what;
-        EXPECT_EQ(Expand(k.coded, 30000), out) << k.what << ": nothing of a run survives into the next";
-    }
-    // What was read before the cut is intact.
-    const Bytes out = Expand(cut, 30000);
-    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 5000, out.begin()));
-    EXPECT_NE(out, plain);
+    flipped.resize(coded.size() * 4, 0);   // room for the damage to take more bits
+    // Any bit sequence decodes: a damaged stream still gives its size.
+    int32_t sum = 0;
+    Bytes out;
+    ASSERT_NO_THROW(out = Expand(flipped, 30000, &sum));
+    EXPECT_GE(out.size(), 30000u);
+    EXPECT_LT(out.size(), 30060u);
+    EXPECT_EQ(Expand(flipped, 30000), out) << "nothing of a run survives into the next";
+
+    // A stream that runs dry long before its size ends there.
+    EXPECT_THROW(Expand(cut, 30000), ECutShort);
+    EXPECT_THROW(Expand({}, 30000), ECutShort);
+    // Past its end the stream reads as zero bits: followed by enough zero
+    // bytes, the cut stream decodes to its size, and what was read before
+    // the cut is intact.
+    Bytes padded = cut;
+    padded.resize(coded.size() * 4, 0);
+    const Bytes outCut = Expand(padded, 30000);
+    EXPECT_GE(outCut.size(), 30000u);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 5000, outCut.begin()));
+    EXPECT_NE(outCut, plain);
 }
 
 TEST(LzhExpand, CancelledInputLeavesSymbolBitsButBlanksOffsetBits) {
@@ -101,8 +108,10 @@ TEST(LzhExpand, CancelledInputLeavesSymbolBitsButBlanksOffsetBits) {
         run.Progress = [](int32_t& p) { p = -1; };
         return frametest::CodeBytes(coded, run, [size](CodingFrame& f) { LZHExpand(f, size); });
     };
+    // The same stream with a 0 in front, and zero bytes behind for the bits
+    // a cancelled run reads past its end.
     auto zeroFirst = [](const Bytes& b) {
-        Bytes z(b.size() + 1, 0);
+        Bytes z(b.size() + 1 + 4096, 0);
         std::copy(b.begin(), b.end(), z.begin() + 1);
         return z;
     };

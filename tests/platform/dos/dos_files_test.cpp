@@ -121,6 +121,54 @@ TEST(DosFiles, ReadOnlyAttributeIsTheWritePermission) {
     }
 }
 
+TEST(DosFiles, AttributesThroughTheHandleWhateverBecameOfTheName) {
+    ScratchDir d;
+    testsupport::WriteFile(d / "outside", std::string("keep writable"));
+    auto f = DosCreateFile(Dos(d, "f"));
+    // The name is swapped for a link to a file elsewhere after the create.
+    fs::rename(d / "f", d / "moved");
+    fs::create_symlink(d / "outside", d / "f");
+    DosSetAttributes(*f, faReadOnly | faArchive | faExecutable);
+    EXPECT_NE(ModeOf(d / "outside") & S_IWUSR, 0u);
+    const mode_t moved = ModeOf(d / "moved");
+    EXPECT_EQ(moved & 0222, 0u);
+    // Execute where the file may be read, and never taken away.
+    EXPECT_EQ(moved & 0111, (moved & 0444) >> 2);
+    DosSetAttributes(*f, faArchive);
+    EXPECT_EQ(ModeOf(d / "moved") & 0111, moved & 0111);
+}
+
+TEST(DosFiles, CreateRefusesSpecialFilesLinkedFoldersAndTheFileBeingRead) {
+    ScratchDir d;
+    ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
+    fs::create_directory(d / "real");
+    fs::create_directory_symlink(d / "real", d / "link");
+    testsupport::WriteFile(d / "archive", std::string("archive"));
+    auto reading = DosOpenExclusive(Dos(d, "archive"));
+    fs::create_hard_link(d / "archive", d / "hard");
+    struct Case { const char* what; std::string name; std::string trusted; const TFileStream* notThis; };
+    const Case cases[] = {
+        {"a FIFO", "fifo", Dos(d, ""), nullptr},
+        {"a linked folder after the trusted part", "link\\f", Dos(d, ""), nullptr},
+        {"nothing trusted: every folder is walked", "link\\f", "", nullptr},
+        {"the file being read", "archive", Dos(d, ""), reading.get()},
+        {"the file being read, by a hard link", "hard", Dos(d, ""), reading.get()},
+    };
+    for (const Case& k : cases) {
+        EXPECT_THROW(DosCreateFile(Dos(d, k.name), TCreateGuard{k.trusted, k.notThis}), EFOpenError) << k.what;
+    }
+    EXPECT_TRUE(fs::is_fifo(d / "fifo"));
+    EXPECT_TRUE(fs::is_empty(d / "real"));
+    EXPECT_EQ(testsupport::ReadFile(d / "hard"), testsupport::FromString("archive"));
+    // A linked folder inside the trusted part is the caller's choice.
+    EXPECT_NO_THROW(DosCreateFile(Dos(d, "link\\f"), TCreateGuard{Dos(d, "link\\"), nullptr}));
+    EXPECT_TRUE(fs::exists(d / "real/f"));
+    // Folders: made below the trusted part without following links.
+    EXPECT_THROW(DosCreateDirectory(Dos(d, "link\\sub"), Dos(d, "")), EFOpenError);
+    EXPECT_NO_THROW(DosCreateDirectory(Dos(d, "real\\sub"), Dos(d, "")));
+    EXPECT_THROW(DosCreateDirectory(Dos(d, "missing\\sub"), Dos(d, "")), EInOutError);
+}
+
 TEST(DosFiles, DirectoriesExistenceSizeAndDelete) {
     ScratchDir d;
     DosCreateDirectory(Dos(d, "a"));

@@ -37,6 +37,8 @@ TEST(FltkDialog, KeysScreenshotsAndTextsUnderXvfb) {
         << out;
     EXPECT_TRUE(Has(out, "run1 exit 0\n")) << out;
     EXPECT_TRUE(Has(out, "run2 create\nrun2 click Button2\nrun2 destroy\n")) << out;  // the letter c
+    EXPECT_TRUE(Has(out, "run4 create\nrun4 click Button1\n")) << out;                 // the letter k
+    EXPECT_TRUE(Has(out, "run5 create\nrun5 click Button1\n")) << out;                 // Alt+K
     EXPECT_TRUE(Has(out, "run3 exit 0\nrun3 backend fltk\nrun3 create\nrun3 destroy\n")) << out;  // the close box
     EXPECT_TRUE(Has(out, "title PreSetup \xE2\x82\xAC caf\xC3\xA9\n")) << out;      // from Windows-1252
     EXPECT_TRUE(Has(out, "box-title Setup\n")) << out;

@@ -91,6 +91,23 @@ status=0; wait "$pid" || status=$?
 echo "run2 exit $status"
 sed 's/^/run2 /' "$out/run2.events"
 
+# 4. and 5. OK's mnemonic letter, alone and with Alt, although OK also
+#    answers Enter.
+for run in "4 k" "5 alt+k"; do
+  set -- $run
+  "$dialog" 2>"$out/run$1.events" &
+  pid=$!; pids+=("$pid")
+  w=$(window '^PreSetup')
+  sleep 0.3
+  key "$w" "$2"
+  # A key that presses nothing leaves the dialog open: end it after a while.
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$pid" 2>/dev/null || true
+  status=0; wait "$pid" || status=$?
+  echo "run$1 exit $status"
+  sed "s/^/run$1 /" "$out/run$1.events"
+done
+
 # 3. The close box: a close request to the form, which ends the program.
 if [ -n "$closer" ]; then
   "$dialog" 2>"$out/run3.events" &

@@ -37,6 +37,12 @@ TEST(WinExec, ErrorCodes) {
     ::mkdir((dir / "sub").c_str(), 0755);
     WriteFile(dir / "locked.sh", std::string("#!/bin/sh\n"));
     ::chmod((dir / "locked.sh").c_str(), 0444);
+    // The checks are made on the file opened: a link at the name is not
+    // followed, whoever owns its target, and a FIFO does not block.
+    WriteFile(dir / "own.sh", std::string("#!/bin/sh\n"));
+    ::chmod((dir / "own.sh").c_str(), 0755);
+    ::symlink((dir / "own.sh").c_str(), (dir / "link.sh").c_str());
+    ::mkfifo((dir / "fifo").c_str(), 0700);
     const bool root = ::geteuid() == 0;
     struct Case {
         std::string path;
@@ -48,6 +54,8 @@ TEST(WinExec, ErrorCodes) {
         {dir / "sub", winexec_error::AccessDenied},
         {dir / "noshebang", winexec_error::NotExecutable},
         {"/dev/null", winexec_error::NotExecutable},
+        {dir / "link.sh", winexec_error::AccessDenied},
+        {dir / "fifo", winexec_error::NotExecutable},
         {"", winexec_error::FileNotFound},
     };
     TProcessTable t;
