@@ -39,36 +39,42 @@ TWriterEntry TArchiveWriter::AddStream(TStream& source, int64_t size, std::strin
     Require(name.size() <= ShortString::MaxLength, "Name too long to store (" + std::to_string(name.size()) +
                                                        " bytes, at most 255): " + Quoted(name));
     Require(FindMethod(method) != nullptr, "Unknown method number " + std::to_string(method) + " for " + Quoted(name));
-    Require(size >= 0 && size <= INT32_MAX - static_cast<int64_t>(totalSize_),
-            "Archive would exceed 2 GiB of expanded data at " + Quoted(name));
-
-    TWriterEntry r;
-    r.Name = ShortString(name);
-    r.RequestedMethod = method;
-    r.DateTime = dosDateTime;
-    r.Attributes = attributes;
-    r.ExpandedSize = static_cast<int32_t>(size);
+    CheckRoomFor(size, name);
 
     const int64_t headerAt = dest_.Position();
     std::array<uint8_t, TEntryHeader::Size> blank{};
     dest_.WriteBuffer(blank.data(), TEntryHeader::Size);
     dest_.WriteBuffer(name.data(), static_cast<int32_t>(name.size()));
-    const int64_t dataAt = dest_.Position();
-
-    int32_t sum = 0;
-    r.Method = static_cast<uint8_t>(WriteData(source, r.ExpandedSize, method, sum, r.StoredInstead));
+    TWriterEntry r = CodeStream(source, size, name, method, dosDateTime, attributes, dest_, true);
     const int64_t end = dest_.Position();
-    r.CompressedSize = static_cast<int32_t>(end - dataAt);
+    dest_.SetPosition(headerAt);
+    WriteHeader(r);
+    dest_.SetPosition(end);
 
-    // Stored entries are copied as they are: a lock would mean nothing there.
-    if (component_.Key != 0 && r.Method != MethodStored) {
-        r.Locked = (ScrambleLocked && r.Method != MethodCustom) ? 2 : 1;
-        sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(component_.Key));
-    }
-    r.Checksum = sum;
+    totalSize_ += r.ExpandedSize;
+    ++entries_;
+    return r;
+}
 
+TWriterEntry TArchiveWriter::AddCoded(const TWriterEntry& entry, TStream& coded) {
+    CheckRoomFor(entry.ExpandedSize, entry.Name);
+    WriteHeader(entry);
+    dest_.WriteBuffer(entry.Name.c_str(), static_cast<int32_t>(entry.Name.size()));
+    coded.SetPosition(0);
+    if (entry.CompressedSize > 0) dest_.CopyFrom(coded, entry.CompressedSize);
+    totalSize_ += entry.ExpandedSize;
+    ++entries_;
+    return entry;
+}
+
+void TArchiveWriter::CheckRoomFor(int64_t size, std::string_view name) const {
+    Require(size >= 0 && size <= INT32_MAX - static_cast<int64_t>(totalSize_),
+            "Archive would exceed 2 GiB of expanded data at " + Quoted(name));
+}
+
+void TArchiveWriter::WriteHeader(const TWriterEntry& r) {
     TEntryHeader h;
-    h.NameLength = static_cast<int16_t>(name.size());
+    h.NameLength = static_cast<int16_t>(r.Name.size());
     h.DateTime = r.DateTime;
     h.Attributes = r.Attributes;
     h.ExpandedSize = r.ExpandedSize;
@@ -77,29 +83,52 @@ TWriterEntry TArchiveWriter::AddStream(TStream& source, int64_t size, std::strin
     h.Checksum = r.Checksum;
     h.Locked = r.Locked;
     auto bytes = h.Pack();
-    dest_.SetPosition(headerAt);
     dest_.WriteBuffer(bytes.data(), TEntryHeader::Size);
-    dest_.SetPosition(end);
+}
 
-    totalSize_ += r.ExpandedSize;
-    ++entries_;
+TWriterEntry TArchiveWriter::CodeStream(TStream& source, int64_t size, std::string_view name, uint8_t method,
+                                        int32_t dosDateTime, uint16_t attributes, TStream& dest,
+                                        bool progress) const {
+    Require(name.size() <= ShortString::MaxLength, "Name too long to store (" + std::to_string(name.size()) +
+                                                       " bytes, at most 255): " + Quoted(name));
+    Require(FindMethod(method) != nullptr, "Unknown method number " + std::to_string(method) + " for " + Quoted(name));
+    Require(size >= 0 && size <= INT32_MAX, "Archive would exceed 2 GiB of expanded data at " + Quoted(name));
+
+    TWriterEntry r;
+    r.Name = ShortString(name);
+    r.RequestedMethod = method;
+    r.DateTime = dosDateTime;
+    r.Attributes = attributes;
+    r.ExpandedSize = static_cast<int32_t>(size);
+
+    const int64_t dataAt = dest.Position();
+    int32_t sum = 0;
+    r.Method = static_cast<uint8_t>(WriteData(dest, source, r.ExpandedSize, method, sum, r.StoredInstead, progress));
+    r.CompressedSize = static_cast<int32_t>(dest.Position() - dataAt);
+
+    // Stored entries are copied as they are: a lock would mean nothing there.
+    if (component_.Key != 0 && r.Method != MethodStored) {
+        r.Locked = (ScrambleLocked && r.Method != MethodCustom) ? 2 : 1;
+        sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(component_.Key));
+    }
+    r.Checksum = sum;
     return r;
 }
 
-int32_t TArchiveWriter::WriteData(TStream& source, int32_t size, uint8_t method, int32_t& checksum,
-                                  bool& storedInstead) {
+int32_t TArchiveWriter::WriteData(TStream& dest, TStream& source, int32_t size, uint8_t method, int32_t& checksum,
+                                  bool& storedInstead, bool progress) const {
     const int64_t sourceAt = source.Position();
-    const int64_t dataAt = dest_.Position();
+    const int64_t dataAt = dest.Position();
     switch (method) {
     case MethodStored:
-        checksum = StoreCopy(dest_, source, size);
+        checksum = StoreCopy(dest, source, size);
         return MethodStored;
     case MethodCustom: {
         Require(static_cast<bool>(component_.OnCompress), "The custom method needs an OnCompress handler");
         ShortString id(Methods[archiveMethod_].ID);
         int32_t outputSize = size;
         checksum = 0;
-        component_.OnCompress(dest_, source, id, outputSize, checksum);
+        component_.OnCompress(dest, source, id, outputSize, checksum);
         return MethodCustom;
     }
     default:
@@ -109,16 +138,16 @@ int32_t TArchiveWriter::WriteData(TStream& source, int32_t size, uint8_t method,
     // key while the caller's component keeps its settings.
     TStowix coder;
     coder.Key = ScrambleLocked ? component_.Key : 0;
-    coder.OnShowProgress = component_.OnShowProgress;
+    if (progress) coder.OnShowProgress = component_.OnShowProgress;
     try {
-        coder.RunCodec(dest_, source, size, 0, method, checksum, cpCompress, false);
+        coder.RunCodec(dest, source, size, 0, method, checksum, cpCompress, false);
     } catch (const EUnableToCompress&) {
         // The coded bytes written so far are fewer than size, so the stored
         // copy covers every one of them.
         source.SetPosition(sourceAt);
-        dest_.SetPosition(dataAt);
+        dest.SetPosition(dataAt);
         storedInstead = true;
-        checksum = StoreCopy(dest_, source, size);
+        checksum = StoreCopy(dest, source, size);
         return MethodStored;
     }
     if (source.Position() - sourceAt != size) throw EReadError("Input ended early or changed while it was read");
@@ -139,21 +168,46 @@ int32_t TArchiveWriter::StoreCopy(TStream& dest, TStream& source, int32_t size) 
     return static_cast<int32_t>(sum);
 }
 
+namespace {
+// A host file opened for adding, with its DOS date (a time after latest
+// taken as latest) and attributes.
+struct HostFile {
+    HostFile(const std::string& path, const std::optional<std::time_t>& latest)
+        : Stream(path, TFileStream::fmOpenRead) {
+        struct stat st {};
+        if (::fstat(Stream.Handle(), &st) != 0 || !S_ISREG(st.st_mode))
+            throw EFOpenError("Cannot add " + Quoted(path) + ": not a regular file");
+        std::time_t mtime = st.st_mtime;
+        if (latest && mtime > *latest) mtime = *latest;
+        Date = static_cast<int32_t>(TDosDateTime::FromUnixTime(mtime).Packed);
+        Attributes = faArchive;
+        if ((st.st_mode & S_IWUSR) == 0) Attributes |= faReadOnly;
+        // A program keeps its execute permission (faExecutable says why the
+        // bit is safe for readers that do not know it).
+        if ((st.st_mode & S_IXUSR) != 0) Attributes |= faExecutable;
+        Size = static_cast<int64_t>(st.st_size);
+    }
+    TFileStream Stream;
+    int32_t Date = 0;
+    uint16_t Attributes = 0;
+    int64_t Size = 0;
+};
+}  // namespace
+
 TWriterEntry TArchiveWriter::AddFile(const std::string& hostPath, std::string_view name, uint8_t method) {
-    TFileStream file(hostPath, TFileStream::fmOpenRead);
-    struct stat st {};
-    if (::fstat(file.Handle(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw EFOpenError("Cannot add " + Quoted(hostPath) + ": not a regular file");
-    std::time_t mtime = st.st_mtime;
-    if (LatestFileTime && mtime > *LatestFileTime) mtime = *LatestFileTime;
-    auto date = static_cast<int32_t>(TDosDateTime::FromUnixTime(mtime).Packed);
-    uint16_t attributes = faArchive;
-    if ((st.st_mode & S_IWUSR) == 0) attributes |= faReadOnly;
-    // A program keeps its execute permission (faExecutable says why the
-    // bit is safe for readers that do not know it).
-    if ((st.st_mode & S_IXUSR) != 0) attributes |= faExecutable;
+    HostFile file(hostPath, LatestFileTime);
     try {
-        return AddStream(file, static_cast<int64_t>(st.st_size), name, method, date, attributes);
+        return AddStream(file.Stream, file.Size, name, method, file.Date, file.Attributes);
+    } catch (const EReadError& e) {
+        throw EReadError(Quoted(hostPath) + ": " + e.Message());
+    }
+}
+
+TWriterEntry TArchiveWriter::CodeFile(const std::string& hostPath, std::string_view name, uint8_t method,
+                                      TStream& coded, bool progress) const {
+    HostFile file(hostPath, LatestFileTime);
+    try {
+        return CodeStream(file.Stream, file.Size, name, method, file.Date, file.Attributes, coded, progress);
     } catch (const EReadError& e) {
         throw EReadError(Quoted(hostPath) + ": " + e.Message());
     }

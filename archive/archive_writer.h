@@ -44,8 +44,8 @@ public:
     TArchiveWriter& operator=(const TArchiveWriter&) = delete;
 
     bool ScrambleLocked = true;
-    // AddFile stores a modification time later than this host time stamp as
-    // this one (for reproducible archives: SOURCE_DATE_EPOCH).
+    // AddFile and CodeFile store a modification time later than this host
+    // time stamp as this one (for reproducible archives: SOURCE_DATE_EPOCH).
     std::optional<std::time_t> LatestFileTime;
 
     // Adds size bytes from source's position. name: at most 255 bytes, stored
@@ -57,6 +57,17 @@ public:
     // its owner's execute permission.
     TWriterEntry AddFile(const std::string& hostPath, std::string_view name, uint8_t method);
 
+    // Coding apart from appending, for coding entries side by side (see
+    // parallel_compress.h). CodeFile codes a host file as AddFile would, its
+    // stored bytes to coded (from its position), and reports the entry; it
+    // changes nothing in the writer, and with progress false and a method
+    // other than 3 it may run on several threads at once. AddCoded appends
+    // such an entry with the CompressedSize bytes from coded's start; the
+    // archive is then byte for byte the one AddFile would have made.
+    TWriterEntry CodeFile(const std::string& hostPath, std::string_view name, uint8_t method, TStream& coded,
+                          bool progress) const;
+    TWriterEntry AddCoded(const TWriterEntry& entry, TStream& coded);
+
     // Writes the archive header with the total size; the stream is left at
     // the end of the archive.
     void Finish();
@@ -65,7 +76,12 @@ public:
     int EntryCount() const { return entries_; }
 
 private:
-    int32_t WriteData(TStream& source, int32_t size, uint8_t method, int32_t& checksum, bool& storedInstead);
+    TWriterEntry CodeStream(TStream& source, int64_t size, std::string_view name, uint8_t method, int32_t dosDateTime,
+                            uint16_t attributes, TStream& dest, bool progress) const;
+    void CheckRoomFor(int64_t size, std::string_view name) const;
+    void WriteHeader(const TWriterEntry& entry);
+    int32_t WriteData(TStream& dest, TStream& source, int32_t size, uint8_t method, int32_t& checksum,
+                      bool& storedInstead, bool progress) const;
     static int32_t StoreCopy(TStream& dest, TStream& source, int32_t size);
 
     TStowix& component_;

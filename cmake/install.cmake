@@ -63,7 +63,11 @@ list(REMOVE_DUPLICATES stowix_outside_links)
 
 set(stowix_objects)
 foreach(lib IN LISTS stowix_parts)
-  list(APPEND stowix_objects $<TARGET_OBJECTS:${lib}>)
+  # A headers-only part (an interface library) has no objects to bring.
+  get_target_property(type ${lib} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    list(APPEND stowix_objects $<TARGET_OBJECTS:${lib}>)
+  endif()
 endforeach()
 add_library(stowix_library STATIC ${stowix_objects})
 set_target_properties(stowix_library PROPERTIES OUTPUT_NAME stowix EXPORT_NAME stowix LINKER_LANGUAGE CXX)

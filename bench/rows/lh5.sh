@@ -32,6 +32,12 @@ for kind in text binary; do
   rm -f "$jl"
   bench_time "compress: jlha c (-lh5-)" "$mb" jlha cq "$jl" "$in"
   jlc=$BENCH_LAST_MBS
+  bench_pair "LH5 expand, ours vs bsdtar -xOf (same stream)" "$kind" "x1.5, then x2" \
+    "'$stowix' expand -m lh5 -s $size '$raw'" "bsdtar -xOf '$lzh'"
+  bench_pair "LH5 expand, ours vs gzip -dc" "$kind" "-" \
+    "'$stowix' expand -m lh5 -s $size '$raw'" "gzip -dc '$gz'"
+  bench_pair "LH5 compress, ours vs gzip -6" "$kind" "x1" \
+    "'$stowix' compress -m lh5 '$in'" "gzip -6 -c '$in'"
   bench_speedup "expand, stowix vs bsdtar (target x1.5)" "$ours" "$bsd"
   bench_speedup "compress, stowix vs gzip -6 (target x1)" "$ourc" "$gzc"
   bench_speedup "compress, stowix vs jlha" "$ourc" "$jlc"
@@ -39,3 +45,15 @@ for kind in text binary; do
   bench_ratio "size, jlha -lh5-" "$in" "$jl"
   bench_ratio "size, gzip -6" "$in" "$gz"
 done
+
+# 200 MB of text: the 20 MB text ten times over (the copies lie far beyond
+# the window, so every copy is coded as the first one is). Fewer rounds: each
+# run takes many seconds.
+big="$BENCH_OUT/text200.dat"
+if [ ! -f "$big" ] || [ "$(stat -c %s "$big")" -ne $((10 * $(stat -c %s "$BENCH_TEXT"))) ]; then
+  for _ in 1 2 3 4 5 6 7 8 9 10; do cat "$BENCH_TEXT"; done > "$big.tmp" && mv "$big.tmp" "$big"
+fi
+printf '\n== LH5 text, 200 MB\n'
+rm -f "$BENCH_OUT/text200.jlha.lzh"
+BENCH_PAIRS=${BENCH_PAIRS_LARGE:-3} bench_pair "LH5 compress, ours vs jlha, 200 MB text" "text" "x1" \
+  "'$stowix' compress -m lh5 '$big'" "sh -c 'rm -f \"\$1\"; exec jlha cq \"\$1\" \"\$2\"' jlha '$BENCH_OUT/text200.jlha.lzh' '$big'"

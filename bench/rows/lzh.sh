@@ -29,6 +29,10 @@ for kind in text binary; do
   ourc=$BENCH_LAST_MBS
   bench_time "compress: gzip -6" "$mb" gzip -6 -c "$in"
   gzc=$BENCH_LAST_MBS
+  bench_pair "LZH expand, ours vs lhasa (same -lh1- stream)" "$kind" "x2.5" \
+    "'$stowix' expand -m lzh -s $size '$raw'" "lhasa pq '$lzh'"
+  bench_pair "LZH compress, ours vs gzip -6" "$kind" "x0.5" \
+    "'$stowix' compress -m lzh '$in'" "gzip -6 -c '$in'"
   bench_speedup "expand, stowix vs lhasa (target x2)" "$ours" "$lhasa"
   bench_speedup "expand, stowix vs gzip -dc" "$ours" "$gunzip"
   bench_speedup "compress, stowix vs gzip -6 (target x1)" "$ourc" "$gzc"

@@ -125,6 +125,12 @@ void CodingFrame::EmitSlow(uint8_t b) {
     MarkOutput();
 }
 
+CodingFrame::OutputSpan CodingFrame::EmitAtLimit(uint8_t* cursor, uint8_t b) {
+    SetOutputCursor(cursor);
+    EmitByte(b);
+    return Output();
+}
+
 void CodingFrame::WriteBlock(int32_t n) {
     uint8_t* start = OutBuffer.get();
     if (ScrambleOutput) XorKey(start, start + n, KeyBytes, bytesWritten_);

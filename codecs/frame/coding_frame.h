@@ -38,6 +38,7 @@
 // Compress mode reads past the end by design and is exempt.
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 
@@ -88,6 +89,43 @@ public:
         }
         EmitSlow(b);
     }
+
+    // Bulk input: the bytes that FetchByte would hand out next without a
+    // refill are those from InputCursor() to InputLimit(); a codec that takes
+    // some of them itself moves the cursor past them with SetInputCursor.
+    // Sums, keys and progress come out as for fetching them one by one.
+    // (InputExhausted is the codec's to check: bytes of a cancelled refill
+    // lie there with it set.)
+    const uint8_t* InputCursor() const { return readPos_; }
+    const uint8_t* InputLimit() const { return inputEnd_; }
+    void SetInputCursor(const uint8_t* p) {
+        assert(p >= readPos_ && p <= inputEnd_);
+        readPos_ = p;
+    }
+
+    // Bulk output, for a codec's hot loop that keeps the cursor in a
+    // register: bytes stored from OutputCursor() on, below OutputLimit(), and
+    // handed over with SetOutputCursor are emitted exactly as by as many
+    // EmitByte calls (sums, keys and the allowance are kept per block).
+    // Bytes stored past the cursor handed back are not output and may be
+    // overwritten. Hand the cursor back before any other call on the output
+    // side; at the limit, EmitByte takes the next byte.
+    uint8_t* OutputCursor() const { return writePos_; }
+    uint8_t* OutputLimit() const { return fastEnd_; }
+    void SetOutputCursor(uint8_t* p) {
+        assert(p >= writePos_ && p <= fastEnd_);
+        writePos_ = p;
+    }
+    // The span as a loop holds it, and the step at its limit: the cursor is
+    // handed back, b goes through EmitByte (which writes a full buffer or
+    // raises) and the span is taken anew. Out of line: it runs once per
+    // buffer.
+    struct OutputSpan {
+        uint8_t* Cursor;
+        uint8_t* Limit;
+    };
+    OutputSpan Output() const { return {writePos_, fastEnd_}; }
+    OutputSpan EmitAtLimit(uint8_t* cursor, uint8_t b);
 
     // For a codec that stops fetching once InputExhausted is set and
     // shifts in zero bits instead: call once for every byte's worth of zero

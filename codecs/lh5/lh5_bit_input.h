@@ -9,8 +9,10 @@
 // (ZeroPastEnd), so that a stream cut short ends there. It reads up to
 // eight bytes ahead of the bits consumed.
 
+#include <cassert>
 #include <cstdint>
 
+#include "codecs/common/bit_budget.h"
 #include "codecs/lh5/lh5_state.h"
 
 namespace lh5 {
@@ -19,7 +21,18 @@ namespace lh5 {
 // a whole code (char code, position code and its extra bits: at most
 // 16 + 16 + 12 = 44 bits) can be taken after one refill. Bits below the
 // valid ones are zero, so a fetched byte is simply or-ed in below them.
-inline constexpr unsigned RefillLevel = 57;   // bits after a refill, at least
+// RefillLevel is the most a byte-at-a-time refill can reach for: it stops
+// with fewer than 8 bits free.
+inline constexpr unsigned RefillLevel = codec::BitBufferBits - 7;   // bits after a refill, at least
+inline constexpr unsigned LongestPositionExtraBits = NP - 2;      // position code 13: 12 extra bits
+static_assert(codec::ByteRefillFits(RefillLevel));
+static_assert(RefillLevel >= 2 * MaxCodeLength + LongestPositionExtraBits);
+// The table readers consume at most this many bits per step: a 3-bit field
+// with its unary escape, at most the field 7, the thirteen one bits PeekBits
+// shows behind it and the bit that ends the run (a length of 20, which
+// MakeDecodeTable then refuses).
+inline constexpr unsigned LongestLengthField = 3 + 13 + 1;
+static_assert(RefillLevel >= LongestLengthField);
 
 // The buffer never holds more than 64 bits (a refill adds bytes while fewer
 // than RefillLevel are valid, Refill32 adds 32 to fewer than 33), so a
@@ -47,36 +60,79 @@ inline void Refill(CodingFrame& f, uint64_t& buf, unsigned& count) {
 // Adds four bytes to a buffer that holds fewer than 33 valid bits; the
 // fixed count lets the decoding loop refill without a loop whose length
 // varies. Same end-of-input rule as Refill.
-inline void Refill32(CodingFrame& f, uint64_t& buf, unsigned& count) {
+inline constexpr unsigned Refill32Bits = 32;
+
+// The bit buffer and its count by value: the slow refill takes and returns
+// them in registers, so that the decoding loop keeps neither alive across
+// the call.
+struct BitWindow {
+    uint64_t Buf;
+    unsigned Count;
+};
+
+// The byte-by-byte form, for the last bytes of a frame buffer and the end
+// of the input. Out of line: it runs about once per 2 KiB.
+[[gnu::noinline]] inline BitWindow Refill32Slow(CodingFrame& f, BitWindow w) {
     for (int i = 0; i < 4; ++i) {
         if (f.InputExhausted) [[unlikely]]
             f.ZeroPastEnd();
         else
-            buf |= uint64_t{f.FetchByte()} << (56 - count);
-        count += 8;
+            w.Buf |= uint64_t{f.FetchByte()} << (56 - w.Count);
+        w.Count += 8;
     }
+    return w;
 }
 
-// Consumes n (0..16) bits and refills, so that the next 16 bits stand at
-// the top again.
-inline void FillBits(LH5State& s, unsigned n) {
+inline void Refill32(CodingFrame& f, uint64_t& buf, unsigned& count) {
+    assert(count + Refill32Bits <= codec::BitBufferBits);
+    // Four buffered bytes at once, most significant first, as four fetches
+    // would give them.
+    if (const uint8_t* p = f.InputCursor(); f.InputLimit() - p >= 4 && !f.InputExhausted) [[likely]] {
+        const uint32_t w = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+        buf |= uint64_t{w} << (Refill32Bits - count);
+        count += Refill32Bits;
+        f.SetInputCursor(p + 4);
+        return;
+    }
+    const BitWindow w = Refill32Slow(f, {buf, count});
+    buf = w.Buf;
+    count = w.Count;
+}
+
+// Consumes n bits (0..LongestLengthField: the table readers take up to 17
+// at once, more than PeekBits shows but never more than a refill holds) and
+// refills, so that the next 16 bits stand at the top again.
+inline void FillBits(LH5ExpandState& s, unsigned n) {
+    assert(n <= LongestLengthField && n <= s.BitCount);
     s.BitBuf <<= n;
     s.BitCount -= n;
     Refill(s.Frame, s.BitBuf, s.BitCount);
 }
 
 // The next n (0..16) bits as a number, first bit most significant.
-inline unsigned GetBits(LH5State& s, unsigned n) {
+inline unsigned GetBits(LH5ExpandState& s, unsigned n) {
+    assert(n <= 16);
     unsigned x = static_cast<unsigned>(s.PeekBits()) >> (16 - n);
     FillBits(s, n);
     return x;
 }
 
-// Builds the decode table of width TableBits (2^TableBits entries) and the
-// overflow trees in HuffLeft/HuffRight for the nchar code lengths BitLen.
-// Raises ELZHBadDecodeTable unless the lengths (each 0..16) form exactly one
-// complete canonical code; nothing else can keep the table and the trees
-// inside their arrays.
-void MakeDecodeTable(LH5State& s, unsigned nchar, const uint8_t* BitLen, unsigned TableBits, uint16_t* Table);
+// What a decode table entry holds. Plain (the default): a symbol, or an
+// inner node of the trees for the prefix of longer codes. With lengths: a
+// symbol with its code length at LenShift above it, or TreeFlag with the
+// inner node, so that one load gives the decoder both.
+struct DecodeTableFormat {
+    bool WithLengths = false;
+    unsigned LenShift = 0;
+    uint16_t TreeFlag = 0;
+};
+
+// Builds the decode table of width TableBits (2^TableBits entries, in
+// format) and the overflow trees in HuffLeft/HuffRight for the nchar code
+// lengths BitLen. Raises ELZHBadDecodeTable unless the lengths (each 0..16)
+// form exactly one complete canonical code; nothing else can keep the table
+// and the trees inside their arrays.
+void MakeDecodeTable(LH5Trees& s, unsigned nchar, const uint8_t* BitLen, unsigned TableBits, uint16_t* Table,
+                     DecodeTableFormat format = {});
 
 }  // namespace lh5

@@ -27,14 +27,14 @@ namespace {
 inline unsigned BitLength(unsigned p) { return static_cast<unsigned>(std::bit_width(p)); }
 
 // The char-code lengths that are sent: NC trimmed of trailing zeros.
-unsigned SentCharLengths(const LH5State& s) {
+unsigned SentCharLengths(const LH5CompressState& s) {
     unsigned n = NC;
     while (n > 0 && s.CharLen[n - 1] == 0) --n;
     return n;
 }
 
 // The length of the zero run at i, not beyond n.
-unsigned ZeroRun(const LH5State& s, unsigned i, unsigned n) {
+unsigned ZeroRun(const LH5CompressState& s, unsigned i, unsigned n) {
     unsigned k = i;
     while (k < n && s.CharLen[k] == 0) ++k;
     return k - i;
@@ -42,7 +42,7 @@ unsigned ZeroRun(const LH5State& s, unsigned i, unsigned n) {
 
 // Frequencies of the code-length code's symbols as WriteCharLengths uses
 // them.
-void CountLenFreq(LH5State& s) {
+void CountLenFreq(LH5CompressState& s) {
     std::fill(s.LenFreq, s.LenFreq + NT, uint16_t{0});
     const unsigned n = SentCharLengths(s);
     unsigned i = 0;
@@ -68,9 +68,9 @@ void CountLenFreq(LH5State& s) {
     }
 }
 
-inline void PutLenSymbol(LH5State& s, unsigned t) { PutCode(s, s.PtLen[t], s.PtCode[t]); }
+inline void PutLenSymbol(LH5CompressState& s, unsigned t) { PutCode(s, s.PtLen[t], s.PtCode[t]); }
 
-void WriteCharLengths(LH5State& s) {
+void WriteCharLengths(LH5CompressState& s) {
     const unsigned n = SentCharLengths(s);
     PutBits(s, CBIT, n);
     unsigned i = 0;
@@ -101,7 +101,7 @@ void WriteCharLengths(LH5State& s) {
 
 // Lengths of the code-length code (ISpecial = 3: after the third length a
 // 2-bit count of zero lengths at 3..5) or of the position code.
-void WritePtLengths(LH5State& s, unsigned n, unsigned nbit, unsigned ISpecial) {
+void WritePtLengths(LH5CompressState& s, unsigned n, unsigned nbit, unsigned ISpecial) {
     while (n > 0 && s.PtLen[n - 1] == 0) --n;
     PutBits(s, nbit, n);
     unsigned i = 0;
@@ -120,7 +120,7 @@ void WritePtLengths(LH5State& s, unsigned n, unsigned nbit, unsigned ISpecial) {
 
 }  // namespace
 
-void OutputCode(LH5State& s, unsigned c, unsigned p) {
+void OutputCode(LH5CompressState& s, unsigned c, unsigned p) {
     s.FlagMask = static_cast<uint8_t>(s.FlagMask >> 1);
     if (s.FlagMask == 0) {
         s.FlagMask = 0x80;
@@ -141,7 +141,7 @@ void OutputCode(LH5State& s, unsigned c, unsigned p) {
     }
 }
 
-void SendBlock(LH5State& s) {
+void SendBlock(LH5CompressState& s) {
     const unsigned root = MakeTree(s, NC, s.CharFreq.get(), s.CharLen.get(), s.CharCode.get());
     const unsigned size = s.CharFreq[root];
     PutBits(s, 16, size);
@@ -170,22 +170,16 @@ void SendBlock(LH5State& s) {
         PutBits(s, PBIT, r);
     }
 
-    // The codes, through a local copy of the bit writer: the bits not yet
-    // emitted (0..7) at the bottom of acc, most significant first. Each
-    // byte still leaves as soon as its last bit is filled, so the stream
-    // and the order of EmitByte calls are those of PutCode.
-    uint64_t acc = s.PendingByte >> s.PendingCount;
-    unsigned used = 8u - s.PendingCount;
+    // The codes, through a local copy of the bit writer, which the loop
+    // keeps in registers; each byte still leaves as soon as its last bit is
+    // filled, so the stream and the order of EmitByte calls are those of
+    // PutCode.
+    codec::BitWriter bits = s.Bits;
     CodingFrame& f = s.Frame;
     const uint8_t* charLen = s.CharLen.get();
     const uint16_t* charCode = s.CharCode.get();
     auto put = [&](unsigned n, unsigned x) {   // top n (0..16) bits of the 16-bit x
-        acc = (acc << n) | (x >> (16 - n));
-        used += n;   // at most 7 + 16
-        while (used >= 8) {
-            used -= 8;
-            f.EmitByte(static_cast<uint8_t>(acc >> used));
-        }
+        bits.Put(f, n, x >> (16 - n));
     };
     const uint8_t* buf = s.BlockBuf.get();
     unsigned pos = 0;
@@ -208,8 +202,7 @@ void SendBlock(LH5State& s) {
             put(charLen[c], charCode[c]);
         }
     }
-    s.PendingCount = static_cast<uint8_t>(8 - used);
-    s.PendingByte = static_cast<uint8_t>((acc << (8 - used)) & 0xFF);
+    s.Bits = bits;
     std::memset(s.CharFreq.get(), 0, NC * sizeof(uint16_t));
     std::fill(s.PosFreq, s.PosFreq + NP, uint16_t{0});
 }

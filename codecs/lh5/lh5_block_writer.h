@@ -2,43 +2,32 @@
 // Block output of the -lh5- compressor: the bit writer, the block buffer and
 // the writing of one block with its three Huffman codes.
 
+#include <cassert>
 #include <cstdint>
 
 #include "codecs/lh5/lh5_state.h"
 
 namespace lh5 {
 
-// Appends the top n (0..16) bits of x, whose lower 16 - n bits are zero.
-// The free bits of PendingByte are its low PendingCount bits and are zero,
-// so the top bits of x can be added into them; a byte leaves through
-// EmitByte as soon as its last bit is filled.
-inline void PutCode(LH5State& s, unsigned n, unsigned x) {
-    unsigned count = s.PendingCount;
-    unsigned pending = s.PendingByte;
-    while (n >= count) {
-        n -= count;
-        pending += x >> (16 - count);
-        x = (x << count) & 0xFFFF;
-        s.Frame.EmitByte(static_cast<uint8_t>(pending));
-        pending = 0;
-        count = 8;
-    }
-    pending += x >> (16 - count);
-    s.PendingByte = static_cast<uint8_t>(pending);
-    s.PendingCount = static_cast<uint8_t>(count - n);
+// Appends the top n (0..16) bits of x, whose lower 16 - n bits are zero
+// (the canonical codes are kept left-aligned in 16 bits).
+inline void PutCode(LH5CompressState& s, unsigned n, unsigned x) {
+    assert(n <= 16 && x <= 0xFFFF && (x & (0xFFFFu >> n)) == 0);
+    s.Bits.Put(s.Frame, n, x >> (16 - n));
 }
 
 // Appends the low n (0..16) bits of x.
-inline void PutBits(LH5State& s, unsigned n, unsigned x) {
-    PutCode(s, n, (x << (16 - n)) & 0xFFFF);
+inline void PutBits(LH5CompressState& s, unsigned n, unsigned x) {
+    assert(n <= 16);
+    s.Bits.Put(s.Frame, n, x & ((1u << n) - 1));
 }
 
 // Appends one code to the block: a literal (c < 256, p ignored) or a match
 // (c = length + 253, p = distance - 1). Sends the block first when a new
 // group of eight codes would start too close to the end of BlockBuf.
-void OutputCode(LH5State& s, unsigned c, unsigned p);
+void OutputCode(LH5CompressState& s, unsigned c, unsigned p);
 
 // Writes the buffered block and resets the char and position frequencies.
-void SendBlock(LH5State& s);
+void SendBlock(LH5CompressState& s);
 
 }  // namespace lh5

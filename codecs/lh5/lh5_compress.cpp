@@ -41,6 +41,7 @@
 #include <bit>
 #include <cstring>
 
+#include "codecs/common/match_length.h"
 #include "codecs/lh5/lh5.h"
 #include "codecs/lh5/lh5_block_writer.h"
 #include "codecs/lh5/lh5_state.h"
@@ -56,7 +57,7 @@ constexpr uint16_t Mark = 0x8000;
 
 class MatchFinder {
 public:
-    explicit MatchFinder(LH5State& s) : s_(s), Text(s.Text.get()), N(s.Nodes.get()), Heads(s.ChainHeads.get()) {}
+    explicit MatchFinder(LH5CompressState& s) : s_(s), Text(s.Text.get()), N(s.Nodes.get()), Heads(s.ChainHeads.get()) {}
 
     void InitDictionary() {
         for (unsigned b = 0; b < 256; ++b) {
@@ -202,7 +203,7 @@ private:
         N[next].Prev = static_cast<uint16_t>(prev);
     }
 
-    LH5State& s_;
+    LH5CompressState& s_;
     uint8_t* Text;
     TrieNode* N;
     uint16_t* Heads;
@@ -249,30 +250,15 @@ void MatchFinder::InsertNode() {
             FoundPos = N[r].Position & ~Mark & 0xFFFF;
         }
         if (FoundPos >= CurPos) FoundPos -= DICSIZ;
-        // The edge's bytes, eight at a time: the first differing byte of a
-        // word is its lowest non-zero byte of the xor (little-endian loads).
-        // FoundLen <= j on entry; a word may reach up to 7 bytes past j
-        // (and past the look-ahead, into TextSlack), but a difference there
-        // does not count.
-        const uint8_t* a = Text + CurPos;
-        const uint8_t* b = Text + FoundPos;
-        while (FoundLen < j) {
-            uint64_t x, y;
-            std::memcpy(&x, a + FoundLen, 8);
-            std::memcpy(&y, b + FoundLen, 8);
-            if (const uint64_t d = x ^ y; d != 0) {
-                const unsigned at = FoundLen + (static_cast<unsigned>(std::countr_zero(d)) >> 3);
-                if (at < j) {
-                    FoundLen = at;
-                    SplitNode(r);
-                    return;
-                }
-                FoundLen = j;
-                break;
-            }
-            FoundLen += 8;
+        // The edge's bytes, eight at a time. FoundLen <= j on entry; a word
+        // may reach up to 7 bytes past j (and past the look-ahead, into
+        // TextSlack), but a difference there does not count.
+        if (const unsigned at = codec::MatchLength(Text + CurPos, Text + FoundPos, FoundLen, j); at < j) {
+            FoundLen = at;
+            SplitNode(r);
+            return;
         }
-        if (FoundLen > j) FoundLen = j;
+        FoundLen = j;
         if (FoundLen == MAXMATCH) break;
         N[r].Position = static_cast<uint16_t>(CurPos);
         q = r;
@@ -334,7 +320,7 @@ void MatchFinder::DeleteNode() {
 
 void LH5Compress(CodingFrame& f) {
     using namespace lh5;
-    LH5State s(f, true);
+    LH5CompressState s(f);
     MatchFinder m(s);
     m.InitDictionary();
     std::memset(s.CharFreq.get(), 0, NC * sizeof(uint16_t));

@@ -19,7 +19,8 @@
 
 namespace lh5 {
 
-void MakeDecodeTable(LH5State& s, unsigned nchar, const uint8_t* BitLen, unsigned TableBits, uint16_t* Table) {
+void MakeDecodeTable(LH5Trees& s, unsigned nchar, const uint8_t* BitLen, unsigned TableBits, uint16_t* Table,
+                     DecodeTableFormat format) {
     uint32_t Count[MaxCodeLength + 1] = {};
     uint32_t Weight[MaxCodeLength + 1];
     uint32_t Start[MaxCodeLength + 2];
@@ -57,17 +58,28 @@ void MakeDecodeTable(LH5State& s, unsigned nchar, const uint8_t* BitLen, unsigne
         if (L <= TableBits) {
             // [Start, next) lies inside the table: the short codes' entries
             // add up to at most tableSize.
-            for (uint32_t i = Start[L]; i < next; ++i) Table[i] = static_cast<uint16_t>(sym);
+            const auto entry = static_cast<uint16_t>(format.WithLengths ? sym | (L << format.LenShift) : sym);
+            for (uint32_t i = Start[L]; i < next; ++i) Table[i] = entry;
         } else {
-            uint16_t* place = &Table[Start[L] >> shift];
+            // The table entry of the prefix, then the tree below it; an
+            // entry or link of 0 has no node yet (nodes are nchar or more).
+            uint16_t& prefix = Table[Start[L] >> shift];
+            if (prefix == 0) {
+                right[avail] = 0;
+                left[avail] = 0;
+                prefix = static_cast<uint16_t>(format.TreeFlag | avail++);
+            }
+            unsigned v = prefix & ~unsigned{format.TreeFlag};
             unsigned bits = (Start[L] << TableBits) & 0xFFFF;
-            for (unsigned k = L - TableBits; k > 0; --k) {
+            uint16_t* place = (bits & 0x8000) ? &right[v] : &left[v];
+            bits = (bits << 1) & 0xFFFF;
+            for (unsigned k = L - TableBits - 1; k > 0; --k) {
                 if (*place == 0) {
                     right[avail] = 0;
                     left[avail] = 0;
                     *place = static_cast<uint16_t>(avail++);
                 }
-                const unsigned v = *place;
+                v = *place;
                 place = (bits & 0x8000) ? &right[v] : &left[v];
                 bits = (bits << 1) & 0xFFFF;
             }

@@ -17,7 +17,7 @@ namespace {
 
 class TreeBuilder {
 public:
-    TreeBuilder(LH5State& s, unsigned n, uint16_t* freq, uint8_t* len, uint16_t* code)
+    TreeBuilder(LH5Trees& s, unsigned n, uint16_t* freq, uint8_t* len, uint16_t* code)
         : left_(s.HuffLeft.get()), right_(s.HuffRight.get()), n_(n), Freq(freq), Len(len), Code(code) {}
 
     unsigned Build() {
@@ -133,7 +133,7 @@ private:
 
 }  // namespace
 
-unsigned MakeTree(LH5State& s, unsigned n, uint16_t* Freq, uint8_t* Len, uint16_t* Code) {
+unsigned MakeTree(LH5Trees& s, unsigned n, uint16_t* Freq, uint8_t* Len, uint16_t* Code) {
     return TreeBuilder(s, n, Freq, Len, Code).Build();
 }
 

@@ -14,6 +14,6 @@ namespace lh5 {
 // HuffLeft/HuffRight. Returns the root (n or more) when at least two symbols
 // occur, else the one symbol that occurs (0 when none does), whose length is
 // 0 and code 0. The sum of the frequencies must stay below 65,536.
-unsigned MakeTree(LH5State& s, unsigned n, uint16_t* Freq, uint8_t* Len, uint16_t* Code);
+unsigned MakeTree(LH5Trees& s, unsigned n, uint16_t* Freq, uint8_t* Len, uint16_t* Code);
 
 }  // namespace lh5

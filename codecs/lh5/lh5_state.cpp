@@ -16,26 +16,11 @@ void Take(std::unique_ptr<T[]>& p, int entries) {
 
 }  // namespace
 
-void LH5State::LH5Allocate(bool Compressing) {
+void LH5ExpandState::LH5Allocate() {
     Take(HuffLeft, TreeSize);
     Take(HuffRight, TreeSize);
     Take(PtTable, PtTableSize);
-    Take(CharLen, CharLenSize);
-    if (Compressing) {
-        Take(Text, TextSize + TextSlack);
-        Take(Nodes, NodeCount);
-        Take(ChainHeads, 2 * ChainSlots);
-        Take(BlockBuf, BlockBufSize);
-        Take(CharFreq, TreeSize);
-        Take(CharCode, CharLenSize);
-        Take(PtCode, NPT + 1);
-        PendingCount = 8;
-    } else {
-        // The expander keeps its ring and its fast tables on its own stack.
-        Take(CharTable, CharTableSize);
-        PendingCount = 0;
-    }
-    PendingByte = 0;
+    Take(CharLen, NC);
     // The reader starts with 16 zero bits standing for an empty PeekBits:
     // the first FillBits(16) drops them and brings in the first two bytes.
     BitBuf = 0;
@@ -43,17 +28,36 @@ void LH5State::LH5Allocate(bool Compressing) {
     BlockRemaining = 0;
 }
 
-void LH5State::LH5Release() {
-    Text.reset();
+void LH5ExpandState::LH5Release() {
     HuffLeft.reset();
     HuffRight.reset();
     PtTable.reset();
     CharLen.reset();
-    CharTable.reset();
+}
+
+void LH5CompressState::LH5Allocate() {
+    Take(HuffLeft, TreeSize);
+    Take(HuffRight, TreeSize);
+    Take(Text, TextSize + TextSlack);
+    Take(Nodes, NodeCount);
+    Take(ChainHeads, 2 * ChainSlots);
+    Take(BlockBuf, BlockBufSize);
+    Take(CharFreq, TreeSize);
+    Take(CharLen, NC);
+    Take(CharCode, NC);
+    Take(PtCode, PtLenSize);
+    Bits = codec::BitWriter{};
+}
+
+void LH5CompressState::LH5Release() {
+    HuffLeft.reset();
+    HuffRight.reset();
+    Text.reset();
     Nodes.reset();
     ChainHeads.reset();
     BlockBuf.reset();
     CharFreq.reset();
+    CharLen.reset();
     CharCode.reset();
     PtCode.reset();
 }

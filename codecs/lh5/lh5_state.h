@@ -1,24 +1,27 @@
 #pragma once
-// The working state of method 4, the -lh5- bit stream: its constants, the
-// arrays that one expansion or compression works in, and the bit state that
-// the reader and the writer share.
+// The working states of method 4, the -lh5- bit stream: its constants, and
+// for each direction the arrays that one run works in with its bit state.
+// No flag chooses arrays: the expander's and the compressor's states are
+// separate types, and the Huffman trees both build on are their common base.
 //
-// One LH5State lives for one LH5Expand or LH5Compress call. LH5Allocate
-// (run by the constructor) takes the arrays from the heap and resets the bit
-// state; LH5Release (run by the destructor, so on every way out) gives them
-// back. Each user of an array sets the entries it reads before reading them.
+// One LH5ExpandState lives for one LH5Expand call, one LH5CompressState for
+// one LH5Compress call. LH5Allocate (run by the constructor) takes the
+// arrays from the heap, zeroed, and resets the bit state; LH5Release (run by
+// the destructor, so on every way out) gives them back. Each user of an
+// array sets the entries it reads before reading them.
 //
 // Bit state:
 //   reader: BitBuf holds the next BitCount stream bits at its top, the first
 //           in bit 63, and zeros below them; the bytes not yet fetched
 //           follow. Between reads BitCount is at least 16, so the top 16
 //           bits are the next 16 stream bits (PeekBits()).
-//   writer: PendingByte holds the output byte being filled, its filled bits
-//           at the top; PendingCount (1..8) bits of it are still free.
+//   writer: Bits, the bit writer both LZ methods share
+//           (codecs/common/bit_writer.h).
 
 #include <cstdint>
 #include <memory>
 
+#include "codecs/common/bit_writer.h"
 #include "codecs/frame/coding_frame.h"
 
 namespace lh5 {
@@ -39,12 +42,19 @@ inline constexpr int MaxCodeLength = 16;
 // Sizes of the arrays (entries).
 inline constexpr int TextSize = 2 * DICSIZ + MAXMATCH + 1;   // 16,641
 inline constexpr int TextSlack = 8;   // the compressor compares 8 bytes at a time, up to 7 past the look-ahead
-inline constexpr int TreeSize = 2 * NC;                      // 1020
-inline constexpr int PtTableSize = 257;
-inline constexpr int CharLenSize = NC + 1;
-inline constexpr int CharTableSize = 4097;
+inline constexpr int TreeSize = 2 * NC;                      // 1020: inner nodes are numbered from the symbol count up
 inline constexpr int CharTableBits = 12;
 inline constexpr int PtTableBits = 8;
+inline constexpr int CharTableSize = 1 << CharTableBits;     // 4096
+inline constexpr int PtTableSize = 1 << PtTableBits;         // 256
+// The lengths and codes of the code-length and position codes: a block
+// header writes at most 35 of them (a count below 32 and a zero run of up to
+// 3 behind the third); NPT is the room the format's reference gives them.
+inline constexpr int PtLenSize = NPT;
+static_assert(PtLenSize >= 32 + 3, "a block header writes up to 35 lengths");
+// One byte more than the 16,384 a block may fill: the compressor sends a
+// block once a group of codes could reach the last byte (BlockBufSize - 25),
+// so this size decides where blocks end in the stream and stays as it is.
 inline constexpr int BlockBufSize = 16385;
 
 // One node of the compressor's match finder (lh5_compress.cpp): all that a
@@ -63,51 +73,73 @@ struct alignas(16) TrieNode {
 inline constexpr int NodeCount = 2 * DICSIZ;   // 16,384: node 0, inner nodes, roots and leaves
 inline constexpr int ChainSlots = 1 << 15;     // hash chains of (parent, byte)
 
-class LH5State {
-public:
-    LH5State(CodingFrame& frame, bool Compressing) : Frame(frame) { LH5Allocate(Compressing); }
-    ~LH5State() { LH5Release(); }
-    LH5State(const LH5State&) = delete;
-    LH5State& operator=(const LH5State&) = delete;
+// The Huffman trees of both directions: the overflow trees of the decode
+// tables (MakeDecodeTable) and the code tree of the compressor (MakeTree).
+struct LH5Trees {
+    std::unique_ptr<uint16_t[]> HuffLeft;    // TreeSize
+    std::unique_ptr<uint16_t[]> HuffRight;   // TreeSize
+};
 
-    void LH5Allocate(bool Compressing);
+class LH5ExpandState : public LH5Trees {
+public:
+    explicit LH5ExpandState(CodingFrame& frame) : Frame(frame) { LH5Allocate(); }
+    ~LH5ExpandState() { LH5Release(); }
+    LH5ExpandState(const LH5ExpandState&) = delete;
+    LH5ExpandState& operator=(const LH5ExpandState&) = delete;
+
+    void LH5Allocate();
     void LH5Release();
 
     CodingFrame& Frame;
 
-    // Both directions.
-    std::unique_ptr<uint16_t[]> HuffLeft;
-    std::unique_ptr<uint16_t[]> HuffRight;
-    std::unique_ptr<uint16_t[]> PtTable;
-    std::unique_ptr<uint8_t[]> CharLen;
-    // Expanding (the ring and the fast tables live on the expander's stack,
-    // see lh5_expand.cpp).
-    std::unique_ptr<uint16_t[]> CharTable;
-    // Compressing.
-    std::unique_ptr<uint8_t[]> Text;
-    std::unique_ptr<TrieNode[]> Nodes;           // NodeCount records
-    std::unique_ptr<uint16_t[]> ChainHeads;      // ChainSlots heads, two words each
-    std::unique_ptr<uint8_t[]> BlockBuf;
-    std::unique_ptr<uint16_t[]> CharFreq;
-    std::unique_ptr<uint16_t[]> CharCode;
-    std::unique_ptr<uint16_t[]> PtCode;
-
-    // Small tables of the current block; their users set what they read.
-    uint8_t PtLen[NPT + 1] = {};
-    uint16_t PosFreq[2 * NP] = {};
-    uint16_t LenFreq[2 * NT] = {};
+    // The table of the current block's code-length code (symbols, or inner
+    // nodes of the trees for longer codes). The char and position codes'
+    // tables are built straight into the fast tables that, with the ring,
+    // live on the expander's stack (lh5_expand.cpp).
+    std::unique_ptr<uint16_t[]> PtTable;     // PtTableSize
+    std::unique_ptr<uint8_t[]> CharLen;      // NC
+    uint8_t PtLen[PtLenSize] = {};
 
     // The next 16 stream bits, the first in bit 15.
     uint16_t PeekBits() const { return static_cast<uint16_t>(BitBuf >> 48); }
 
     uint64_t BitBuf = 0;
     unsigned BitCount = 0;
-    uint8_t PendingByte = 0;
-    uint8_t PendingCount = 0;
     uint16_t BlockRemaining = 0;
+};
 
-    // Block buffer of the compressor: the next free byte, the flag bit of
-    // the next code (0: a new group starts) and the current flag byte.
+class LH5CompressState : public LH5Trees {
+public:
+    explicit LH5CompressState(CodingFrame& frame) : Frame(frame) { LH5Allocate(); }
+    ~LH5CompressState() { LH5Release(); }
+    LH5CompressState(const LH5CompressState&) = delete;
+    LH5CompressState& operator=(const LH5CompressState&) = delete;
+
+    void LH5Allocate();
+    void LH5Release();
+
+    CodingFrame& Frame;
+
+    // The window with the look-ahead, and the match finder's trie.
+    std::unique_ptr<uint8_t[]> Text;             // TextSize + TextSlack
+    std::unique_ptr<TrieNode[]> Nodes;           // NodeCount records
+    std::unique_ptr<uint16_t[]> ChainHeads;      // ChainSlots heads, two words each
+    // The codes of the current block and the codes made for it.
+    std::unique_ptr<uint8_t[]> BlockBuf;         // BlockBufSize
+    std::unique_ptr<uint16_t[]> CharFreq;        // TreeSize: NC symbols, then MakeTree's inner nodes
+    std::unique_ptr<uint8_t[]> CharLen;          // NC
+    std::unique_ptr<uint16_t[]> CharCode;        // NC
+    std::unique_ptr<uint16_t[]> PtCode;          // PtLenSize
+
+    // Small tables of the current block; their users set what they read.
+    uint8_t PtLen[PtLenSize] = {};
+    uint16_t PosFreq[2 * NP] = {};
+    uint16_t LenFreq[2 * NT] = {};
+
+    codec::BitWriter Bits;
+
+    // Block buffer: the next free byte, the flag bit of the next code (0: a
+    // new group starts) and the current flag byte.
     uint16_t BlockPos = 0;
     uint8_t FlagMask = 0;
     uint16_t FlagPos = 0;

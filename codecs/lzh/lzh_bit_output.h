@@ -1,13 +1,12 @@
 #pragma once
-// The LZH compressor's bit output: bits go out most significant first, and
-// a byte is emitted as soon as its eighth bit is in.
-//
-// Invariant between writes: Count (0..7) pending bits stand at the top of
-// Acc and the rest of Acc is zero. A write adds at most 32 bits, so at most
-// 39 bits are ever pending and the 64-bit accumulator never overflows.
+// The LZH compressor's bit output, over the bit writer both LZ methods
+// share: codes are gathered top-aligned in 32-bit words here and written
+// most significant bit first.
 
+#include <cassert>
 #include <cstdint>
 
+#include "codecs/common/bit_writer.h"
 #include "codecs/frame/coding_frame.h"
 #include "codecs/lzh/lzh_model.h"
 #include "codecs/lzh/lzh_position_code.h"
@@ -16,18 +15,13 @@
 namespace lzh {
 
 struct BitOutput {
-    uint64_t Acc = 0;
-    unsigned Count = 0;
+    codec::BitWriter Bits;
 
     // The top n bits of v (1..32); the bits of v below them must be zero.
     void WriteBits(CodingFrame& f, unsigned n, uint32_t v) {
-        Acc |= static_cast<uint64_t>(v) << (32 - Count);
-        Count += n;
-        while (Count >= 8) {
-            f.EmitByte(static_cast<uint8_t>(Acc >> 56));
-            Acc <<= 8;
-            Count -= 8;
-        }
+        assert(n >= 1 && n <= 32);
+        assert(n == 32 || (v << n) == 0);
+        Bits.Put(f, n, static_cast<uint32_t>(uint64_t{v} >> (32 - n)));
     }
 
     // The current code of s: the path from the root, a node at an odd index
@@ -56,11 +50,7 @@ struct BitOutput {
     }
 
     // The pending bits, filled up with zero bits to a byte.
-    void FlushBits(CodingFrame& f) {
-        if (Count > 0) f.EmitByte(static_cast<uint8_t>(Acc >> 56));
-        Acc = 0;
-        Count = 0;
-    }
+    void FlushBits(CodingFrame& f) { Bits.Flush(f); }
 };
 
 }  // namespace lzh

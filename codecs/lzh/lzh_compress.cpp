@@ -22,8 +22,8 @@
 
 void LZHCompress(CodingFrame& f) {
     using namespace lzh;
-    auto state = AllocateState();
-    LZHState& st = *state;
+    auto state = AllocateCompressState();
+    LZHCompressState& st = *state;
     InitModel(st);
     InitMatchTrees(st);
     uint8_t* const ring = st.Ring.get();

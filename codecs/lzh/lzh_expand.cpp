@@ -100,29 +100,54 @@ void LZHExpand(CodingFrame& f, int32_t DestSize) {
 
     BitInput in;
     unsigned r = FirstPosition;
+    // Output goes straight into the frame's span, its cursor and limit in
+    // registers; only at the limit does a byte go through the frame.
+    CodingFrame::OutputSpan out = f.Output();
     // 64 bits: the last match may run up to 59 bytes past a size near 2^31.
     int64_t count = 0;
     while (count < DestSize) {
         const unsigned s = ReadSymbol(st, in, f);
         if (s < 256) {
-            f.EmitByte(static_cast<uint8_t>(s));
-            ring[r] = static_cast<uint8_t>(s);
+            const auto b = static_cast<uint8_t>(s);
+            if (out.Cursor < out.Limit) [[likely]]
+                *out.Cursor++ = b;
+            else
+                out = f.EmitAtLimit(out.Cursor, b);
+            ring[r] = b;
             r = (r + 1) & RingMask;
             ++count;
         } else {
             const unsigned p = ReadPosition(in, f);
             const unsigned len = s - 253;
             // Byte by byte: an offset below the length repeats bytes just
-            // written. Both indexes stay inside 0..4095 by the mask.
+            // written. The unmasked copy runs when neither end of the match
+            // passes the ring's end and the span has room for all of it;
+            // otherwise both indexes stay inside 0..4095 by the mask.
             unsigned from = (r - p - 1) & RingMask;
-            for (unsigned k = 0; k < len; ++k) {
-                const uint8_t b = ring[from];
-                f.EmitByte(b);
-                ring[r] = b;
-                r = (r + 1) & RingMask;
-                from = (from + 1) & RingMask;
+            if (from + len <= RingSize && r + len <= RingSize && out.Limit - out.Cursor >= len) [[likely]] {
+                const uint8_t* const src = ring + from;
+                uint8_t* const dst = ring + r;
+                for (unsigned k = 0; k < len; ++k) {
+                    const uint8_t b = src[k];
+                    dst[k] = b;
+                    out.Cursor[k] = b;
+                }
+                out.Cursor += len;
+                r = (r + len) & RingMask;
+            } else {
+                for (unsigned k = 0; k < len; ++k) {
+                    const uint8_t b = ring[from];
+                    if (out.Cursor < out.Limit)
+                        *out.Cursor++ = b;
+                    else
+                        out = f.EmitAtLimit(out.Cursor, b);
+                    ring[r] = b;
+                    r = (r + 1) & RingMask;
+                    from = (from + 1) & RingMask;
+                }
             }
             count += len;
         }
     }
+    f.SetOutputCursor(out.Cursor);
 }

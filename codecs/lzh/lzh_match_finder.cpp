@@ -4,6 +4,8 @@
 
 #include "codecs/lzh/lzh_match_finder.h"
 
+#include "codecs/common/match_length.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -12,24 +14,10 @@ namespace lzh {
 namespace {
 
 // The first index k in i..59 where the strings at a and b differ, or 60.
-// Loads eight bytes at a time: with a, b <= Ring + 4095 and k <= 59 the
-// last load ends at Ring + 4161, inside the ring's slack.
+// With a, b <= Ring + 4095 and k <= 59 the last word read ends at
+// Ring + 4161, inside the ring's slack.
 inline unsigned CommonLength(const uint8_t* a, const uint8_t* b, unsigned i) {
-    while (i < MaxMatch) {
-        uint64_t x;
-        uint64_t y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (const uint64_t d = x ^ y) {
-            if constexpr (std::endian::native == std::endian::little)
-                i += static_cast<unsigned>(std::countr_zero(d)) >> 3;
-            else
-                i += static_cast<unsigned>(std::countl_zero(d)) >> 3;
-            return i < MaxMatch ? i : MaxMatch;
-        }
-        i += 8;
-    }
-    return MaxMatch;
+    return codec::MatchLength(a, b, i, MaxMatch);
 }
 
 // For two words loaded from the same index of two strings (d = x XOR y):
@@ -37,10 +25,9 @@ inline unsigned CommonLength(const uint8_t* a, const uint8_t* b, unsigned i) {
 // which the caller then ignores), and whether the string of x sorts after
 // the one of y there.
 inline unsigned LowestDifferingByte(uint64_t d) {
-    if constexpr (std::endian::native == std::endian::little)
-        return static_cast<unsigned>(std::countr_zero(d | (uint64_t{1} << 63))) >> 3;
-    else
-        return static_cast<unsigned>(std::countl_zero(d | 1u)) >> 3;
+    // The bit set is in the word's last byte in memory, on either order.
+    constexpr uint64_t lastByte = std::endian::native == std::endian::little ? uint64_t{1} << 63 : 1u;
+    return codec::FirstDifferingByte(d | lastByte);
 }
 
 inline uint64_t ByteSwap(uint64_t v) {
@@ -82,7 +69,7 @@ inline unsigned TreeOf(const uint8_t* ring, unsigned p) {
 
 // The link that holds child in its parent: a root, or the parent's Right
 // or Left. A root's child always hangs on Right.
-inline uint16_t& LinkTo(LZHState& st, unsigned parent, unsigned child) {
+inline uint16_t& LinkTo(LZHCompressState& st, unsigned parent, unsigned child) {
     if (parent >= TreeRoot0) return st.Root[parent - TreeRoot0];
     TreeNode& n = st.Node[parent];
     return n.Child[RightChild] == child ? n.Child[RightChild] : n.Child[LeftChild];
@@ -90,7 +77,7 @@ inline uint16_t& LinkTo(LZHState& st, unsigned parent, unsigned child) {
 
 // MatchLen / MatchPos from the packed best match; a match of 2 bytes or
 // less is no match, and then MatchPos keeps its value.
-inline void SetMatch(LZHState& st, unsigned best) {
+inline void SetMatch(LZHCompressState& st, unsigned best) {
     const unsigned len = best >> 12;
     if (len > Threshold) {
         st.MatchLen = static_cast<uint16_t>(len);
@@ -102,12 +89,12 @@ inline void SetMatch(LZHState& st, unsigned best) {
 
 }  // namespace
 
-void InitMatchTrees(LZHState& st) {
+void InitMatchTrees(LZHCompressState& st) {
     for (unsigned h = 0; h < RingSize; ++h) st.Root[h] = NilPos;
     for (unsigned p = 0; p < RingSize; ++p) st.Node[p].Up = NilPos;
 }
 
-void InsertPosition(LZHState& st, unsigned r) {
+void InsertPosition(LZHCompressState& st, unsigned r) {
     const uint8_t* const ring = st.Ring.get();
     TreeNode* const node = st.Node.get();
     const uint8_t* const key = ring + r;
@@ -208,7 +195,7 @@ void InsertPosition(LZHState& st, unsigned r) {
     SetMatch(st, best);
 }
 
-void MeasureSharedLen(LZHState& st, unsigned n, unsigned p, unsigned q) {
+void MeasureSharedLen(LZHCompressState& st, unsigned n, unsigned p, unsigned q) {
     if (p >= NilPos) {
         st.Node[q].SharedLen = 1;
         return;
@@ -217,7 +204,7 @@ void MeasureSharedLen(LZHState& st, unsigned n, unsigned p, unsigned q) {
     st.Node[q].SharedLen = static_cast<uint8_t>(CommonLength(ring + p, ring + q, n));
 }
 
-void RelinkSharedLen(LZHState& st, unsigned p, unsigned q, unsigned r) {
+void RelinkSharedLen(LZHCompressState& st, unsigned p, unsigned q, unsigned r) {
     // q shares a bytes with p and r shares b with q: if they differ, r shares
     // min(a, b) with p; if they are equal, r and p agree beyond a too and the
     // count must be measured from there.
@@ -228,7 +215,7 @@ void RelinkSharedLen(LZHState& st, unsigned p, unsigned q, unsigned r) {
         st.Node[r].SharedLen = st.Node[q].SharedLen;
 }
 
-void DeletePosition(LZHState& st, unsigned p) {
+void DeletePosition(LZHCompressState& st, unsigned p) {
     TreeNode* const node = st.Node.get();
     TreeNode& np = node[p];
     if (np.Up == NilPos) return;

@@ -20,19 +20,19 @@
 namespace lzh {
 
 // Empties every tree.
-void InitMatchTrees(LZHState& st);
+void InitMatchTrees(LZHCompressState& st);
 
 // Inserts position r and sets MatchLen / MatchPos to the longest match on
 // its search path (the nearest of equally long ones).
-void InsertPosition(LZHState& st, unsigned r);
+void InsertPosition(LZHCompressState& st, unsigned r);
 
 // Removes position p from its tree, if it is in one.
-void DeletePosition(LZHState& st, unsigned p);
+void DeletePosition(LZHCompressState& st, unsigned p);
 
 // SharedLen[q] for q becoming a child of p, known to share n bytes with it.
-void MeasureSharedLen(LZHState& st, unsigned n, unsigned p, unsigned q);
+void MeasureSharedLen(LZHCompressState& st, unsigned n, unsigned p, unsigned q);
 
 // SharedLen[r] for r taking the place of its parent q under p.
-void RelinkSharedLen(LZHState& st, unsigned p, unsigned q, unsigned r);
+void RelinkSharedLen(LZHCompressState& st, unsigned p, unsigned q, unsigned r);
 
 }  // namespace lzh

@@ -1,6 +1,7 @@
 #pragma once
-// The working state of one LZH coding run, shared by the expander and the
-// compressor.
+// The working states of one LZH coding run: LZHState, the adaptive model
+// and the ring that both directions work in (the expander's whole state),
+// and LZHCompressState, which adds the compressor's match trees.
 //
 // Every array is its own heap block, so that the address sanitizer sees the
 // edge of each one. The state is value-initialised: ring bytes that no input
@@ -55,9 +56,10 @@ struct LZHState {
     std::unique_ptr<uint16_t[]> Child;      // 628
     std::unique_ptr<uint16_t[]> Parent;     // 942
     std::unique_ptr<uint8_t[]> Ring;        // RingBytes + RingSlack
+};
 
-    // The compressor's match trees (allocated for the expander too, which
-    // leaves them alone). Node[p] holds the links of window position p;
+struct LZHCompressState : LZHState {
+    // The match trees. Node[p] holds the links of window position p;
     // Node[NilPos] takes the stores addressed through an absent child and is
     // never read. Root[h] is the root link of tree h; a direct child of a
     // root has Up = TreeRoot0 + h. The fields of one node share a cache
@@ -71,8 +73,10 @@ struct LZHState {
     uint16_t MatchPos = 0;
 };
 
-// All arrays, zero-filled; raises EOutOfMemory when the heap is short. What
-// was allocated before the failure is released on the way out.
+// A state with all its arrays, zero-filled: the shared one (the expander's
+// state) and the compressor's. Raises EOutOfMemory when the heap is short;
+// what was allocated before the failure is released on the way out.
 std::unique_ptr<LZHState> AllocateState();
+std::unique_ptr<LZHCompressState> AllocateCompressState();
 
 }  // namespace lzh

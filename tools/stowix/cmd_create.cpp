@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -6,8 +7,10 @@
 #include <functional>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "archive/archive_writer.h"
+#include "archive/parallel_compress.h"
 #include "platform/rtl/exceptions.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
@@ -22,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 const char kUsage[] =
-    "usage: stowix create [-m none|rle|lzh|lh5] [-k KEY] [-C DIR] [-v|-q] ARCHIVE PATH...\n"
+    "usage: stowix create [-m none|rle|lzh|lh5] [-k KEY] [-C DIR] [-j N] [-v|-q] ARCHIVE PATH...\n"
     "\n"
     "Makes an archive of files; folders are walked recursively (in name order).\n"
     "ARCHIVE \"-\" writes the archive to standard output. Each file is stored\n"
@@ -39,6 +42,8 @@ const char kUsage[] =
     "                       32-bit key (stored entries cannot be locked)\n"
     "  -C, --directory DIR  read the PATHs inside DIR (ARCHIVE stays where it\n"
     "                       is given)\n"
+    "  -j, --jobs N         code files on N threads (default: one per core);\n"
+    "                       the archive is the same whatever N\n"
     "  -v, --verbose        a line for each file: method, sizes, ratio, name\n"
     "  -q, --quiet          print nothing but errors\n"
     "\n"
@@ -157,13 +162,23 @@ int Percent(int64_t part, int64_t whole) { return whole > 0 ? static_cast<int>(p
 
 int CmdCreate(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args, WithVerbosity({{"-m", "--method", true}, {"-k", "--key", true}, {"-C", "--directory", true}}));
+    CommandLine cl(args, WithVerbosity({{"-m", "--method", true},
+                                        {"-k", "--key", true},
+                                        {"-C", "--directory", true},
+                                        {"-j", "--jobs", true}}));
     const Verbosity verbosity = VerbosityOf(cl);
     if (cl.Positionals().size() < 2) throw UsageError("ARCHIVE and at least one PATH are required");
     uint8_t method = MethodLZH;
     if (auto m = cl.Value("-m")) method = ParseMethod(*m);
     TStowix c;
     if (auto k = cl.Value("-k")) c.Key = ParseLongint(*k, "-k");
+    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (auto j = cl.Value("-j")) {
+        const char* end = j->data() + j->size();
+        auto [stop, ec] = std::from_chars(j->data(), end, threads);
+        if (ec != std::errc() || stop != end || threads < 1 || threads > 1024)
+            throw UsageError("-j needs a number of threads from 1 to 1024, not '" + *j + "'");
+    }
     const std::string& archive = cl.Positionals()[0];
     const bool toPipe = archive == "-";
     // With the archive on standard output, everything else goes to standard error.
@@ -210,21 +225,45 @@ int CmdCreate(const Args& args) {
     if (bar.Enabled())
         c.OnShowProgress = [&](int32_t& p) { bar.Show(p, Percent(done + current * p / 100, total)); };
     std::vector<TWriterEntry> report;
-    for (const Source& f : files.Files) {
-        current = f.Size;
-        bar.SetLabel(DisplayName(ShortString(f.Stored)));
-        bar.Show(0, Percent(done, total));
-        done += f.Size;
-        try {
-            report.push_back(piped ? piped->AddFile(f.Host, f.Stored, method)
-                                   : writer->AddFile(f.Host, f.Stored, method));
-        } catch (const EFOpenError& e) {
-            // Raised before the entry's first byte: the archive goes on
-            // without it.
-            bar.Finish();
-            PrintError("cannot store \"" + Shown(f.Host) + "\": " + HostMessage(e));
-            ++refused;
+    if (threads == 1 || piped) {
+        // One thread, and standard output, which takes one entry at a time:
+        // each entry codes with its own progress.
+        for (const Source& f : files.Files) {
+            current = f.Size;
+            bar.SetLabel(DisplayName(ShortString(f.Stored)));
+            bar.Show(0, Percent(done, total));
+            done += f.Size;
+            try {
+                report.push_back(piped ? piped->AddFile(f.Host, f.Stored, method)
+                                       : writer->AddFile(f.Host, f.Stored, method));
+            } catch (const EFOpenError& e) {
+                // Raised before the entry's first byte: the archive goes on
+                // without it.
+                bar.Finish();
+                PrintError("cannot store \"" + Shown(f.Host) + "\": " + HostMessage(e));
+                ++refused;
+            }
         }
+    } else {
+        // Workers show no progress of their own: the bar moves as entries
+        // are appended, in archive order.
+        std::vector<TFileToAdd> jobs;
+        jobs.reserve(files.Files.size());
+        for (const Source& f : files.Files) jobs.push_back({f.Host, f.Stored});
+        TParallelSettings settings;
+        settings.Threads = threads;
+        report = AddFilesInParallel(
+            *writer, jobs, method, settings,
+            [&](const TWriterEntry& e) {
+                done += e.ExpandedSize;
+                bar.SetLabel(DisplayName(e.Name));
+                bar.Show(100, Percent(done, total));
+            },
+            [&](const TFileToAdd& f, const EFOpenError& e) {
+                bar.Finish();
+                PrintError("cannot store \"" + Shown(f.HostPath) + "\": " + HostMessage(e));
+                ++refused;
+            });
     }
     if (piped)
         piped->Finish();

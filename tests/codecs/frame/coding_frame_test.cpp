@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "codecs/frame/coding_frame.h"
@@ -244,5 +245,64 @@ TEST(CodingFrame, SumsAreExactMidBlockWithAndWithoutKey) {
         uint32_t stored = 0;
         for (uint8_t b : dst.Bytes()) stored += b;
         EXPECT_EQ(stored, written);
+    }
+}
+
+TEST(CodingFrame, BulkOutputIsEmittedAsByteByByte) {
+    // Runs of bytes stored through the output span, with junk past the
+    // cursor handed back, and single EmitByte calls at the span's end, give
+    // the bytes, blocks, sums and allowance that EmitByte alone gives.
+    const Bytes in = testsupport::RandomBytes(30000, 5);
+    struct Case {
+        int32_t Key;
+        TCProcessMode Mode;
+        int32_t SourceSize;
+    };
+    for (const Case& c : {Case{0, cpExpand, 0}, Case{0x0A0B0C0D, cpCompress, 40000}, Case{0, cpCompress, 20000}}) {
+        SCOPED_TRACE(c.Key);
+        auto run = [&](bool bulk, WriteLog& dst) {
+            TMemoryStream src;
+            CodingFrame::Settings s;
+            s.Mode = c.Mode;
+            s.SourceSize = c.SourceSize;
+            s.Key = c.Key;
+            CodingFrame f(src, dst, s);
+            std::size_t i = 0;
+            bool refused = false;
+            try {
+                for (std::size_t run = 1; i < in.size(); run = run * 7 % 1000 + 1) {
+                    const std::size_t end = std::min(in.size(), i + run);
+                    if (!bulk) {
+                        for (; i < end; ++i) f.EmitByte(in[i]);
+                        continue;
+                    }
+                    while (i < end) {
+                        uint8_t* p = f.OutputCursor();
+                        const auto room = static_cast<std::size_t>(f.OutputLimit() - p);
+                        if (room == 0) {
+                            f.EmitByte(in[i]);
+                            ++i;
+                            continue;
+                        }
+                        const std::size_t n = std::min(room, end - i);
+                        std::copy(in.begin() + static_cast<std::ptrdiff_t>(i),
+                                  in.begin() + static_cast<std::ptrdiff_t>(i + n), p);
+                        std::fill(p + n, f.OutputLimit(), uint8_t{0xEE});  // not output
+                        f.SetOutputCursor(p + n);
+                        i += n;
+                    }
+                }
+            } catch (const EUnableToCompress&) {
+                refused = true;
+            }
+            const uint32_t sum = f.OutputSum();
+            const int32_t allowance = f.OutputAllowance();
+            if (!refused) f.FlushOutput();
+            return std::make_tuple(i, refused, sum, allowance);
+        };
+        WriteLog one, many;
+        EXPECT_EQ(run(true, many), run(false, one));
+        EXPECT_EQ(many.Bytes(), one.Bytes());
+        EXPECT_EQ(many.writes, one.writes);
     }
 }

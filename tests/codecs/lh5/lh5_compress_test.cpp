@@ -146,7 +146,7 @@ TEST(LH5Huffman, DeepTreesAreCutToSixteenBitsAndStayDecodable) {
         const unsigned n = static_cast<unsigned>(k.freq.size());
         TMemoryStream src, dst;
         CodingFrame frame(src, dst, {});
-        lh5::LH5State s(frame, true);
+        lh5::LH5CompressState s(frame);
         std::vector<uint16_t> freq(k.freq);
         freq.resize(2 * n);
         std::vector<uint8_t> len(n);
@@ -172,7 +172,7 @@ TEST(LH5Huffman, DeepTreesAreCutToSixteenBitsAndStayDecodable) {
         // The expander's table for these lengths decodes each code to its symbol.
         std::vector<uint16_t> table(1u << 12);
         const unsigned bits = n == lh5::NC ? 12 : 8;
-        lh5::LH5State e(frame, false);
+        lh5::LH5ExpandState e(frame);
         lh5::MakeDecodeTable(e, n, len.data(), bits, table.data());
         for (unsigned sym = 0; sym < n; ++sym) {
             if (!len[sym]) continue;

@@ -19,7 +19,7 @@ namespace {
 // A frame over fixed input and the working state of an expansion.
 struct Reader {
     explicit Reader(Bytes input)
-        : src(input), frame(src, dst, Settings(static_cast<int32_t>(input.size()))), s(frame, false) {}
+        : src(input), frame(src, dst, Settings(static_cast<int32_t>(input.size()))), s(frame) {}
     static CodingFrame::Settings Settings(int32_t n) {
         CodingFrame::Settings st;
         st.SourceSize = n;
@@ -28,7 +28,7 @@ struct Reader {
     TMemoryStream src;
     TMemoryStream dst;
     CodingFrame frame;
-    LH5State s;
+    LH5ExpandState s;
 };
 
 // The canonical codes of a set of lengths, worked out independently: by
@@ -51,7 +51,7 @@ std::vector<uint32_t> CanonicalCodes(const std::vector<uint8_t>& len) {
 
 // Decodes `code` (of `len` bits) through table and trees as the expander
 // does; returns the symbol and the number of tree steps.
-std::pair<unsigned, unsigned> Walk(const LH5State& s, const uint16_t* table, unsigned bits, unsigned nchar,
+std::pair<unsigned, unsigned> Walk(const LH5Trees& s, const uint16_t* table, unsigned bits, unsigned nchar,
                                    uint32_t code, unsigned len) {
     uint32_t left16 = code << (16 - len);
     unsigned j = table[left16 >> (16 - bits)];
@@ -106,8 +106,19 @@ TEST(LH5DecodeTable, CompleteCodesDecodeEverySymbol) {
         SCOPED_TRACE(k.name);
         Reader r({});
         const unsigned nchar = static_cast<unsigned>(k.len.size());
-        uint16_t* table = k.bits == 12 ? r.s.CharTable.get() : r.s.PtTable.get();
+        std::vector<uint16_t> plain(1u << k.bits);
+        uint16_t* table = plain.data();
         MakeDecodeTable(r.s, nchar, k.len.data(), k.bits, table);
+        // The same table with each code length beside its symbol and a flag
+        // on the entries of long codes, as the expander reads it: the same
+        // symbols and trees.
+        std::vector<uint16_t> withLengths(1u << k.bits);
+        MakeDecodeTable(r.s, nchar, k.len.data(), k.bits, withLengths.data(), DecodeTableFormat{true, 9, 0x8000});
+        for (unsigned i = 0; i < plain.size(); ++i) {
+            const unsigned v = plain[i];
+            const unsigned expected = v < nchar ? v | (unsigned{k.len[v]} << 9) : 0x8000 | v;
+            ASSERT_EQ(withLengths[i], expected) << "entry " << i;
+        }
         unsigned at = 0;
         for (auto [sym, count] : k.runs)
             for (unsigned i = 0; i < count; ++i, ++at) ASSERT_EQ(table[at], sym) << "entry " << at;

@@ -151,7 +151,7 @@ private:
     std::vector<uint8_t> shared_;
 };
 
-std::string Links(const LZHState& st, unsigned p) {
+std::string Links(const LZHCompressState& st, unsigned p) {
     const TreeNode& n = st.Node[p];
     if (n.Up == NilPos) return "out";
     return std::to_string(n.Up) + " " + std::to_string(n.Child[LeftChild]) + " " +
@@ -161,8 +161,8 @@ std::string Links(const LZHState& st, unsigned p) {
 // Runs the compressor's sequence of tree operations over the input in both
 // finders and reports the first disagreement, or "" when there is none.
 std::string Disagreement(const Bytes& in) {
-    auto state = AllocateState();
-    LZHState& st = *state;
+    auto state = AllocateCompressState();
+    LZHCompressState& st = *state;
     InitMatchTrees(st);
     uint8_t* const ring = st.Ring.get();
     for (unsigned k = 0; k < FirstPosition; ++k) ring[k] = ' ';

@@ -136,6 +136,31 @@ TEST(ArchiveCommands, RoundTripOfARealTreeWithEveryMethod) {
     }
 }
 
+TEST(ArchiveCommands, CreateMakesTheSameArchiveOnAnyNumberOfThreads) {
+    ScratchDir d;
+    MakeTree(d / "tree");
+    for (const char* method : {"lzh", "lh5"}) {
+        SCOPED_TRACE(method);
+        std::vector<Bytes> archives;
+        for (std::vector<std::string> jobs : {std::vector<std::string>{"-j", "1"}, {"-j", "3"}, {"--jobs=16"}, {}}) {
+            const std::string archive = d / (std::to_string(archives.size()) + ".stx");
+            std::vector<std::string> args = {"create", "-m", method, "-k", "99", "-C", d / ""};
+            args.insert(args.end(), jobs.begin(), jobs.end());
+            args.insert(args.end(), {archive, "tree"});
+            RunResult c = Stowix(args);
+            ASSERT_EQ(c.ExitStatus, 0) << c.Stderr;
+            archives.push_back(ReadFile(archive));
+        }
+        for (std::size_t i = 1; i < archives.size(); ++i) EXPECT_EQ(archives[i], archives[0]) << i;
+    }
+    for (const char* bad : {"0", "-1", "many", "5000"}) {
+        RunResult r = Stowix({"create", "-j", bad, d / "x.stx", d / "tree"});
+        EXPECT_EQ(r.ExitStatus, 2) << bad;
+        EXPECT_TRUE(OneErrorLine(r)) << r.Stderr;
+        EXPECT_FALSE(fs::exists(d / "x.stx"));
+    }
+}
+
 TEST(ArchiveCommands, KeyLocksEntries) {
     ScratchDir d;
     WriteFile(d / "secret.txt", TextLike(20000, 8));
