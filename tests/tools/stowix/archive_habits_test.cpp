@@ -50,6 +50,17 @@ std::vector<std::string> Lines(const std::string& text) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The permission bits of every file below root, by relative path (diff -r
+// compares contents only).
+std::map<std::string, fs::perms> ModesBelow(const std::string& root) {
+    std::map<std::string, fs::perms> out;
+    if (!fs::exists(root)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.symlink_status().type() == fs::file_type::regular)
+            out[fs::relative(e.path(), root).string()] = e.symlink_status().permissions();
+    return out;
+}
+
 // Every path below root that is no folder, relative, sorted.
 std::vector<std::string> FilesBelow(const std::string& root) {
     std::vector<std::string> out;
@@ -275,6 +286,7 @@ TEST_F(ArchiveHabits, RoundTripOfARealTree) {
         RunResult diff = RunProgram({"diff", "-r", "--no-dereference", d / "tree", out + "/tree"});
         const std::string only = "Only in " + (d / "tree") + ": ";
         EXPECT_EQ(Lines(diff.Stdout), (std::vector<std::string>{"Only in " + (d / "tree/docs") + ": fifo", only + "link", only + "sock"})) << diff.Stderr;
+        EXPECT_EQ(ModesBelow(out + "/tree"), ModesBelow(d / "tree"));
         EXPECT_EQ(StowixFromPipe(d / "m.stx", {"test", "-q", "-"}).ExitStatus, 0);
     }
     ::close(sock);
