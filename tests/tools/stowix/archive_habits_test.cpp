@@ -384,6 +384,10 @@ TEST(ArchiveLies, ShortEntriesFailExtractAsTheyFailTest) {
         a[kFirstEntry + kMethod] = k.patchMethod;
         WriteFile(d / "short.stx", a);
 
+        // What stood at the name before stays as it was.
+        fs::create_directories(d / "out");
+        WriteFile(d / "out/short.bin", FromString("old"));
+
         RunResult t = Stowix({"test", d / "short.stx"});
         RunResult x = Stowix({"extract", "-C", d / "out", d / "short.stx"});
         EXPECT_EQ(t.ExitStatus, 1);
@@ -394,7 +398,50 @@ TEST(ArchiveLies, ShortEntriesFailExtractAsTheyFailTest) {
                                                               " bytes instead of 400"}));
         EXPECT_EQ(x.Stderr, t.Stderr);
         EXPECT_EQ(ReadFile(d / "out/next.txt"), FromString("behind it"));
+        EXPECT_EQ(ReadFile(d / "out/short.bin"), FromString("old"));
+        EXPECT_EQ(FilesBelow(d / "out"), (std::vector<std::string>{"next.txt", "short.bin"}));
     }
+}
+
+// An entry that fails while it is written (here a stored one whose byte sum
+// does not match) leaves no half-written file behind, and the file it would
+// have replaced stays; a link at the name stays a link. Entries that pass
+// still replace what is there.
+TEST(ArchiveLies, AFailingEntryLeavesNothingHalfWritten) {
+    ScratchDir d;
+    Bytes a = MakeArchive({{"bad.txt", FromString("flipped here")},
+                           {"gone.txt", FromString("also flipped")},
+                           {"good.txt", FromString("new text")},
+                           {"dir/deep.txt", FromString("flipped too")}});
+    for (const char* text : {"flipped here", "also flipped", "flipped too"}) {
+        const Bytes data = FromString(text);
+        auto at = std::search(a.begin(), a.end(), data.begin(), data.end());
+        ASSERT_NE(at, a.end());
+        *at ^= 0x20;
+    }
+    WriteFile(d / "bad.stx", a);
+    fs::create_directories(d / "out");
+    WriteFile(d / "out/bad.txt", FromString("old text"));
+    WriteFile(d / "out/good.txt", FromString("old text"));
+    WriteFile(d / "kept-by-link", FromString("outside"));
+    fs::create_symlink(d / "kept-by-link", d / "out/gone.txt");
+
+    RunResult x = Stowix({"extract", "-q", "-C", d / "out", d / "bad.stx"});
+    EXPECT_EQ(x.ExitStatus, 1);
+    const std::string bad = "stowix: " + (d / "bad.stx") + ": \"";
+    EXPECT_EQ(Lines(x.Stderr), (std::vector<std::string>{
+                                   bad + "bad.txt\": Bad checksum during expansion -- data may be invalid",
+                                   bad + "gone.txt\": Bad checksum during expansion -- data may be invalid",
+                                   bad + "dir/deep.txt\": Bad checksum during expansion -- data may be invalid"}));
+    EXPECT_EQ(ReadFile(d / "out/bad.txt"), FromString("old text"));
+    EXPECT_EQ(ReadFile(d / "out/good.txt"), FromString("new text"));
+    EXPECT_TRUE(fs::is_symlink(d / "out/gone.txt"));
+    EXPECT_EQ(ReadFile(d / "kept-by-link"), FromString("outside"));
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(d / "out"))
+        if (!e.is_directory()) left.push_back(e.path().lexically_relative(d / "out").string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"bad.txt", "gone.txt", "good.txt"}));
 }
 
 // test goes on after a failing entry, as extract does, and fails at the end.
