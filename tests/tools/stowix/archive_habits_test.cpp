@@ -508,6 +508,17 @@ TEST(ArchiveLies, ControlBytesInNamesAreShownEscaped) {
     EXPECT_EQ(Lines(x.Stdout), want);
     EXPECT_EQ(ReadFile(d / ("out/" + esc)), FromString("1"));  // on disk the name keeps its bytes
 
+    // The archive's own header is as foreign as its names.
+    Bytes badId = a;
+    std::copy_n("\x1B]0", 3, badId.begin() + 5);
+    WriteFile(d / "id.stx", badId);
+    for (const char* cmd : {"list", "test", "extract"}) {
+        RunResult r = Stowix({cmd, "-C", d / "out3", d / "id.stx"});
+        if (std::string(cmd) != "extract") r = Stowix({cmd, d / "id.stx"});
+        EXPECT_EQ(r.ExitStatus, 1);
+        EXPECT_EQ(r.Stderr, "stowix: " + (d / "id.stx") + ": Unrecognized compression method: \"\\x1B]0\" in header\n");
+    }
+
     WriteFile(d / "locked.stx", MakeArchive({{nul, TextLike(100, 1), MethodRLE}}, 77));
     for (const char* cmd : {"test", "extract"}) {
         RunResult r = Stowix({cmd, "-C", d / "out2", d / "locked.stx"});
