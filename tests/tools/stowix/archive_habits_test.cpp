@@ -628,3 +628,54 @@ TEST(ArchiveHabitsCommands, VerbosityEverywhereAndVersion) {
         EXPECT_TRUE(Has(both.Stderr, "-v and -q exclude each other")) << both.Stderr;
     }
 }
+
+// Every command and flag of the tool's documented command line, each form
+// once as it is written there: scripts rely on them, so none may go or be
+// renamed.
+TEST(ArchiveHabitsCommands, EveryDocumentedFormIsAccepted) {
+    ScratchDir d;
+    MakeTree(d / "tree");
+    WriteFile(d / "tree/oxa_s32.exe", std::string("#!/bin/sh\n"));
+    WriteFile(d / "in.txt", TextLike(6000, 7));
+    WriteFile(d / "data.bin", RandomBytes(100, 8));
+    WriteFile(d / "texts.conf", std::string("title=Contract\n"));
+    const std::string a = d / "a.stx", k = d / "k.stx", c = d / "c.bin", stub = d / "setup.bin";
+    const std::vector<std::vector<std::string>> forms = {
+        {"create", "-m", "lh5", "-C", d / "tree", a, "oxa_s32.exe", "docs", "readme.txt"},
+        {"create", "-m", "lzh", "-k", "123", k, d / "tree"},
+        {"list", a},
+        {"test", a},
+        {"test", "-k", "123", k},
+        {"extract", a},  // run inside @D below
+        {"extract", "-C", d / "x1", "-k", "123", "--mkdirs", k},
+        {"extract", "-C", d / "x2", a, "docs", "*.TXT"},
+        {"extract", "-O", a, "readme.txt"},
+        {"extract", "--keep-old-files", "-C", d / "x2", a},
+        {"compress", "-m", "lh5", "-k", "5", "--no-limit", d / "in.txt", c},
+        {"expand", "-m", "lh5", "-s", "6000", "-k", "5", "--scrambled", c, d / "out.txt"},
+        {"pack", "-o", stub, "--archive", a, "--data", d / "data.bin", "--stub", "presetup-tty", "--config",
+         d / "texts.conf", "--text", "2=Hello"},
+        {"pack", "-o", d / "forced.bin", "--archive", d / "in.txt", "--data", d / "data.bin", "--force"},
+        {"info", stub},
+        {"list", stub},
+        {"test", stub},
+        {"list", "-v", a},
+        {"test", "-q", a},
+        {"extract", "-v", "-C", d / "x3", a},
+        {"create", "-q", d / "q.stx", d / "in.txt"},
+    };
+    for (const auto& form : forms) {
+        std::string shown;
+        for (const auto& w : form) shown += " " + w;
+        SCOPED_TRACE(shown);
+        std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", d.Path().string(),
+                                         StowixPath()};
+        argv.insert(argv.end(), form.begin(), form.end());
+        RunResult r = RunProgram(argv);
+        EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    }
+    EXPECT_EQ(ReadFile(d / "out.txt"), ReadFile(d / "in.txt"));
+    for (const std::string cmd : {"create", "list", "test", "extract", "compress", "expand", "pack", "info"})
+        EXPECT_EQ(Stowix({cmd, "--help"}).ExitStatus, 0) << cmd;
+    EXPECT_EQ(Stowix({"--version"}).ExitStatus, 0);
+}
