@@ -639,6 +639,7 @@ TEST(ArchiveHabitsCommands, EveryDocumentedFormIsAccepted) {
     WriteFile(d / "in.txt", TextLike(6000, 7));
     WriteFile(d / "data.bin", RandomBytes(100, 8));
     WriteFile(d / "texts.conf", std::string("title=Contract\n"));
+    WriteFile(d / "image.bin", RandomBytes(2000, 9));  // a stub program of any build
     const std::string a = d / "a.stx", k = d / "k.stx", c = d / "c.bin", stub = d / "setup.bin";
     const std::vector<std::vector<std::string>> forms = {
         {"create", "-m", "lh5", "-C", d / "tree", a, "oxa_s32.exe", "docs", "readme.txt"},
@@ -653,9 +654,10 @@ TEST(ArchiveHabitsCommands, EveryDocumentedFormIsAccepted) {
         {"extract", "--keep-old-files", "-C", d / "x2", a},
         {"compress", "-m", "lh5", "-k", "5", "--no-limit", d / "in.txt", c},
         {"expand", "-m", "lh5", "-s", "6000", "-k", "5", "--scrambled", c, d / "out.txt"},
-        {"pack", "-o", stub, "--archive", a, "--data", d / "data.bin", "--stub", "presetup-tty", "--config",
+        {"pack", "-o", stub, "--archive", a, "--data", d / "data.bin", "--stub", d / "image.bin", "--config",
          d / "texts.conf", "--text", "2=Hello"},
-        {"pack", "-o", d / "forced.bin", "--archive", d / "in.txt", "--data", d / "data.bin", "--force"},
+        {"pack", "-o", d / "forced.bin", "--archive", d / "in.txt", "--data", d / "data.bin", "--stub",
+         d / "image.bin", "--force"},
         {"info", stub},
         {"list", stub},
         {"test", stub},
