@@ -3,18 +3,20 @@
 # make bench  runs the benchmarks and the side-by-side comparison
 # make install PREFIX=/usr/local   installs the tool, the stubs, the man pages
 #             and the library (DESTDIR=... stages it, as usual)
+# make windows  cross-builds presetup.exe and stowix.exe into build-win/
 # Both install what the machine is missing first (scripts/install-deps).
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WIN_BUILD ?= build-win
 FUZZ_SECONDS ?= 10
 PREFIX ?= /usr/local
 # The test builds turn every compiler warning into an error.
 WERROR = -DSTOWIX_WERROR=ON
 
-.PHONY: all deps build install test test-plain test-asan fuzz-smoke demo bench clean
+.PHONY: all deps build install test test-plain test-asan fuzz-smoke test-windows windows demo bench clean
 
 all: build
 
@@ -28,7 +30,7 @@ build: deps
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-test: deps test-plain test-asan fuzz-smoke
+test: deps test-plain test-asan fuzz-smoke test-windows
 
 test-plain:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(WERROR)
@@ -46,6 +48,18 @@ fuzz-smoke:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/run-fuzzers $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
 
+# The Windows programs, cross-built with mingw-w64 (statically linked).
+windows: deps
+	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=scripts/mingw-w64.cmake \
+	  -DSTOWIX_BENCH=OFF -DSTOWIX_HOST_BIN_DIR=$(CURDIR)/$(BUILD)/bin
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target presetup stowix
+
+# The Windows tests under Wine, beside the Linux tool of test-plain (one
+# Wine prefix and one Xvfb for the run: scripts/test-windows).
+test-windows: test-plain windows
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	scripts/test-windows $(WIN_BUILD) -j $(JOBS)
+
 demo: build
 	scripts/demo $(BUILD)/bin
 
@@ -53,4 +67,4 @@ bench: build
 	bench/compare $(BUILD)/bin
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

@@ -12,6 +12,7 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/create_backend.h"
 #include "platform/vcl/unattended_backend.h"
+#include "platform/win/console.h"
 #include "platform/win/module.h"
 #include "stub/exit_status.h"
 #include "stub/find_temp_dir.h"
@@ -30,7 +31,7 @@
 namespace {
 std::string ProgramName(const char* argv0) {
     std::string p = argv0 != nullptr && *argv0 != '\0' ? argv0 : "presetup";
-    const auto slash = p.rfind('/');
+    const auto slash = p.find_last_of("/\\");
     return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
@@ -74,6 +75,8 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Windows: the console of the caller, or a message box at the end.
+    const TConsoleOutput console("PreSetup");
     const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
     const TParsedOptions parsed = ParseStubOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (!parsed.Error.empty()) {

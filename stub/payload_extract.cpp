@@ -26,6 +26,18 @@ struct TExtractError {
     std::string Text;
 };
 
+// Folders are made one by one after the path's root ("/"; on Windows "X:\"
+// as well).
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+std::size_t RootLength(const std::string& dir) { return dir.size() > 2 && dir[1] == ':' ? 3 : 1; }
+int MakeDirectory(const std::string& dir) { return ::mkdir(dir.c_str()); }
+#else
+constexpr const char* kSeparators = "/";
+std::size_t RootLength(const std::string&) { return 1; }
+int MakeDirectory(const std::string& dir) { return ::mkdir(dir.c_str(), 0777); }
+#endif
+
 bool IsEmptyDirectory(const std::string& dir) {
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return false;
@@ -76,12 +88,13 @@ bool MakeTarget(const std::string& dir) {
         if (!IsEmptyDirectory(dir)) throw TExtractError{dir + ": the folder is not empty (give a new or empty one)"};
         return false;
     }
-    for (std::size_t at = dir.find('/', 1); at != std::string::npos; at = dir.find('/', at + 1)) {
+    for (std::size_t at = dir.find_first_of(kSeparators, RootLength(dir)); at != std::string::npos;
+         at = dir.find_first_of(kSeparators, at + 1)) {
         const std::string part = dir.substr(0, at);
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+        if (MakeDirectory(part) != 0 && errno != EEXIST)
             throw TExtractError{part + ": cannot make the folder: " + std::strerror(errno)};
     }
-    if (::mkdir(dir.c_str(), 0777) != 0) throw TExtractError{dir + ": cannot make the folder: " + std::strerror(errno)};
+    if (MakeDirectory(dir) != 0) throw TExtractError{dir + ": cannot make the folder: " + std::strerror(errno)};
     return true;
 }
 

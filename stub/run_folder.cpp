@@ -28,7 +28,7 @@ bool TForm1::MakeRunFolder() {
     try {
         const std::string host = MakePrivateFolder(DosToHostPath(s_.TempBase), kFolderPrefix);
         s_.PrivateFolder = host;
-        s_.TempDir = s_.TempBase + "\\" + host.substr(host.rfind('/') + 1);
+        s_.TempDir = s_.TempBase + "\\" + host.substr(host.find_last_of("/\\") + 1);
     } catch (const Exception&) {
         return false;
     }

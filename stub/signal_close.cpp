@@ -1,6 +1,8 @@
 #include "stub/signal_close.h"
 
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 #include <csignal>
 
@@ -71,11 +73,17 @@ private:
 }  // namespace
 
 void InstallCloseSignals() {
+#ifdef _WIN32
+    // Windows knows only the C signals; the console's Ctrl-C and Ctrl-Break
+    // arrive as SIGINT. A window's own close message is the close box.
+    for (int sig : {SIGINT, SIGTERM}) std::signal(sig, NoteCloseSignal);
+#else
     struct sigaction sa {};
     sa.sa_handler = NoteCloseSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+#endif
 }
 
 std::unique_ptr<TBackend> WithCloseSignals(std::unique_ptr<TBackend> inner) {

@@ -1,10 +1,16 @@
 #include "platform/vcl/unattended_backend.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/vcl/controls.h"
 #include "platform/vcl/cp1252.h"
@@ -28,10 +34,24 @@ std::string OneLine(std::string_view cp1252) {
     return Cp1252ToUtf8(s);
 }
 
+// The report's descriptor: whether it is a terminal, how wide, a write.
+#ifdef _WIN32
+bool IsTerminal(int fd) { return _isatty(fd) != 0; }
+std::size_t TerminalColumns(int) { return 79; }
+long WriteSome(int fd, const char* p, std::size_t n) { return _write(fd, p, static_cast<unsigned>(n)); }
+#else
+bool IsTerminal(int fd) { return isatty(fd) != 0; }
+std::size_t TerminalColumns(int fd) {
+    winsize ws{};
+    return ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1 ? ws.ws_col - 1u : 79;
+}
+long WriteSome(int fd, const char* p, std::size_t n) { return static_cast<long>(write(fd, p, n)); }
+#endif
+
 class TUnattendedBackend : public TBackend {
 public:
     explicit TUnattendedBackend(TUnattendedOptions o)
-        : fd_(o.ReportFd), program_(std::move(o.Program)), tty_(isatty(o.ReportFd) != 0) {}
+        : fd_(o.ReportFd), program_(std::move(o.Program)), tty_(IsTerminal(o.ReportFd)) {}
 
     std::string_view Name() const override { return "unattended"; }
     void SetTitle(std::string_view) override {}
@@ -84,7 +104,7 @@ public:
             form_->CloseRequest();
             return;
         }
-        usleep(100000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 
     int MessageBox(std::string_view text, std::string_view caption, uint32_t flags) override {
@@ -127,8 +147,7 @@ private:
         if (line == last_) return;
         // A line that wrapped could not be redrawn in place: it keeps to
         // the terminal's width (UTF-8 continuation bytes take no column).
-        winsize ws{};
-        const std::size_t columns = ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1 ? ws.ws_col - 1u : 79;
+        const std::size_t columns = TerminalColumns(fd_);
         std::string fitted;
         std::size_t used = 0;
         for (char ch : line) {
@@ -149,7 +168,7 @@ private:
     void Write(const std::string& s) {
         std::size_t done = 0;
         while (done < s.size()) {
-            const ssize_t n = write(fd_, s.data() + done, s.size() - done);
+            const long n = WriteSome(fd_, s.data() + done, s.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return;
             done += std::size_t(n);

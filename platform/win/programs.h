@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "platform/rtl/short_string.h"
@@ -50,7 +49,7 @@ std::string CurrentDirectory();
 class TProcessTable {
 public:
     TProcessTable() = default;
-    ~TProcessTable() = default;
+    ~TProcessTable();
     TProcessTable(const TProcessTable&) = delete;
     TProcessTable& operator=(const TProcessTable&) = delete;
     TProcessTable(TProcessTable&&) = default;
@@ -67,7 +66,7 @@ public:
 private:
     struct Started {
         HINSTANCE Instance;
-        pid_t Pid;
+        intptr_t Process;  // the pid; on Windows the process handle, which the table closes
         bool Running;
         int Status;
     };

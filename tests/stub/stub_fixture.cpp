@@ -50,7 +50,7 @@ Bytes MakeStubFile(const Bytes& image, payload::ConfigTexts texts, const Bytes& 
 
 StubRun::StubRun() {
     tempDir_ = dir_ / "tmp";
-    ::mkdir(tempDir_.c_str(), 0700);
+    std::filesystem::create_directory(tempDir_);
     state_ = std::make_unique<TStubState>(TEnvironmentBlock({"TMP=" + tempDir_, "PATH=/usr/bin:/bin"}),
                                           HostToDosPath(dir_ / "stub.exe"));
     state_->Offers32BitInterface = [] { return true; };

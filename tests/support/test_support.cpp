@@ -1,10 +1,12 @@
 #include "tests/support/test_support.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,10 +17,14 @@
 #include <stdexcept>
 #include <thread>
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace testsupport {
 
+// Windows: win32_host_support.cpp.
+#ifndef _WIN32
 ScratchDir::ScratchDir() {
     std::string templ = (std::filesystem::temp_directory_path() / "stowix-test-XXXXXX").string();
     std::vector<char> buf(templ.begin(), templ.end());
@@ -26,6 +32,7 @@ ScratchDir::ScratchDir() {
     if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
     path_ = buf.data();
 }
+#endif
 
 ScratchDir::~ScratchDir() {
     std::error_code ec;
@@ -104,6 +111,7 @@ Bytes TextLike(std::size_t n, uint32_t seed) {
     return b;
 }
 
+#ifndef _WIN32
 namespace {
 void ReadAll(int outFd, int errFd, std::string& out, std::string& err) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
@@ -180,6 +188,8 @@ RunResult Run(const std::vector<std::string>& argv, const std::string& stdinData
     return r;
 }
 
+#endif
+
 std::string BinDir() {
     const char* d = std::getenv("STOWIX_BIN_DIR");
     return d ? d : STOWIX_DEFAULT_BIN_DIR;
@@ -192,6 +202,7 @@ std::string SourceDir() {
 
 std::string StowixPath() { return BinDir() + "/stowix"; }
 
+#ifndef _WIN32
 bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     if (!path) return false;
@@ -201,6 +212,7 @@ bool OnPath(const std::string& program) {
         if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
     return false;
 }
+#endif
 
 bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
     const auto until = std::chrono::steady_clock::now() + timeout;

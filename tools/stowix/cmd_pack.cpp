@@ -1,7 +1,6 @@
 // stowix pack: a setup stub with its payload attached.
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -17,6 +16,7 @@
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
+#include "tools/stowix/host.h"
 #include "tools/stowix/output_file.h"
 #include "tools/stowix/stub_archive.h"
 #include "tools/stowix/stub_location.h"
@@ -128,7 +128,7 @@ int CmdPack(const Args& args) {
     const std::string outPath = *cl.Value("-o");
     const std::string archivePath = *cl.Value("--archive");
     const std::string dataPath = *cl.Value("--data");
-    const std::string stubPath = cl.Value("--stub") ? ResolveStubOption(*cl.Value("--stub")) : FindStub("presetup");
+    const std::string stubPath = cl.Value("--stub") ? ResolveStubOption(*cl.Value("--stub")) : FindStub(StubProgramName());
 
     payload::ConfigTexts texts = payload::DefaultTexts();
     if (auto config = cl.Value("--config")) {
@@ -170,9 +170,7 @@ int CmdPack(const Args& args) {
     const payload::SealBytes sealBytes = seal.Finish(tailBytes);
     out.Stream().WriteBuffer(sealBytes.data(), payload::kSealSize);
     out.Stream().WriteBuffer(tailBytes.data(), payload::kTrailerSize);
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    out.SetMode(0777 & ~mask);
+    out.SetMode(NewFileMode(0777));
     out.Commit();
     if (verbosity == Verbosity::Verbose)
         std::printf("%s: stub %lld + texts %zu + archive %lld + data %lld + seal %d + trailer %d bytes\n",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "tools/stowix/host.h"
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
     if (path.empty() || path == "-") {
@@ -34,9 +35,7 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
     if (fd < 0) throw EFOpenError("Cannot create \"" + path + "\": " + std::strerror(errno));
     tempPath_ = buf.data();
     stream_ = std::make_unique<TFileStream>(fd, true, path);
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode_ = 0666 & ~mask;
+    mode_ = NewFileMode(0666);
 }
 
 OutputFile::~OutputFile() {
@@ -49,10 +48,10 @@ void OutputFile::Commit() {
         committed_ = true;
         return;
     }
-    if (::fchmod(stream_->Handle(), mode_) != 0)
+    if (!ApplyFileMode(stream_->Handle(), mode_))
         throw EWriteError("Cannot finish \"" + path_ + "\": " + std::strerror(errno));
     stream_.reset();
-    if (::rename(tempPath_.c_str(), path_.c_str()) != 0)
+    if (!ReplaceWith(tempPath_, path_))
         throw EWriteError("Cannot write \"" + path_ + "\": " + std::strerror(errno));
     committed_ = true;
 }

@@ -1,12 +1,11 @@
 #include "tools/stowix/stub_location.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
 #include <filesystem>
 
 #include "platform/rtl/exceptions.h"
+#include "tools/stowix/host.h"
 
 // The install's stub folder relative to the folder stowix is installed in;
 // the build derives it from the install directories.
@@ -16,12 +15,17 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\:";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
 // The folder of the running executable, or empty when it cannot be told.
 std::filesystem::path ExecutableDir() {
-    char buf[PATH_MAX + 1];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
-    if (n <= 0) return {};
-    return std::filesystem::path(std::string(buf, static_cast<std::size_t>(n))).parent_path();
+    const std::string self = OwnProgramPath();
+    if (self.empty()) return {};
+    return std::filesystem::path(self).parent_path();
 }
 
 bool IsFile(const std::string& path) {
@@ -53,6 +57,6 @@ std::string FindStub(const std::string& name) {
 }
 
 std::string ResolveStubOption(const std::string& value) {
-    if (value.empty() || value.find('/') != std::string::npos || IsFile(value)) return value;
+    if (value.empty() || value.find_first_of(kSeparators) != std::string::npos || IsFile(value)) return value;
     return FindStub(value);
 }

@@ -46,6 +46,8 @@ HINSTANCE MissingFileError(const std::string& host) {
 }
 }  // namespace
 
+TProcessTable::~TProcessTable() = default;
+
 std::string CurrentDirectory() {
     std::string buf(4096, '\0');
     if (::getcwd(buf.data(), buf.size()) == nullptr) return "";
@@ -100,7 +102,7 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, cons
                            start.Environment.empty() ? environ : envp.data());
     ::posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return ErrorOfErrno(rc);
-    started_.push_back({next_, pid, true, -1});
+    started_.push_back({next_, static_cast<intptr_t>(pid), true, -1});
     return next_++;
 }
 
@@ -109,11 +111,11 @@ int16_t TProcessTable::GetModuleUsage(HINSTANCE instance) {
         if (s.Instance != instance) continue;
         if (!s.Running) return 0;
         int status = 0;
-        pid_t r = ::waitpid(s.Pid, &status, WNOHANG);
+        pid_t r = ::waitpid(static_cast<pid_t>(s.Process), &status, WNOHANG);
         if (r == 0) return 1;
         if (r < 0 && errno == EINTR) return 1;
         s.Running = false;
-        if (r == s.Pid) s.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (r == static_cast<pid_t>(s.Process)) s.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         return 0;
     }
     return 0;

@@ -1,0 +1,33 @@
+#include "platform/dos/dos_error.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/rtl/exceptions.h"
+
+// The C library's errno values as the Windows run-time sets them.
+int DosErrorCodeOf(int err) {
+    switch (err) {
+    case ENOENT: return dos_error::FileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG: return dos_error::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EEXIST:
+    case EISDIR:
+    case EROFS:
+    case ENOTEMPTY:
+    case EBUSY: return dos_error::AccessDenied;
+    case EBADF: return dos_error::InvalidHandle;
+    case ENOMEM: return dos_error::OutOfMemory;
+    case ENOSPC:
+    case EFBIG: return dos_error::DiskWriteError;
+    default: return dos_error::DiskReadError;
+    }
+}
+
+void RaiseInOutError(const std::string& what, const std::string& path, int err, int code) {
+    if (code < 0) code = DosErrorCodeOf(err);
+    throw EInOutError(what + " \"" + path + "\": " + std::strerror(err) + " (DOS error " + std::to_string(code) + ")",
+                      code);
+}

@@ -1,0 +1,4 @@
+#include "platform/vcl/create_backend.h"
+#include "platform/vcl/win32_backend.h"
+
+std::unique_ptr<TBackend> CreateBackend() { return CreateWin32Backend(); }

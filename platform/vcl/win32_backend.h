@@ -1,0 +1,8 @@
+#pragma once
+// A real Win32 window (linked from stowix_vcl_win32, Windows builds only).
+
+#include <memory>
+
+#include "platform/vcl/backend.h"
+
+std::unique_ptr<TBackend> CreateWin32Backend();

@@ -1,0 +1,21 @@
+#pragma once
+// Where the program's printed output goes. A Windows GUI program starts
+// without a console: when the program that started it has one, standard
+// output and error go there (AttachConsole); when they were redirected they
+// stay as they are; otherwise what the program prints is collected and
+// shown in a message box with the given caption when the object goes. On
+// other systems the output is already where it belongs.
+
+#include <string>
+
+class TConsoleOutput {
+public:
+    explicit TConsoleOutput(std::string caption);
+    ~TConsoleOutput();
+    TConsoleOutput(const TConsoleOutput&) = delete;
+    TConsoleOutput& operator=(const TConsoleOutput&) = delete;
+
+private:
+    std::string caption_;
+    std::string collected_;  // the file that collects the output, if any
+};

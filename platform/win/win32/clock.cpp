@@ -1,0 +1,11 @@
+#include "platform/win/clock.h"
+
+#include <windows.h>
+
+TTimeOfDay GetTimeOfDay() {
+    SYSTEMTIME local{};
+    ::GetLocalTime(&local);
+    return {local.wHour, local.wMinute, local.wSecond};
+}
+
+void YieldBriefly() { ::Sleep(5); }

@@ -1,0 +1,47 @@
+#include "platform/win/console.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/rtl/win32/wide_text.h"
+
+namespace {
+bool Connected(DWORD which) {
+    HANDLE h = ::GetStdHandle(which);
+    return h != nullptr && h != INVALID_HANDLE_VALUE && ::GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+}  // namespace
+
+TConsoleOutput::TConsoleOutput(std::string caption) : caption_(std::move(caption)) {
+    if (Connected(STD_OUTPUT_HANDLE) || Connected(STD_ERROR_HANDLE)) return;  // redirected by the caller
+    if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+        return;
+    }
+    wchar_t dir[MAX_PATH + 1], file[MAX_PATH + 1];
+    if (::GetTempPathW(MAX_PATH + 1, dir) == 0 || ::GetTempFileNameW(dir, L"pre", 0, file) == 0) return;
+    collected_ = Cp1252FromWide(file);
+    if (std::freopen(collected_.c_str(), "w", stdout) == nullptr) return;
+    std::freopen(collected_.c_str(), "a", stderr);
+}
+
+TConsoleOutput::~TConsoleOutput() {
+    if (collected_.empty()) return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::string text;
+    if (std::FILE* f = std::fopen(collected_.c_str(), "rb")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < 60000) text.append(buf, n);
+        std::fclose(f);
+    }
+    std::fclose(stdout);
+    std::fclose(stderr);
+    ::DeleteFileW(WideFromCp1252(collected_).c_str());
+    if (!text.empty())
+        ::MessageBoxW(nullptr, WideFromCp1252(text).c_str(), WideFromCp1252(caption_).c_str(), MB_OK | MB_TASKMODAL);
+}

@@ -1,0 +1,42 @@
+#include "platform/win/module.h"
+
+#include <string>
+
+#include "platform/rtl/win32/wide_text.h"
+#include "platform/win/win32/system_calls.h"
+
+namespace {
+constexpr HMODULE kKernel = 1;
+constexpr HMODULE kUser = 2;
+
+// Stands for KERNEL's GetVersionEx once the system has shown that it has one.
+void KernelGetVersionEx() {}
+}  // namespace
+
+// Windows paths are DOS paths already.
+ShortString HostToDosPath(const std::string& hostPath) {
+    if (hostPath.size() > ShortString::MaxLength) return ShortString();
+    return ShortString(hostPath);
+}
+
+ShortString GetModuleFileName() {
+    bool lossless = true;
+    const std::string path = Cp1252FromWide(win32::ModuleFileName(), &lossless);
+    // A path the code page cannot spell would name another file.
+    if (!lossless) return ShortString();
+    return HostToDosPath(path);
+}
+
+HMODULE GetModuleHandle(const char* moduleName) {
+    if (moduleName == nullptr) return 0;
+    if (SameTextAscii(moduleName, "KERNEL")) return kKernel;
+    if (SameTextAscii(moduleName, "USER")) return kUser;
+    return 0;
+}
+
+FARPROC GetProcAddress(HMODULE module, const char* procName) {
+    if (module == kKernel && procName != nullptr && std::string(procName) == "GetVersionEx" &&
+        win32::KernelExports("GetVersionExW"))
+        return &KernelGetVersionEx;
+    return nullptr;
+}

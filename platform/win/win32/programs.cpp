@@ -1,0 +1,98 @@
+#include "platform/win/programs.h"
+
+#include <string>
+
+#include "platform/dos/dos_path.h"
+#include "platform/rtl/win32/wide_text.h"
+#include "platform/win/win32/system_calls.h"
+
+namespace {
+HINSTANCE ErrorOf(uint32_t winError) {
+    switch (winError) {
+    case win32::kFileNotFound: return winexec_error::FileNotFound;
+    case win32::kPathNotFound:
+    case win32::kInvalidName: return winexec_error::PathNotFound;
+    case win32::kAccessDenied: return winexec_error::AccessDenied;
+    case win32::kNotEnoughMemory:
+    case win32::kOutOfMemory: return winexec_error::NotEnoughMemory;
+    case win32::kBadExeFormat:
+    default: return winexec_error::NotExecutable;
+    }
+}
+
+// One word of a command line, written so that the C run-time's parsing (and
+// CommandLineToArgvW) gives it back exactly: quoted when empty or holding a
+// blank, tab or quote; backslashes are doubled where a quote follows them.
+void AppendQuoted(std::wstring& line, const std::wstring& word) {
+    if (!line.empty()) line.push_back(L' ');
+    if (!word.empty() && word.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        line += word;
+        return;
+    }
+    line.push_back(L'"');
+    std::size_t backslashes = 0;
+    for (wchar_t c : word) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        line.push_back(c);
+    }
+    line.append(backslashes * 2, L'\\');
+    line.push_back(L'"');
+}
+}  // namespace
+
+std::string CurrentDirectory() {
+    bool lossless = true;
+    std::string dir = Cp1252FromWide(win32::CurrentFolder(), &lossless);
+    return lossless ? dir : std::string();
+}
+
+TProcessTable::~TProcessTable() {
+    for (auto& s : started_) win32::CloseProcess(s.Process);
+}
+
+HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow) { return WinExec(cmdLine, cmdShow, {}); }
+
+HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, const TProgramStart& start) {
+    if (cmdLine == nullptr || *cmdLine == '\0') return winexec_error::FileNotFound;
+    const std::wstring path = WideFromCp1252(DosToHostPath(cmdLine));
+    const win32::TAttributes a = win32::Attributes(path);
+    if (!a.Ok) return ErrorOf(a.Error);
+    if (win32::IsDirectoryAttribute(a.Attributes)) return winexec_error::AccessDenied;
+    if (next_ == UINT16_MAX) return winexec_error::NotEnoughMemory;
+    // argv[0] is the path, quoted (a Windows path holds no quote); every
+    // argument is handed over as one word.
+    std::wstring line = L"\"" + path + L"\"";
+    for (const auto& arg : start.Arguments) AppendQuoted(line, WideFromCp1252(arg));
+    std::vector<std::wstring> environment;
+    for (const auto& e : start.Environment) environment.push_back(WideFromCp1252(e));
+    const win32::TStarted started =
+        win32::StartProgram(path, line, environment, WideFromCp1252(start.WorkingDirectory));
+    if (started.Process == 0) return ErrorOf(started.Error);
+    started_.push_back({next_, started.Process, true, -1});
+    return next_++;
+}
+
+int16_t TProcessTable::GetModuleUsage(HINSTANCE instance) {
+    for (auto& s : started_) {
+        if (s.Instance != instance) continue;
+        if (!s.Running) return 0;
+        if (win32::StillRunning(s.Process)) return 1;
+        s.Running = false;
+        s.Status = static_cast<int>(win32::ExitCodeOf(s.Process));
+        win32::CloseProcess(s.Process);
+        s.Process = 0;
+        return 0;
+    }
+    return 0;
+}
+
+int TProcessTable::ExitStatus(HINSTANCE instance) const {
+    for (const auto& s : started_)
+        if (s.Instance == instance) return s.Running ? -1 : s.Status;
+    return -1;
+}

@@ -1,0 +1,117 @@
+// The DOS services on Windows: the system's own paths, share modes, dates
+// and attributes.
+#include <gtest/gtest.h>
+
+#include "platform/dos/disk_free.h"
+#include "platform/dos/dos_date_time.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_find.h"
+#include "platform/dos/dos_path.h"
+#include "platform/rtl/exceptions.h"
+#include "tests/support/test_support.h"
+
+using testsupport::ScratchDir;
+
+namespace {
+std::string Dos(const ScratchDir& dir, const std::string& name) { return (dir.Path() / name).string(); }
+}  // namespace
+
+TEST(DosPathWin32, PathsStayAsTheyAre) {
+    EXPECT_EQ(DosToHostPath("C:\\temp\\a.dat"), "C:\\temp\\a.dat");
+    EXPECT_EQ(DosToHostPath("d:relative\\b"), "d:relative\\b");
+    EXPECT_EQ(DosToHostPath(std::string_view("C:\\a\0b", 6)), "C:\\a");
+    EXPECT_EQ(DosDriveOfPath("c:\\x"), 3);
+}
+
+TEST(DosFilesWin32, ExclusiveOpenSharesWithNobody) {
+    ScratchDir dir;
+    const std::string f = Dos(dir, "held.dat");
+    testsupport::WriteFile(f, std::string("payload"));
+    auto held = DosOpenExclusive(f);
+    EXPECT_THROW(DosOpenExclusive(f), EFOpenError);
+    // Share mode 0: not even a plain reader gets in while it is held.
+    EXPECT_THROW(TFileStream(f, TFileStream::fmOpenRead), EFOpenError);
+    held.reset();
+    EXPECT_NO_THROW(DosOpenExclusive(f));
+    EXPECT_THROW(DosOpenExclusive(Dos(dir, "missing.dat")), EFOpenError);
+    EXPECT_THROW(DosOpenExclusive(dir.Path().string()), EFOpenError);
+}
+
+TEST(DosFilesWin32, CreateReplacesEvenReadOnlyFilesButNoFolder) {
+    ScratchDir dir;
+    const std::string f = Dos(dir, "out.dat");
+    testsupport::WriteFile(f, std::string("old contents"));
+    DosSetAttributes(f, faReadOnly);
+    {
+        auto file = DosCreateFile(f);
+        file->WriteBuffer("new", 3);
+    }
+    EXPECT_EQ(testsupport::ReadFile(f), testsupport::FromString("new"));
+    EXPECT_EQ(DosGetAttributes(f) & faReadOnly, 0);
+    EXPECT_EQ(DosFileSize(f), 3);
+    DosCreateDirectory(Dos(dir, "sub"));
+    EXPECT_THROW(DosCreateFile(Dos(dir, "sub")), EFOpenError);
+    try {
+        DosCreateDirectory(Dos(dir, "no\\such\\parent"));
+        FAIL() << "created a folder without its parent";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode, 3);
+        EXPECT_NE(e.Message().find("no\\such\\parent"), std::string::npos) << e.Message();
+    }
+}
+
+TEST(DosFilesWin32, DatesAndAttributesAreTheSystemsOwn) {
+    ScratchDir dir;
+    const std::string f = Dos(dir, "dated.txt");
+    const auto when = TDosDateTime::FromParts(1996, 7, 14, 13, 37, 42);
+    {
+        auto file = DosCreateFile(f);
+        file->WriteBuffer("x", 1);
+        DosSetFileDate(*file, static_cast<int32_t>(when.Packed));
+        // Not a date: the time stays as it is.
+        DosSetFileDate(*file, static_cast<int32_t>(TDosDateTime::FromParts(1996, 13, 1, 0, 0, 0).Packed));
+    }
+    auto found = DosFindFirst(f, faArchive);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(static_cast<uint32_t>(found->Time), when.Packed);
+
+    // Wine keeps no archive bit (every file shows it), so it is left out.
+    const auto attributes = [&] { return DosGetAttributes(f) & ~faArchive; };
+    DosSetAttributes(f, faReadOnly | faHidden);
+    EXPECT_EQ(attributes(), faReadOnly | faHidden);
+    DosSetAttributes(f, 0);
+    EXPECT_EQ(attributes(), 0);
+    DosSetAttributes(f, faArchive | faReadOnly);
+    EXPECT_TRUE(DosDeleteFile(f));  // read-only is no obstacle to the clean-up
+    EXPECT_FALSE(DosFileExists(f));
+    EXPECT_FALSE(DosDeleteFile(f));
+    EXPECT_THROW(DosGetAttributes(f), EInOutError);
+}
+
+TEST(DosFindWin32, FirstMatchInNameOrder) {
+    ScratchDir dir;
+    for (const char* name : {"zeta.txt", "Alpha.TXT", "beta.txt", "noext"}) testsupport::WriteFile(Dos(dir, name), std::string("x"));
+    DosCreateDirectory(Dos(dir, "adir"));
+    auto first = DosFindFirst(Dos(dir, "*.txt"), faArchive);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->Name, "Alpha.TXT");
+    EXPECT_EQ(first->Size, 1);
+    auto any = DosFindFirst(Dos(dir, "n*.*"), faArchive);
+    ASSERT_TRUE(any.has_value());
+    EXPECT_EQ(any->Name, "noext");
+    // Folders only when asked for; "." sorts first.
+    EXPECT_FALSE(DosFindFirst(Dos(dir, "ad*"), faArchive).has_value());
+    EXPECT_EQ(DosFindFirst(Dos(dir, "ad*"), faDirectory)->Name, "adir");
+    auto dot = DosFindFirst(Dos(dir, "*.*"), faDirectory);
+    ASSERT_TRUE(dot.has_value());
+    EXPECT_EQ(dot->Name, ".");
+    EXPECT_FALSE(DosFindFirst(Dos(dir, "*.none"), faArchive | faDirectory).has_value());
+    EXPECT_TRUE(DosFindFirst(dir.Path().string(), faDirectory).has_value());
+}
+
+TEST(DiskFreeWin32, AskedOfTheVolume) {
+    ScratchDir dir;
+    EXPECT_GT(DosDiskFree(0), 0);
+    EXPECT_GT(DosDiskFreeOfPath(Dos(dir, "not\\yet\\there.dat")), 0);
+    EXPECT_EQ(DosDiskFree(27), -1);
+}

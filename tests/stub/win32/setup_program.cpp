@@ -1,0 +1,43 @@
+// The setup program of the Windows end-to-end test, packed as oxa_s32.exe.
+// It writes what it finds to the file that STOWIX_SETUP_REPORT names: its
+// own path, each argument it was given (as the C run-time's rules split its
+// command line), and for each file the stub should have expanded beside it
+// its size. Then it exits with the status STOWIX_SETUP_EXIT gives (0).
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+std::wstring Folder(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
+
+long long SizeOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+}  // namespace
+
+int main() {
+    wchar_t self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    wchar_t report[MAX_PATH] = {};
+    if (::GetEnvironmentVariableW(L"STOWIX_SETUP_REPORT", report, MAX_PATH) == 0) return 3;
+    std::FILE* out = ::_wfopen(report, L"w");
+    if (out == nullptr) return 4;
+    const std::wstring dir = Folder(self);
+    std::fwprintf(out, L"program %ls\n", self);
+    int argc = 0;
+    if (wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc)) {
+        for (int i = 1; i < argc; ++i) std::fwprintf(out, L"arg [%ls]\n", argv[i]);
+        ::LocalFree(argv);
+    }
+    for (const wchar_t* name : {L"oxa.txt", L"setup.inf", L"zdata1.dsk", L"oxa.dat"})
+        std::fwprintf(out, L"file %ls %lld\n", name, SizeOf(dir + name));
+    std::fclose(out);
+    wchar_t status[16] = {};
+    if (::GetEnvironmentVariableW(L"STOWIX_SETUP_EXIT", status, 16) != 0) return static_cast<int>(std::wcstol(status, nullptr, 10));
+    return 0;
+}

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# stowix.exe under Wine beside the Linux tool:
+#   stowix_exe_round_trips.sh STOWIX_EXE LINUX_BIN_DIR SOURCE_DIR
+# For every method: the archive of a tree is byte for byte the Linux tool's,
+# stowix.exe extracts it to the same tree and tests it, and each tool reads
+# the other's archives. Single streams are coded alike too.
+set -euo pipefail
+exe=$1 host=$2 src=$3
+[ -x "$host/stowix" ] || { echo "no Linux stowix in '$host': skipped"; exit 77; }
+run() { "$src/scripts/wine-run" "$exe" "$@"; }
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+cd "$work"
+
+# The tree: text, noise, long runs, an empty file, a folder, a name with a
+# blank, a read-only file. (No names with a leading dot: Wine shows those as
+# hidden files, and the hidden bit would be stored.)
+mkdir -p tree/sub/deeper "tree/with blank"
+cp "$src/README.md" tree/readme.txt
+head -c 30000 /dev/urandom > tree/sub/noise.bin
+awk 'BEGIN { for (i = 0; i < 4000; i++) printf "line %d of a long and repetitive text\n", i % 37 }' > tree/sub/deeper/lines.txt
+printf '' > tree/empty
+printf 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaabbbb' > "tree/with blank/runs.dat"
+printf 'keep me' > tree/locked.txt
+chmod a-w tree/locked.txt
+
+fail=0
+quiet() { "$@" >/dev/null; }
+check() { if "$@"; then echo "ok   $*"; else echo "FAIL $*"; fail=1; fi; }
+
+for m in none rle lzh lh5; do
+  run create -m "$m" "win-$m.stx" tree >/dev/null
+  "$host/stowix" create -m "$m" "lin-$m.stx" tree >/dev/null
+  check cmp "win-$m.stx" "lin-$m.stx"
+  run extract --mkdirs -C "out-$m" "lin-$m.stx" >/dev/null
+  check diff -r tree "out-$m/tree"
+  check quiet run test "lin-$m.stx"
+  check quiet "$host/stowix" test "win-$m.stx"
+done
+# The read-only attribute comes back as a file without write permission.
+no_write() { case "$(stat -c %A "$1")" in *w*) return 1 ;; *) return 0 ;; esac; }
+check no_write out-lh5/tree/locked.txt
+# A locked archive, and list on both sides.
+run create -m lh5 -k 4711 win-key.stx tree >/dev/null
+"$host/stowix" create -m lh5 -k 4711 lin-key.stx tree >/dev/null
+check cmp win-key.stx lin-key.stx
+check quiet run test -k 4711 lin-key.stx
+run list lin-lh5.stx | tr -d '\r' > win.list
+"$host/stowix" list lin-lh5.stx > lin.list
+check diff win.list lin.list
+
+# Single streams, to files and through standard output.
+for m in rle lzh lh5; do
+  run compress -m "$m" tree/sub/deeper/lines.txt "win.$m"
+  "$host/stowix" compress -m "$m" tree/sub/deeper/lines.txt "lin.$m"
+  check cmp "win.$m" "lin.$m"
+  size=$(stat -c %s tree/sub/deeper/lines.txt)
+  run expand -m "$m" -s "$size" "lin.$m" > "back.$m"
+  check cmp "back.$m" tree/sub/deeper/lines.txt
+done
+exit $fail

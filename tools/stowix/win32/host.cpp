@@ -1,0 +1,34 @@
+#include "tools/stowix/host.h"
+
+#include <windows.h>
+
+#include <cerrno>
+
+#include "platform/rtl/win32/wide_text.h"
+
+std::string OwnProgramPath() {
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+        if (n == 0) return {};
+        if (n < buf.size()) {
+            bool lossless = true;
+            std::string path = Cp1252FromWide(std::wstring_view(buf.data(), n), &lossless);
+            return lossless ? path : std::string();
+        }
+        buf.resize(buf.size() * 2);
+    }
+}
+
+std::string StubProgramName() { return "presetup.exe"; }
+
+unsigned NewFileMode(unsigned perms) { return perms; }
+
+bool ApplyFileMode(int, unsigned) { return true; }
+
+// The C library's rename does not replace an existing file on Windows.
+bool ReplaceWith(const std::string& from, const std::string& to) {
+    if (::MoveFileExW(WideFromCp1252(from).c_str(), WideFromCp1252(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    errno = ::GetLastError() == ERROR_ACCESS_DENIED || ::GetLastError() == ERROR_SHARING_VIOLATION ? EACCES : ENOENT;
+    return false;
+}
