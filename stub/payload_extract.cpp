@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -45,9 +48,40 @@ bool IsEmptyDirectory(const std::string& dir) {
     return empty;
 }
 
+// The files are written only where nobody else could swap the folder while
+// they go in: another user's folder (an empty one left in /tmp) could be
+// renamed away and replaced by a link to anywhere between two files, and the
+// rest would be written there; so could a folder made in a parent that
+// another user may change. So the folder, the link that names it if one
+// does, and the nearest existing folder above it belong to the user who runs
+// this or to root, and that folder above is not open to everyone for writing
+// unless it is sticky (as /tmp is).
+void RequireOwnFolder(const std::string& dir) {
+#ifndef _WIN32
+    const uid_t me = ::geteuid();
+    auto foreign = [me](const struct stat& st) { return st.st_uid != me && st.st_uid != 0; };
+    const TExtractError refused{dir + ": the folder or the one above it belongs to another user "
+                                      "(give a folder of your own)"};
+    struct stat st {};
+    if ((::lstat(dir.c_str(), &st) == 0 && foreign(st)) || (::stat(dir.c_str(), &st) == 0 && foreign(st)))
+        throw refused;
+    std::string above = dir;
+    for (;;) {
+        const auto slash = above.find_last_of('/');
+        above = slash == std::string::npos ? "." : slash == 0 ? "/" : above.substr(0, slash);
+        if (::stat(above.c_str(), &st) == 0) break;
+        if (above == "." || above == "/") return;
+    }
+    if (foreign(st) || ((st.st_mode & S_IWOTH) != 0 && (st.st_mode & S_ISVTX) == 0)) throw refused;
+#else
+    (void)dir;
+#endif
+}
+
 // Makes dir and the folders missing on the way; true when dir itself was
 // made (and so is ours to remove again).
 bool MakeTarget(const std::string& dir) {
+    RequireOwnFolder(dir);
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0) {
         if (!S_ISDIR(st.st_mode)) throw TExtractError{dir + ": not a directory"};

@@ -5,7 +5,9 @@
 #include "stub/payload_report.h"
 
 #include <cinttypes>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "archive/stowix.h"
@@ -89,11 +91,31 @@ std::string DateText(int32_t dos) {
     return buf;
 }
 
+// Text from the payload (names, and messages that quote them or the
+// archive's header) as it may reach a terminal: a control byte (C0, DEL, and
+// 0x80 to 0x9F, which some terminals take as C1 controls) is written as \xNN,
+// so that a stored name cannot set a title, fake a row or cut a line short.
+std::string Escaped(std::string_view text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : text) {
+        const auto b = static_cast<uint8_t>(ch);
+        if (b < 0x20 || (b >= 0x7F && b < 0xA0)) {
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 std::string Shown(const ShortString& stored) {
     std::string s = stored.str();
     for (char& ch : s)
         if (ch == '\\') ch = '/';
-    return s;
+    return Escaped(s);
 }
 
 // The file, its layout and where its blobs lie; what is wrong goes to err
@@ -145,7 +167,7 @@ int ListPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "%zu %s, %" PRId64 " bytes; data file %" PRId32 " bytes\n", w.Entries.size(),
                  w.Entries.size() == 1 ? "entry" : "entries", total, o.B.DataSize);
     if (!w.Problem.empty()) {
-        std::fprintf(err, "%s: damaged: %s\n", stubPath.c_str(), w.Problem.c_str());
+        std::fprintf(err, "%s: damaged: %s\n", stubPath.c_str(), Escaped(w.Problem).c_str());
         return 1;
     }
     return 0;
@@ -185,7 +207,7 @@ int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
                 result = "expands to " + std::to_string(sink.Size()) + " bytes instead of " +
                          std::to_string(h.ExpandedSize);
         } catch (const Exception& ex) {
-            result = ex.Message();
+            result = Escaped(ex.Message());
         }
         std::fprintf(out, "entry:    %s: %s\n", Shown(e.Name).c_str(), result.c_str());
         if (result != "ok") {
@@ -195,7 +217,7 @@ int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
         }
         total += h.ExpandedSize;
     }
-    if (!w.Problem.empty()) problems.push_back(w.Problem);
+    if (!w.Problem.empty()) problems.push_back(Escaped(w.Problem));
 
     if (problems.empty()) {
         std::fprintf(out, "%s: OK, %zu %s, %" PRId64 " bytes, data file %" PRId32 " bytes\n", stubPath.c_str(),

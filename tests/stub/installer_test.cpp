@@ -62,6 +62,9 @@ struct Installer {
                   "exit $(cat \"$LOG.status\" 2>/dev/null || echo 0)\n");
         WriteFile(in + "/oxa.txt", testsupport::TextLike(30000, 3));
         WriteFile(in + "/docs/more/guide.txt", testsupport::TextLike(5000, 5));
+        WriteFile(in + "/docs/more/tool.sh", std::string("#!/bin/sh\n"));
+        ::chmod((in + "/docs/more/guide.txt").c_str(), 0644);
+        ::chmod((in + "/docs/more/tool.sh").c_str(), 0755);
         WriteFile(dir / "data.bin", testsupport::RandomBytes(40000, 4));
         auto r = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" create -m lh5 \"$3\" oxa_s32.exe oxa.txt docs", "sh",
                              in, StowixPath(), dir / "payload.arc"});
@@ -80,6 +83,12 @@ struct Installer {
     }
     bool SharedEmpty() const { return fs::is_empty(shared); }
 };
+
+// The permission bits of a file.
+unsigned Mode(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 // The last lines of a genuine run started from this process's directory.
 std::string Genuine() { return "caller " + fs::current_path().string() + "\ngenuine\n"; }
@@ -164,6 +173,7 @@ TEST(Installer, ExitStatusTable) {
 
 TEST(Installer, ArgumentsKeepTmpdirAndExtract) {
     SKIP_UNLESS_PACKABLE();
+    ::umask(022);  // the modes below are what it leaves
     Installer in;
     const std::string elsewhere = in.dir / "elsewhere";
     fs::create_directories(elsewhere);
@@ -184,6 +194,9 @@ TEST(Installer, ArgumentsKeepTmpdirAndExtract) {
     struct stat st {};
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // A program of the payload stays one, and a text stays a text.
+    EXPECT_EQ(Mode(folder + "/docs/more/tool.sh"), 0755u);
+    EXPECT_EQ(Mode(folder + "/docs/more/guide.txt"), 0644u);
 
     // --extract: the files with their folders and the data file, nothing run.
     const std::string out = in.dir / "out/new";
@@ -192,6 +205,8 @@ TEST(Installer, ArgumentsKeepTmpdirAndExtract) {
     EXPECT_EQ(Text(out + "/docs/more/guide.txt"), Text(in.dir / "in/docs/more/guide.txt"));
     EXPECT_EQ(ReadFile(out + "/zdata1.dsk"), ReadFile(in.dir / "data.bin"));
     EXPECT_EQ(Text(out + "/oxa_s32.exe"), Text(in.dir / "in/oxa_s32.exe"));
+    EXPECT_EQ(Mode(out + "/docs/more/tool.sh"), 0755u);
+    EXPECT_EQ(Mode(out + "/docs/more/guide.txt"), 0644u);
     EXPECT_EQ(Text(in.log), "arg [two words]\narg [$HOME]\narg []\narg [--yes]\narg [`id`;|]\n" + Genuine());
     // A folder that holds anything is refused and left as it was.
     r = in.Run({"--extract", out});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -115,4 +116,38 @@ TEST(PayloadReport, CheckAndListFindDamage) {
     const Report missing = RunReport(payload::CheckPayload, f.dir / "none.bin");
     EXPECT_EQ(missing.Status, 1);
     EXPECT_TRUE(Has(missing.Err, "none.bin")) << missing.Err;
+}
+
+// Names and header bytes come from whoever made the stub: --list and --check
+// show control bytes as \xNN, so that looking into a stub cannot act on the
+// terminal.
+TEST(PayloadReport, ControlBytesFromThePayloadAreShownEscaped) {
+    Files f;
+    const Bytes archive = stubtest::MakeArchive(
+        {{"oxa_s32.exe", FromString("#!/bin/sh\n")}, {"title\x1B]0;owned\x07\x9B.txt", FromString("text")}}, MethodLZH);
+    Bytes badId = archive;
+    const Bytes lzh = FromString("LZH");
+    auto id = std::search(badId.begin(), badId.end(), lzh.begin(), lzh.end());
+    ASSERT_NE(id, badId.end());
+    std::copy_n("\x1B]0", 3, id);
+    auto raw = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(), [](char ch) {
+            const auto b = static_cast<uint8_t>(ch);
+            return (b < 0x20 && b != '\n') || (b >= 0x7F && b < 0xA0);
+        });
+    };
+    f.Write(stubtest::MakeStubFile(FromString("IMAGE"), stubtest::ExampleTexts(), archive, Bytes(7, 'D')));
+    for (Reporter what : {payload::ListPayload, payload::CheckPayload}) {
+        const Report r = RunReport(what, f.path);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_TRUE(Has(r.Out, "title\\x1B]0;owned\\x07\\x9B.txt")) << r.Out;
+        EXPECT_FALSE(raw(r.Out + r.Err)) << r.Out << r.Err;
+    }
+    f.Write(stubtest::MakeStubFile(FromString("IMAGE"), stubtest::ExampleTexts(), badId, Bytes(7, 'D')));
+    for (Reporter what : {payload::ListPayload, payload::CheckPayload}) {
+        const Report r = RunReport(what, f.path);
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_TRUE(Has(r.Err, "\"\\x1B]0\"")) << r.Err;
+        EXPECT_FALSE(raw(r.Out + r.Err)) << r.Out << r.Err;
+    }
 }

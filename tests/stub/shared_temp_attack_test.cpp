@@ -188,3 +188,29 @@ TEST(SharedTemporaryDirectory, LinksPlantedWhileRootRunsChangeNothing) {
         EXPECT_NE(st.st_uid, 0u) << e.path();
     }
 }
+
+// --extract DIR into the shared directory: a folder another user made (or
+// names by a link, or holds the parent of) could be swapped for a link while
+// the files go in, so it is refused and nothing is written; a folder root
+// makes there itself is written.
+TEST(SharedTemporaryDirectory, ExtractRefusesAFolderAnotherUserCouldSwap) {
+    SKIP_UNLESS_ROOT_AND_PACKABLE();
+    Scene s;
+    const std::string elsewhere = s.dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    ASSERT_EQ(s.AsOther("mkdir \"$1/theirs\" && ln -s '" + elsewhere + "' \"$1/link\"").ExitStatus, 0);
+    const auto before = Snapshot(s.shared);
+    for (const char* dir : {"theirs", "link", "theirs/new"}) {
+        SCOPED_TRACE(dir);
+        auto r = RunProgram({s.stub, "--extract", s.shared + "/" + dir});
+        EXPECT_EQ(r.ExitStatus, 1);
+        EXPECT_NE(r.Stderr.find("belongs to another user"), std::string::npos) << r.Stderr;
+    }
+    EXPECT_EQ(Snapshot(s.shared), before);
+    EXPECT_TRUE(fs::is_empty(s.shared + "/theirs"));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    auto r = RunProgram({s.stub, "--extract", s.shared + "/mine"});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(Text(s.shared + "/mine/docs/a.txt"), "doc");
+    EXPECT_EQ(Text(s.log), "");  // nothing ran
+}

@@ -17,7 +17,7 @@ ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) 
     try {
         c.ReadArchiveHeader(s, scan.Header, scan.CompressID);
     } catch (const Exception& e) {
-        throw Exception(archiveName + ": " + e.Message());
+        throw Exception(archiveName + ": " + Shown(e.Message()));
     }
     // 64 bits: the walk ends once the total is reached, and a sum that
     // wrapped would let a few bytes of headers declare gigabytes without end.

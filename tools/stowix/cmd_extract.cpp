@@ -1,5 +1,7 @@
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "archive/entry_names.h"
 #include "platform/dos/disk_free.h"
@@ -23,9 +25,10 @@ const char kUsage[] =
     "Writes the entries of an archive to files, with their dates and read-only\n"
     "state, creating the folders they need. ARCHIVE \"-\" reads standard input.\n"
     "A file or link of the same name is replaced (a link is never written\n"
-    "through). Entries whose names would lead outside DIR are refused. An entry\n"
-    "that fails is reported and the others are still written; the exit status\n"
-    "is 1 then.\n"
+    "through) once the entry is whole: an entry that fails leaves no partial\n"
+    "file and the old one as it was. Entries whose names would lead outside\n"
+    "DIR are refused. An entry that fails is reported and the others are still\n"
+    "written; the exit status is 1 then.\n"
     "\n"
     "NAMEs choose entries: \"/\" or \"\\\" between folders, \"*\" and \"?\" as in\n"
     "DOS within one part, letters in either case; a folder chooses everything\n"
@@ -45,6 +48,72 @@ void RequireShort(const std::string& s, std::size_t limit, const char* what) {
     if (s.size() > limit)
         throw Exception(std::string(what) + " is too long (" + std::to_string(s.size()) + " bytes, at most " +
                         std::to_string(limit) + "): " + Shown(s));
+}
+
+// Each file is written under a scratch name beside its target and takes the
+// target's name only once it is whole: an entry that fails (damaged data, a
+// full disk, a wrong key) leaves nothing half-written, and the file it would
+// have replaced stays as it was. The scratch name is one that nothing holds
+// yet; empty where it would not fit in a path of 255 characters, and the
+// entry is then written in place.
+ShortString ScratchNameBeside(const ShortString& target, unsigned& serial) {
+    const ShortString dir = DosDirectoryPart(target.view());
+    for (;;) {
+        const std::string candidate = dir.str() + ".stowix-partial-" + std::to_string(++serial);
+        if (candidate.size() > ShortString::MaxLength) return ShortString();
+        if (!IdentityOfName(DosToHostPath(candidate))) return ShortString(candidate);
+    }
+}
+
+// What stands at a target name and may not be replaced: a FIFO, device or
+// socket (a folder makes the rename fail on its own).
+bool IsSpecialFile(const std::string& hostPath) {
+    std::error_code ec;
+    const auto type = std::filesystem::symlink_status(hostPath, ec).type();
+    return type == std::filesystem::file_type::fifo || type == std::filesystem::file_type::socket ||
+           type == std::filesystem::file_type::block || type == std::filesystem::file_type::character;
+}
+
+void RefuseSpecialTarget(const ShortString& target) {
+    if (IsSpecialFile(DosToHostPath(target.view())))
+        throw EFOpenError("Cannot create file \"" + target.str() +
+                          "\": not a regular file (a FIFO, device or socket is never replaced)");
+}
+
+// Gives the finished scratch file its target's name; a file or link there
+// is replaced, never written through.
+void PlaceScratch(const ShortString& scratch, const ShortString& target) {
+    RefuseSpecialTarget(target);
+    std::error_code ec;
+    std::filesystem::rename(DosToHostPath(scratch.view()), DosToHostPath(target.view()), ec);
+    if (ec) throw EFOpenError("Cannot create file \"" + target.str() + "\": " + ec.message());
+}
+
+// Removes what a failed entry left at its scratch name. The driver may have
+// failed before it made the file (a link on the way, a folder it could not
+// make), so the name is taken only as a regular file reached through no
+// link below the target folder.
+void RemoveScratch(const ShortString& scratch, const ShortString& targetDir) {
+    if (scratch.empty()) return;
+    std::error_code ec;
+    const std::string_view path = scratch.view();
+    for (std::size_t at = path.find_first_of("\\/", targetDir.size()); at != std::string_view::npos;
+         at = path.find_first_of("\\/", at + 1))
+        if (std::filesystem::symlink_status(DosToHostPath(path.substr(0, at)), ec).type() !=
+            std::filesystem::file_type::directory)
+            return;
+    const std::string host = DosToHostPath(path);
+    if (std::filesystem::symlink_status(host, ec).type() == std::filesystem::file_type::regular)
+        std::filesystem::remove(host, ec);
+}
+
+// A message about the scratch file speaks of the target instead.
+std::string ForTarget(std::string message, const ShortString& scratch, const ShortString& target) {
+    if (scratch.empty()) return message;
+    const std::string from = ShownPath(scratch.view()), to = ShownPath(target.view());
+    for (auto at = message.find(from); at != std::string::npos; at = message.find(from, at + to.size()))
+        message.replace(at, from.size(), to);
+    return message;
 }
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
@@ -119,25 +188,31 @@ int CmdExtract(const Args& args) {
         c.OnShowProgress = [&](int32_t& p) { bar.Show(p, Percent(done + current * p / 100, selectedStored)); };
 
     std::size_t written = 0, kept = 0, failed = 0;
+    unsigned scratchSerial = 0;
     for (const ScannedEntry* e : selected) {
         const std::string shownName = ShownName(e->Name);
         current = e->Header.CompressedSize;
         bar.SetLabel(shownName);
         bar.Show(0, Percent(done, selectedStored));
-        ShortString target;
+        ShortString target, scratch;
         bool keptThis = false;
         bool isArchive = false;
         c.OnCheckFile = [&](ShortString& path, TCProcessMode) {
             target = path;
             const std::optional<FileIdentity> there = IdentityOfName(DosToHostPath(path));
-            if (!there) return;
-            if (there == archiveId) {
+            if (there == archiveId && there) {
                 isArchive = true;
                 path = ShortString();
-            } else if (keepOld) {
+                return;
+            }
+            if (there && keepOld) {
                 keptThis = true;
                 path = ShortString();
+                return;
             }
+            if (there) RefuseSpecialTarget(path);
+            scratch = ScratchNameBeside(path, scratchSerial);
+            if (!scratch.empty()) path = scratch;
         };
         try {
             if (toStdout) {
@@ -148,7 +223,10 @@ int CmdExtract(const Args& args) {
                 c.ExpandFromStream(view, nullptr);
                 if (isArchive)
                     throw Exception("Cannot create file \"" + target.str() + "\": it is the archive being read");
-                if (!keptThis) CheckExpandedSize(DosFileSize(target), e->Header);
+                if (!keptThis) {
+                    CheckExpandedSize(DosFileSize(scratch.empty() ? target : scratch), e->Header);
+                    if (!scratch.empty()) PlaceScratch(scratch, target);
+                }
             }
         } catch (const EUnsafeEntryName& ex) {
             bar.Finish();
@@ -157,10 +235,12 @@ int CmdExtract(const Args& args) {
             done += current;
             continue;
         } catch (const std::bad_alloc&) {
+            RemoveScratch(scratch, c.TargetPath());
             throw;
         } catch (const std::exception& ex) {
+            RemoveScratch(scratch, c.TargetPath());
             bar.Finish();
-            PrintError(shownArchive + ": \"" + shownName + "\": " + HostMessage(ex));
+            PrintError(shownArchive + ": \"" + shownName + "\": " + ForTarget(HostMessage(ex), scratch, target));
             ++failed;
             done += current;
             continue;

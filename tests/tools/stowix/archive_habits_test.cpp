@@ -50,6 +50,17 @@ std::vector<std::string> Lines(const std::string& text) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The permission bits of every file below root, by relative path (diff -r
+// compares contents only).
+std::map<std::string, fs::perms> ModesBelow(const std::string& root) {
+    std::map<std::string, fs::perms> out;
+    if (!fs::exists(root)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.symlink_status().type() == fs::file_type::regular)
+            out[fs::relative(e.path(), root).string()] = e.symlink_status().permissions();
+    return out;
+}
+
 // Every path below root that is no folder, relative, sorted.
 std::vector<std::string> FilesBelow(const std::string& root) {
     std::vector<std::string> out;
@@ -275,6 +286,7 @@ TEST_F(ArchiveHabits, RoundTripOfARealTree) {
         RunResult diff = RunProgram({"diff", "-r", "--no-dereference", d / "tree", out + "/tree"});
         const std::string only = "Only in " + (d / "tree") + ": ";
         EXPECT_EQ(Lines(diff.Stdout), (std::vector<std::string>{"Only in " + (d / "tree/docs") + ": fifo", only + "link", only + "sock"})) << diff.Stderr;
+        EXPECT_EQ(ModesBelow(out + "/tree"), ModesBelow(d / "tree"));
         EXPECT_EQ(StowixFromPipe(d / "m.stx", {"test", "-q", "-"}).ExitStatus, 0);
     }
     ::close(sock);
@@ -372,6 +384,10 @@ TEST(ArchiveLies, ShortEntriesFailExtractAsTheyFailTest) {
         a[kFirstEntry + kMethod] = k.patchMethod;
         WriteFile(d / "short.stx", a);
 
+        // What stood at the name before stays as it was.
+        fs::create_directories(d / "out");
+        WriteFile(d / "out/short.bin", FromString("old"));
+
         RunResult t = Stowix({"test", d / "short.stx"});
         RunResult x = Stowix({"extract", "-C", d / "out", d / "short.stx"});
         EXPECT_EQ(t.ExitStatus, 1);
@@ -382,7 +398,50 @@ TEST(ArchiveLies, ShortEntriesFailExtractAsTheyFailTest) {
                                                               " bytes instead of 400"}));
         EXPECT_EQ(x.Stderr, t.Stderr);
         EXPECT_EQ(ReadFile(d / "out/next.txt"), FromString("behind it"));
+        EXPECT_EQ(ReadFile(d / "out/short.bin"), FromString("old"));
+        EXPECT_EQ(FilesBelow(d / "out"), (std::vector<std::string>{"next.txt", "short.bin"}));
     }
+}
+
+// An entry that fails while it is written (here a stored one whose byte sum
+// does not match) leaves no half-written file behind, and the file it would
+// have replaced stays; a link at the name stays a link. Entries that pass
+// still replace what is there.
+TEST(ArchiveLies, AFailingEntryLeavesNothingHalfWritten) {
+    ScratchDir d;
+    Bytes a = MakeArchive({{"bad.txt", FromString("flipped here")},
+                           {"gone.txt", FromString("also flipped")},
+                           {"good.txt", FromString("new text")},
+                           {"dir/deep.txt", FromString("flipped too")}});
+    for (const char* text : {"flipped here", "also flipped", "flipped too"}) {
+        const Bytes data = FromString(text);
+        auto at = std::search(a.begin(), a.end(), data.begin(), data.end());
+        ASSERT_NE(at, a.end());
+        *at ^= 0x20;
+    }
+    WriteFile(d / "bad.stx", a);
+    fs::create_directories(d / "out");
+    WriteFile(d / "out/bad.txt", FromString("old text"));
+    WriteFile(d / "out/good.txt", FromString("old text"));
+    WriteFile(d / "kept-by-link", FromString("outside"));
+    fs::create_symlink(d / "kept-by-link", d / "out/gone.txt");
+
+    RunResult x = Stowix({"extract", "-q", "-C", d / "out", d / "bad.stx"});
+    EXPECT_EQ(x.ExitStatus, 1);
+    const std::string bad = "stowix: " + (d / "bad.stx") + ": \"";
+    EXPECT_EQ(Lines(x.Stderr), (std::vector<std::string>{
+                                   bad + "bad.txt\": Bad checksum during expansion -- data may be invalid",
+                                   bad + "gone.txt\": Bad checksum during expansion -- data may be invalid",
+                                   bad + "dir/deep.txt\": Bad checksum during expansion -- data may be invalid"}));
+    EXPECT_EQ(ReadFile(d / "out/bad.txt"), FromString("old text"));
+    EXPECT_EQ(ReadFile(d / "out/good.txt"), FromString("new text"));
+    EXPECT_TRUE(fs::is_symlink(d / "out/gone.txt"));
+    EXPECT_EQ(ReadFile(d / "kept-by-link"), FromString("outside"));
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(d / "out"))
+        if (!e.is_directory()) left.push_back(e.path().lexically_relative(d / "out").string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"bad.txt", "gone.txt", "good.txt"}));
 }
 
 // test goes on after a failing entry, as extract does, and fails at the end.
@@ -448,6 +507,17 @@ TEST(ArchiveLies, ControlBytesInNamesAreShownEscaped) {
     want.push_back("5 files written");
     EXPECT_EQ(Lines(x.Stdout), want);
     EXPECT_EQ(ReadFile(d / ("out/" + esc)), FromString("1"));  // on disk the name keeps its bytes
+
+    // The archive's own header is as foreign as its names.
+    Bytes badId = a;
+    std::copy_n("\x1B]0", 3, badId.begin() + 5);
+    WriteFile(d / "id.stx", badId);
+    for (const char* cmd : {"list", "test", "extract"}) {
+        RunResult r = Stowix({cmd, "-C", d / "out3", d / "id.stx"});
+        if (std::string(cmd) != "extract") r = Stowix({cmd, d / "id.stx"});
+        EXPECT_EQ(r.ExitStatus, 1);
+        EXPECT_EQ(r.Stderr, "stowix: " + (d / "id.stx") + ": Unrecognized compression method: \"\\x1B]0\" in header\n");
+    }
 
     WriteFile(d / "locked.stx", MakeArchive({{nul, TextLike(100, 1), MethodRLE}}, 77));
     for (const char* cmd : {"test", "extract"}) {
@@ -557,4 +627,57 @@ TEST(ArchiveHabitsCommands, VerbosityEverywhereAndVersion) {
         EXPECT_EQ(both.ExitStatus, 2);
         EXPECT_TRUE(Has(both.Stderr, "-v and -q exclude each other")) << both.Stderr;
     }
+}
+
+// Every command and flag of the tool's documented command line, each form
+// once as it is written there: scripts rely on them, so none may go or be
+// renamed.
+TEST(ArchiveHabitsCommands, EveryDocumentedFormIsAccepted) {
+    ScratchDir d;
+    MakeTree(d / "tree");
+    WriteFile(d / "tree/oxa_s32.exe", std::string("#!/bin/sh\n"));
+    WriteFile(d / "in.txt", TextLike(6000, 7));
+    WriteFile(d / "data.bin", RandomBytes(100, 8));
+    WriteFile(d / "texts.conf", std::string("title=Contract\n"));
+    WriteFile(d / "image.bin", RandomBytes(2000, 9));  // a stub program of any build
+    const std::string a = d / "a.stx", k = d / "k.stx", c = d / "c.bin", stub = d / "setup.bin";
+    const std::vector<std::vector<std::string>> forms = {
+        {"create", "-m", "lh5", "-C", d / "tree", a, "oxa_s32.exe", "docs", "readme.txt"},
+        {"create", "-m", "lzh", "-k", "123", k, d / "tree"},
+        {"list", a},
+        {"test", a},
+        {"test", "-k", "123", k},
+        {"extract", a},  // run inside @D below
+        {"extract", "-C", d / "x1", "-k", "123", "--mkdirs", k},
+        {"extract", "-C", d / "x2", a, "docs", "*.TXT"},
+        {"extract", "-O", a, "readme.txt"},
+        {"extract", "--keep-old-files", "-C", d / "x2", a},
+        {"compress", "-m", "lh5", "-k", "5", "--no-limit", d / "in.txt", c},
+        {"expand", "-m", "lh5", "-s", "6000", "-k", "5", "--scrambled", c, d / "out.txt"},
+        {"pack", "-o", stub, "--archive", a, "--data", d / "data.bin", "--stub", d / "image.bin", "--config",
+         d / "texts.conf", "--text", "2=Hello"},
+        {"pack", "-o", d / "forced.bin", "--archive", d / "in.txt", "--data", d / "data.bin", "--stub",
+         d / "image.bin", "--force"},
+        {"info", stub},
+        {"list", stub},
+        {"test", stub},
+        {"list", "-v", a},
+        {"test", "-q", a},
+        {"extract", "-v", "-C", d / "x3", a},
+        {"create", "-q", d / "q.stx", d / "in.txt"},
+    };
+    for (const auto& form : forms) {
+        std::string shown;
+        for (const auto& w : form) shown += " " + w;
+        SCOPED_TRACE(shown);
+        std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", d.Path().string(),
+                                         StowixPath()};
+        argv.insert(argv.end(), form.begin(), form.end());
+        RunResult r = RunProgram(argv);
+        EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    }
+    EXPECT_EQ(ReadFile(d / "out.txt"), ReadFile(d / "in.txt"));
+    for (const std::string cmd : {"create", "list", "test", "extract", "compress", "expand", "pack", "info"})
+        EXPECT_EQ(Stowix({cmd, "--help"}).ExitStatus, 0) << cmd;
+    EXPECT_EQ(Stowix({"--version"}).ExitStatus, 0);
 }
