@@ -665,6 +665,7 @@ TEST(ArchiveHabitsCommands, EveryDocumentedFormIsAccepted) {
         {"test", "-q", a},
         {"extract", "-v", "-C", d / "x3", a},
         {"create", "-q", d / "q.stx", d / "in.txt"},
+        {"create", "-j", "2", "-m", "lh5", d / "j.stx", d / "tree"},
     };
     for (const auto& form : forms) {
         std::string shown;
