@@ -15,23 +15,27 @@ namespace {
 struct Command {
     const char* name;
     int (*run)(const Args&);
+    const char* syntax;
     const char* summary;
 };
 
 constexpr Command kCommands[] = {
-    {"create", CmdCreate, "create [-m none|rle|lzh|lh5] [-k KEY] ARCHIVE PATH...   make an archive"},
-    {"list", CmdList, "list ARCHIVE                                             show the entries"},
-    {"test", CmdTest, "test [-k KEY] ARCHIVE                                    expand and check every entry"},
-    {"extract", CmdExtract, "extract [-C DIR] [-k KEY] [-O] ARCHIVE [NAME...]         write the entries to files"},
-    {"compress", CmdCompress, "compress -m METHOD [-k KEY] [--no-limit] [IN [OUT]]     code one stream"},
-    {"expand", CmdExpand, "expand -m METHOD -s SIZE [-k KEY] [--scrambled] [IN [OUT]]  decode one stream"},
-    {"pack", CmdPack, "pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]..."},
-    {"info", CmdInfo, "info STUB                                                show a setup stub's payload"},
+    {"create", CmdCreate, "create [-m none|rle|lzh|lh5] [-k KEY] [-j N] ARCHIVE PATH...", "make an archive"},
+    {"list", CmdList, "list ARCHIVE", "show the entries"},
+    {"test", CmdTest, "test [-k KEY] ARCHIVE", "expand and check every entry"},
+    {"extract", CmdExtract, "extract [-C DIR] [-k KEY] [-O] [--keep-old-files] ARCHIVE [NAME...]",
+     "write the entries to files"},
+    {"compress", CmdCompress, "compress -m METHOD [-k KEY] [--no-limit] [IN [OUT]]", "code one stream"},
+    {"expand", CmdExpand, "expand -m METHOD -s SIZE [-k KEY] [--scrambled] [IN [OUT]]", "decode one stream"},
+    {"pack", CmdPack,
+     "pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]... [--force]",
+     "make a setup stub"},
+    {"info", CmdInfo, "info STUB", "show a setup stub's payload"},
 };
 
 void PrintUsage(std::FILE* to) {
     std::fprintf(to, "usage: stowix COMMAND [OPTIONS]\n\ncommands:\n");
-    for (const auto& c : kCommands) std::fprintf(to, "  stowix %s\n", c.summary);
+    for (const auto& c : kCommands) std::fprintf(to, "  stowix %s\n      %s\n", c.syntax, c.summary);
     std::fprintf(to, "\nEvery command takes -v (say more) and -q (only errors); ARCHIVE \"-\" is\n"
                      "standard input, or standard output for create.\n"
                      "'stowix COMMAND --help' describes one command; 'stowix --version' names this one.\n");
