@@ -5,12 +5,16 @@
 
 #include "platform/rtl/exceptions.h"
 
+// The C library's errno values, as the POSIX C library and the Windows
+// run-time set them (the latter has no ELOOP or EDQUOT).
 int DosErrorCodeOf(int err) {
     switch (err) {
     case ENOENT: return dos_error::FileNotFound;
     case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return dos_error::PathNotFound;
+#ifdef ELOOP
+    case ELOOP:
+#endif
+    case ENAMETOOLONG: return dos_error::PathNotFound;
     case EACCES:
     case EPERM:
     case EEXIST:
@@ -21,7 +25,9 @@ int DosErrorCodeOf(int err) {
     case EBADF: return dos_error::InvalidHandle;
     case ENOMEM: return dos_error::OutOfMemory;
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
     case EFBIG: return dos_error::DiskWriteError;
     default: return dos_error::DiskReadError;
     }
