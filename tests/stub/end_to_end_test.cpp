@@ -16,18 +16,13 @@
 using testsupport::BinDir;
 using testsupport::OnPath;
 using testsupport::ReadFile;
+using testsupport::ReadTextIfPresent;
 using testsupport::RunProgram;
 using testsupport::ScratchDir;
 using testsupport::StowixPath;
 using testsupport::WriteFile;
 
 namespace {
-std::string Text(const std::string& path) {
-    if (::access(path.c_str(), F_OK) != 0) return "";
-    auto b = ReadFile(path);
-    return std::string(b.begin(), b.end());
-}
-
 // The source tree: this file lies in tests/stub of it.
 std::string SourceTree() { return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string(); }
 
@@ -120,7 +115,7 @@ TEST(StubProgram, RunsInTheTerminal) {
         EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
         EXPECT_NE(r.Stdout.find("E2E Setup"), std::string::npos) << r.Stdout;
         EXPECT_NE(r.Stdout.find("One moment please..."), std::string::npos) << r.Stdout;
-        EXPECT_EQ(Text(p.log), p.Expected());
+        EXPECT_EQ(ReadTextIfPresent(p.log), p.Expected());
         EXPECT_TRUE(Empty(p.tmp));
     }
 }
@@ -150,7 +145,7 @@ TEST(StubProgram, ProgramsOfThePayloadKeepTheirExecutePermission) {
     r = RunProgram({"/bin/sh", "-c", "umask 022; printf '\\n' | \"$1\"", "sh", dir / "setup.bin"}, "",
                    {"TMP=" + tmp, "STOWIX_NO_PAUSE=1"});
     EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
-    EXPECT_EQ(Text(log), "helper.sh 755\nnotes.txt 644\n");
+    EXPECT_EQ(ReadTextIfPresent(log), "helper.sh 755\nnotes.txt 644\n");
 }
 
 TEST(StubProgram, EndOfInputIsTheCloseBox) {
@@ -160,9 +155,9 @@ TEST(StubProgram, EndOfInputIsTheCloseBox) {
     auto r = RunProgram({p.stub}, "", p.Env());
     EXPECT_EQ(r.ExitStatus, 3);
     EXPECT_NE(r.Stderr.find("standard input ended before an answer; use --yes"), std::string::npos) << r.Stderr;
-    EXPECT_EQ(Text(p.log), "");
+    EXPECT_EQ(ReadTextIfPresent(p.log), "");
     // What stood in the shared directory stays.
-    EXPECT_EQ(Text(p.tmp + "/oxa.dat"), "stale");
+    EXPECT_EQ(ReadTextIfPresent(p.tmp + "/oxa.dat"), "stale");
 }
 
 TEST(StubProgram, TerminationSignalsCloseAndCleanUp) {
@@ -182,8 +177,8 @@ TEST(StubProgram, TerminationSignalsCloseAndCleanUp) {
                              "sh", p.stub, sig, p.dir.Path().string()},
                             "", p.Env());
         EXPECT_EQ(r.Stdout, "status " + std::to_string(128 + number) + "\n") << r.ExitStatus << " " << r.Stderr;
-        EXPECT_NE(Text(p.dir / "out").find("E2E Setup"), std::string::npos);
-        EXPECT_EQ(Text(p.tmp + "/oxa.dat"), "stale");
+        EXPECT_NE(ReadTextIfPresent(p.dir / "out").find("E2E Setup"), std::string::npos);
+        EXPECT_EQ(ReadTextIfPresent(p.tmp + "/oxa.dat"), "stale");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(p.tmp), {}), 1);
     }
 }
@@ -200,7 +195,7 @@ TEST(StubProgram, SignalWhileTheSetupProgramRunsWaitsForIt) {
                          "sh", p.stub, p.dir.Path().string()},
                         "", p.Env());
     EXPECT_EQ(r.Stdout, "status 0\n") << r.Stderr;
-    EXPECT_EQ(Text(p.log), p.Expected());
+    EXPECT_EQ(ReadTextIfPresent(p.log), p.Expected());
     EXPECT_TRUE(Empty(p.tmp));
 }
 
@@ -245,8 +240,8 @@ wait $spid; echo "status $?"
     const std::string during = p.dir / "during.png";
     auto r = RunProgram({"/bin/sh", "-c", script, "sh", p.stub, p.dir.Path().string(), shot, during}, "",
                         {"TMP=" + p.tmp});
-    ASSERT_EQ(r.Stdout, "status 0\n") << r.Stderr << Text(p.dir / "out");
-    EXPECT_EQ(Text(p.log), p.Expected());
+    ASSERT_EQ(r.Stdout, "status 0\n") << r.Stderr << ReadTextIfPresent(p.dir / "out");
+    EXPECT_EQ(ReadTextIfPresent(p.log), p.Expected());
     EXPECT_TRUE(Empty(p.tmp));
 
     // The window: 319 x 92, centred; its layout in the screenshot.
@@ -320,7 +315,7 @@ TEST(StubProgram, DemoInstallerInstallsUnattended) {
     EXPECT_NE(r.Stdout.find("setup program: " + tmp + "/presetup."), std::string::npos) << r.Stdout;
     EXPECT_NE(r.Stdout.find("stowix-demo 1.0\n"), std::string::npos);
     EXPECT_EQ(::access((home / ".local/bin/stowix-demo").c_str(), X_OK), 0);
-    EXPECT_EQ(Text(home / ".local/share/stowix-demo/quotes.txt"),
-              Text(SourceTree() + "/examples/demo-installer/quotes.txt"));
+    EXPECT_EQ(ReadTextIfPresent(home / ".local/share/stowix-demo/quotes.txt"),
+              ReadTextIfPresent(SourceTree() + "/examples/demo-installer/quotes.txt"));
     EXPECT_TRUE(Empty(tmp));
 }

@@ -16,6 +16,7 @@
 using testsupport::BinDir;
 using testsupport::OnPath;
 using testsupport::ReadFile;
+using testsupport::ReadTextIfPresent;
 using testsupport::RunProgram;
 using testsupport::ScratchDir;
 using testsupport::StowixPath;
@@ -23,12 +24,6 @@ using testsupport::WriteFile;
 
 namespace {
 namespace fs = std::filesystem;
-
-std::string Text(const std::string& path) {
-    if (::access(path.c_str(), F_OK) != 0) return "";
-    auto b = ReadFile(path);
-    return std::string(b.begin(), b.end());
-}
 
 bool Packable() {
     struct stat st {};
@@ -124,7 +119,7 @@ TEST(Installer, OptionsThatRunNothing) {
             EXPECT_EQ(std::count(r.Stderr.begin(), r.Stderr.end(), '\n'), 1) << r.Stderr;
             EXPECT_NE(r.Stderr.find(c.err), std::string::npos) << r.Stderr;
         }
-        EXPECT_EQ(Text(in.log), "");
+        EXPECT_EQ(ReadTextIfPresent(in.log), "");
         EXPECT_TRUE(in.SharedEmpty());
     }
 }
@@ -166,7 +161,7 @@ TEST(Installer, ExitStatusTable) {
         if (!c.args.empty()) {
             EXPECT_EQ(r.Stdout, "");
         }
-        EXPECT_EQ(Text(in.log).find("genuine") != std::string::npos, c.status != 3 && !c.noSetupProgram);
+        EXPECT_EQ(ReadTextIfPresent(in.log).find("genuine") != std::string::npos, c.status != 3 && !c.noSetupProgram);
         EXPECT_TRUE(in.SharedEmpty());
     }
 }
@@ -185,12 +180,12 @@ TEST(Installer, ArgumentsKeepTmpdirAndExtract) {
                          "`id`;|"},
                         "", env);
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
-    EXPECT_EQ(Text(in.log), "arg [two words]\narg [$HOME]\narg []\narg [--yes]\narg [`id`;|]\n" + Genuine());
+    EXPECT_EQ(ReadTextIfPresent(in.log), "arg [two words]\narg [$HOME]\narg []\narg [--yes]\narg [`id`;|]\n" + Genuine());
     EXPECT_TRUE(in.SharedEmpty());
     const std::string kept = "setup.bin: the files are kept in " + elsewhere + "/presetup.";
     ASSERT_NE(r.Stderr.find(kept), std::string::npos) << r.Stderr;
     const std::string folder = r.Stderr.substr(r.Stderr.find(elsewhere), elsewhere.size() + 16);
-    EXPECT_EQ(Text(folder + "/docs/more/guide.txt"), Text(in.dir / "in/docs/more/guide.txt"));
+    EXPECT_EQ(ReadTextIfPresent(folder + "/docs/more/guide.txt"), ReadTextIfPresent(in.dir / "in/docs/more/guide.txt"));
     struct stat st {};
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -202,12 +197,12 @@ TEST(Installer, ArgumentsKeepTmpdirAndExtract) {
     const std::string out = in.dir / "out/new";
     r = in.Run({"--extract", out + "/"});
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
-    EXPECT_EQ(Text(out + "/docs/more/guide.txt"), Text(in.dir / "in/docs/more/guide.txt"));
+    EXPECT_EQ(ReadTextIfPresent(out + "/docs/more/guide.txt"), ReadTextIfPresent(in.dir / "in/docs/more/guide.txt"));
     EXPECT_EQ(ReadFile(out + "/zdata1.dsk"), ReadFile(in.dir / "data.bin"));
-    EXPECT_EQ(Text(out + "/oxa_s32.exe"), Text(in.dir / "in/oxa_s32.exe"));
+    EXPECT_EQ(ReadTextIfPresent(out + "/oxa_s32.exe"), ReadTextIfPresent(in.dir / "in/oxa_s32.exe"));
     EXPECT_EQ(Mode(out + "/docs/more/tool.sh"), 0755u);
     EXPECT_EQ(Mode(out + "/docs/more/guide.txt"), 0644u);
-    EXPECT_EQ(Text(in.log), "arg [two words]\narg [$HOME]\narg []\narg [--yes]\narg [`id`;|]\n" + Genuine());
+    EXPECT_EQ(ReadTextIfPresent(in.log), "arg [two words]\narg [$HOME]\narg []\narg [--yes]\narg [`id`;|]\n" + Genuine());
     // A folder that holds anything is refused and left as it was.
     r = in.Run({"--extract", out});
     EXPECT_EQ(r.ExitStatus, 1);
@@ -227,8 +222,8 @@ TEST(Installer, SetupProgramGetsTheTerminalInItsOwnMode) {
                          "sh", in.stub},
                         "", in.Env());
     EXPECT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
-    EXPECT_EQ(Text(in.log), "answer [yes]\n" + Genuine());
-    const std::string stty = Text(in.log + ".stty");
+    EXPECT_EQ(ReadTextIfPresent(in.log), "answer [yes]\n" + Genuine());
+    const std::string stty = ReadTextIfPresent(in.log + ".stty");
     for (const char* off : {"-icanon", "-isig", "-echo "}) EXPECT_EQ(stty.find(off), std::string::npos) << off << stty;
     EXPECT_NE(stty.find("icanon"), std::string::npos) << stty;
     EXPECT_TRUE(in.SharedEmpty());
@@ -244,10 +239,10 @@ TEST(Installer, TwoRunsAtOnceInOneTemporaryDirectory) {
                         "", in.Env());
     EXPECT_EQ(r.Stdout, "0 0\n") << r.Stderr;
     // The two write their lines in any order.
-    std::string log = Text(in.log), want = Genuine() + Genuine();
+    std::string log = ReadTextIfPresent(in.log), want = Genuine() + Genuine();
     std::sort(log.begin(), log.end());
     std::sort(want.begin(), want.end());
-    EXPECT_EQ(log, want) << Text(in.log);
+    EXPECT_EQ(log, want) << ReadTextIfPresent(in.log);
     EXPECT_TRUE(in.SharedEmpty());
 }
 
@@ -259,11 +254,11 @@ TEST(Installer, CleanUpRemovesTheFolderWholeWithoutFollowingLinks) {
                  "chmod 500 \"$d/left/ro\"; echo y > \"$d/other.name\"; ln -s \"$SRC\" \"$d/dirlink\"; "
                  "ln -s \"$SRC/oxa.txt\" \"$d/left/filelink\"\n");
     const std::string outside = in.dir / "in/oxa.txt";
-    const std::string before = Text(outside);
+    const std::string before = ReadTextIfPresent(outside);
     auto r = in.Run({"--yes"});
     EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
-    EXPECT_EQ(Text(in.log), Genuine());
+    EXPECT_EQ(ReadTextIfPresent(in.log), Genuine());
     EXPECT_TRUE(in.SharedEmpty());
-    EXPECT_EQ(Text(outside), before);
+    EXPECT_EQ(ReadTextIfPresent(outside), before);
     EXPECT_TRUE(fs::exists(in.dir / "in/docs/more/guide.txt"));
 }

@@ -19,6 +19,7 @@
 using testsupport::BinDir;
 using testsupport::OnPath;
 using testsupport::ReadFile;
+using testsupport::ReadTextIfPresent;
 using testsupport::RunProgram;
 using testsupport::ScratchDir;
 using testsupport::StowixPath;
@@ -37,12 +38,6 @@ bool HaveSecondUser() {
     return ::getpwnam(kUser) != nullptr;
 }
 
-std::string Text(const std::string& path) {
-    if (::access(path.c_str(), F_OK) != 0) return "";
-    auto b = ReadFile(path);
-    return std::string(b.begin(), b.end());
-}
-
 // What a directory holds, without following links: name -> type, owner,
 // inode, size, mode, link target and a file's contents.
 std::map<std::string, std::string> Snapshot(const std::string& dir) {
@@ -55,7 +50,7 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
                         std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
                         std::to_string(st.st_nlink);
         if (S_ISLNK(st.st_mode)) v.append(" -> ").append(fs::read_symlink(p).string());
-        if (S_ISREG(st.st_mode)) v.append(" ").append(Text(p));
+        if (S_ISREG(st.st_mode)) v.append(" ").append(ReadTextIfPresent(p));
         m[e.path().filename().string()] = v;
     }
     return m;
@@ -144,12 +139,12 @@ TEST(SharedTemporaryDirectory, WhateverIsPlantedAtEveryNameStaysUntouched) {
         auto p = s.AsOther("for n in" + names + "; do " + k.plant + " || exit 1; done");
         ASSERT_EQ(p.ExitStatus, 0) << p.Stderr;
         const auto before = Snapshot(s.shared);
-        const std::string victim = Text(s.victim);
+        const std::string victim = ReadTextIfPresent(s.victim);
         auto r = s.RunStub();
         EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
-        EXPECT_EQ(Text(s.log), "genuine\n");
+        EXPECT_EQ(ReadTextIfPresent(s.log), "genuine\n");
         EXPECT_EQ(Snapshot(s.shared), before);
-        EXPECT_EQ(Text(s.victim), victim);
+        EXPECT_EQ(ReadTextIfPresent(s.victim), victim);
     }
 }
 
@@ -178,8 +173,8 @@ TEST(SharedTemporaryDirectory, LinksPlantedWhileRootRunsChangeNothing) {
     // The loop has ended before the scene goes.
     for (int i = 0; i < 200 && ::access((s.shared + "/.done").c_str(), F_OK) != 0; ++i) ::usleep(25000);
     EXPECT_EQ(::access((s.shared + "/.done").c_str(), F_OK), 0);
-    EXPECT_EQ(Text(s.log), expected);
-    EXPECT_EQ(Text(s.victim), "root's own file\n");
+    EXPECT_EQ(ReadTextIfPresent(s.log), expected);
+    EXPECT_EQ(ReadTextIfPresent(s.victim), "root's own file\n");
     // Nothing of root's appeared in the shared directory.
     for (const auto& e : fs::directory_iterator(s.shared)) {
         if (e.path().filename() == ".stop") continue;  // the test's own
@@ -211,6 +206,6 @@ TEST(SharedTemporaryDirectory, ExtractRefusesAFolderAnotherUserCouldSwap) {
     EXPECT_TRUE(fs::is_empty(elsewhere));
     auto r = RunProgram({s.stub, "--extract", s.shared + "/mine"});
     EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
-    EXPECT_EQ(Text(s.shared + "/mine/docs/a.txt"), "doc");
-    EXPECT_EQ(Text(s.log), "");  // nothing ran
+    EXPECT_EQ(ReadTextIfPresent(s.shared + "/mine/docs/a.txt"), "doc");
+    EXPECT_EQ(ReadTextIfPresent(s.log), "");  // nothing ran
 }

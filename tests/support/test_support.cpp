@@ -51,6 +51,13 @@ Bytes ReadFile(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string ReadTextIfPresent(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return "";
+    const Bytes b = ReadFile(path);
+    return std::string(b.begin(), b.end());
+}
+
 void WriteFile(const std::string& path, const Bytes& data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write " + path);

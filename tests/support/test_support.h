@@ -30,6 +30,8 @@ private:
 };
 
 Bytes ReadFile(const std::string& path);
+// The file's bytes as text, or "" when nothing stands at the path.
+std::string ReadTextIfPresent(const std::string& path);
 void WriteFile(const std::string& path, const Bytes& data);
 void WriteFile(const std::string& path, const std::string& text);
 
