@@ -90,7 +90,7 @@ TEST(X11Dialog, KeysScreenshotsAndTextsUnderXvfb) {
 }
 
 TEST(X11Dialog, WithoutXLibrariesTheTerminalWithoutXftTheCoreFonts) {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert", "chroot", "ldd", "ldconfig"})
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert", "chroot", "unshare", "ldd", "ldconfig"})
         ASSERT_TRUE(OnPath(tool)) << tool << " is missing: run scripts/install-deps vcl-tests";
     if (::geteuid() != 0) GTEST_SKIP() << "chroot needs root";
     ScratchDir dir;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The dialog program on machines that lack X libraries, as roots of their
-# own: the program and the libraries it needs, and nothing else. The X
+# own: the program and the libraries it needs, and nothing else (and /proc). The X
 # server is a private Xvfb, reached from inside the root through its
 # abstract socket.
 #   x11_no_libraries.sh DIALOG OUTDIR
@@ -25,6 +25,14 @@ with_libraries() {
   done
 }
 
+# Runs a program inside a root, with /proc mounted there in a private mount
+# namespace (the sanitizers of a test build read it).
+in_root() {
+  local root=$1; shift
+  mkdir -p "$root/proc"
+  unshare -m sh -c 'root=$1; shift; mount -t proc proc "$root/proc" && exec chroot "$root" "$@"' sh "$root" "$@"
+}
+
 exec 3< <(Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>&1 >/dev/null 2>&1 & echo "pid $!")
 read -r _ xvfb <&3
 read -r -t 20 n <&3 || { echo "Xvfb did not start" >&2; exit 1; }
@@ -35,7 +43,7 @@ bare=$out/bare
 with_libraries "$bare" "$dialog"
 echo "bare-has-x11 $(find "$bare" -name 'libX11*' | wc -l)"
 status=0
-printf 'c' | chroot "$bare" "$dialog" >"$out/bare.out" 2>"$out/bare.events" || status=$?
+printf 'c' | in_root "$bare" "$dialog" >"$out/bare.out" 2>"$out/bare.events" || status=$?
 echo "bare exit $status"
 sed 's/^/bare /' "$out/bare.events"
 grep -q "Can_cel" "$out/bare.out" && echo "bare terminal-dialog"
@@ -44,7 +52,7 @@ x11=$(ldconfig -p | awk '/libX11\.so\.6 /{print $NF; exit}')
 plain=$out/plain
 with_libraries "$plain" "$dialog" "$x11"
 echo "plain-has-xft $(find "$plain" -name 'libXft*' | wc -l)"
-chroot "$plain" "$dialog" 2>"$out/plain.events" &
+in_root "$plain" "$dialog" 2>"$out/plain.events" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
 w=""
