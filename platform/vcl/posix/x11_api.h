@@ -206,6 +206,11 @@ struct XftFont {
     void* pattern;
 };
 
+struct XineramaScreenInfo {
+    int screen_number;
+    short x_org, y_org, width, height;
+};
+
 struct XGlyphInfo {
     unsigned short width, height;
     short x, y, xOff, yOff;

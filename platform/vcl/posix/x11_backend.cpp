@@ -165,8 +165,9 @@ public:
         const int w = std::max(form.ClientWidth, 1), h = std::max(form.ClientHeight, 1);
         v->X = form.Left, v->Y = form.Top;
         if (form.Position == TPosition::poScreenCenter) {
-            v->X = (d_->ScreenWidth() - w) / 2;
-            v->Y = (d_->ScreenHeight() - h) / 2;
+            const TXDisplay::TArea m = d_->Monitor();
+            v->X = m.X + (m.W - w) / 2;
+            v->Y = m.Y + (m.H - h) / 2;
         }
         const TXlib& X = d_->X();
         v->Win = X.XCreateSimpleWindow(d_->Dpy(), d_->Root(), v->X, v->Y, unsigned(w), unsigned(h), 0, 0,
@@ -269,7 +270,8 @@ public:
         Layout(box);
 
         const int w = box.W, h = box.H;
-        int x = (d_->ScreenWidth() - w) / 2, y = (d_->ScreenHeight() - h) / 2;
+        const TXDisplay::TArea m = d_->Monitor();
+        int x = m.X + (m.W - w) / 2, y = m.Y + (m.H - h) / 2;
         TFormWindow* owner = windows_.empty() ? nullptr : windows_.front().get();
         if (owner != nullptr) {
             // Over the main window, centred on it.

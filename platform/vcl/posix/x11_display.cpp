@@ -107,8 +107,18 @@ std::unique_ptr<TXFont> TXDisplay::OpenFont(const char* xftName, std::initialize
     return nullptr;
 }
 
-int TXDisplay::ScreenWidth() const { return X().XDisplayWidth(dpy_, screen_); }
-int TXDisplay::ScreenHeight() const { return X().XDisplayHeight(dpy_, screen_); }
+TXDisplay::TArea TXDisplay::Monitor() const {
+    TArea whole{0, 0, X().XDisplayWidth(dpy_, screen_), X().XDisplayHeight(dpy_, screen_)};
+    const TXinerama* xin = libs_->Xinerama.get();
+    if (xin == nullptr || xin->XineramaIsActive(dpy_) == 0) return whole;
+    int n = 0;
+    XineramaScreenInfo* screens = xin->XineramaQueryScreens(dpy_, &n);
+    if (screens == nullptr) return whole;
+    if (n > 0 && screens[0].width > 0 && screens[0].height > 0)
+        whole = {screens[0].x_org, screens[0].y_org, screens[0].width, screens[0].height};
+    X().XFree(screens);
+    return whole;
+}
 
 Atom TXDisplay::Intern(const char* name) {
     auto it = atoms_.find(name);

@@ -60,8 +60,12 @@ public:
     Window Root() const { return root_; }
     Visual* Vis() const { return visual_; }
     Colormap Cmap() const { return cmap_; }
-    int ScreenWidth() const;
-    int ScreenHeight() const;
+    // The monitor a window is centred on: the first that Xinerama names
+    // (the primary one), else the whole screen.
+    struct TArea {
+        int X, Y, W, H;
+    };
+    TArea Monitor() const;
 
     Atom Intern(const char* name);
     unsigned long Pixel(TRGB c);

@@ -35,7 +35,7 @@ bool ResolveXlib(const TSharedLibrary& l, TXlib& x) {
            STOWIX_X(XDrawArc) && STOWIX_X(XAllocColor) && STOWIX_X(XCreateFontCursor) &&
            STOWIX_X(XFreeCursor) && STOWIX_X(XDefineCursor) && STOWIX_X(XUndefineCursor) &&
            STOWIX_X(XLoadQueryFont) && STOWIX_X(XFreeFont) && STOWIX_X(XSetFont) && STOWIX_X(XTextWidth) &&
-           STOWIX_X(XDrawString) && STOWIX_X(XCreateImage) && STOWIX_X(XPutImage);
+           STOWIX_X(XDrawString) && STOWIX_X(XCreateImage) && STOWIX_X(XPutImage) && STOWIX_X(XFree);
 #undef STOWIX_X
 }
 
@@ -48,6 +48,10 @@ bool ResolveXft(const TSharedLibrary& l, TXft& x) {
 #undef STOWIX_X
 }
 
+bool ResolveXinerama(const TSharedLibrary& l, TXinerama& x) {
+    return l.Get(x.XineramaIsActive, "XineramaIsActive") && l.Get(x.XineramaQueryScreens, "XineramaQueryScreens");
+}
+
 }  // namespace
 
 std::unique_ptr<TXLibraries> LoadXLibraries() {
@@ -56,6 +60,10 @@ std::unique_ptr<TXLibraries> LoadXLibraries() {
     libs->XftLibrary = std::make_unique<TSharedLibrary>("libXft.so.2");
     auto xft = std::make_unique<TXft>();
     if (libs->XftLibrary->Loaded() && ResolveXft(*libs->XftLibrary, *xft)) libs->Xft = std::move(xft);
+    libs->XineramaLibrary = std::make_unique<TSharedLibrary>("libXinerama.so.1");
+    auto xinerama = std::make_unique<TXinerama>();
+    if (libs->XineramaLibrary->Loaded() && ResolveXinerama(*libs->XineramaLibrary, *xinerama))
+        libs->Xinerama = std::move(xinerama);
     return libs;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // libX11 and libXft, loaded at run time. A machine without X libraries (a
-// server) has no libX11.so.6: LoadXlib gives nothing and the program uses the
-// terminal dialog. libXft.so.2 is optional: without it texts are drawn with
-// the server's core fonts.
+// server) has no libX11.so.6: LoadXLibraries gives nothing and the program
+// uses the terminal dialog. libXft.so.2 is optional: without it texts are
+// drawn with the server's core fonts; so is libXinerama.so.1: without it the
+// whole screen counts as one monitor.
 
 #include <memory>
 
@@ -87,6 +88,12 @@ struct TXlib {
     int (*XDrawString)(Display*, Drawable, void*, int, int, const char*, int);
     XImage* (*XCreateImage)(Display*, Visual*, unsigned, int, int, char*, unsigned, unsigned, int, int);
     int (*XPutImage)(Display*, Drawable, void*, XImage*, int, int, int, int, unsigned, unsigned);
+    int (*XFree)(void*);
+};
+
+struct TXinerama {
+    XBool (*XineramaIsActive)(Display*);
+    XineramaScreenInfo* (*XineramaQueryScreens)(Display*, int*);
 };
 
 struct TXft {
@@ -102,13 +109,16 @@ struct TXft {
     XBool (*XftDrawSetClip)(XftDraw*, void* /* Region */);
 };
 
-// The libraries with every function resolved; Xft is null when libXft
-// cannot be loaded or lacks one of the functions.
+// The libraries with every function resolved; Xft (Xinerama) is null when
+// libXft (libXinerama, which tells the monitors apart) cannot be loaded or
+// lacks one of the functions.
 struct TXLibraries {
     TSharedLibrary X11Library{"libX11.so.6"};
     TXlib X{};
     std::unique_ptr<TSharedLibrary> XftLibrary;
     std::unique_ptr<TXft> Xft;
+    std::unique_ptr<TSharedLibrary> XineramaLibrary;
+    std::unique_ptr<TXinerama> Xinerama;
 };
 
 // Null when libX11 is missing or incomplete.

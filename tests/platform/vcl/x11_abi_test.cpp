@@ -13,6 +13,11 @@
 
 #include <cstddef>
 
+#if __has_include(<X11/extensions/Xinerama.h>)
+#include <X11/extensions/Xinerama.h>
+#define STOWIX_HAVE_XINERAMA_H 1
+#endif
+
 #define SAME_SIZE(ours, theirs) static_assert(sizeof(xlib::ours) == sizeof(theirs), #ours)
 #define SAME_FIELD(ours, theirs, field) \
     static_assert(offsetof(xlib::ours, field) == offsetof(theirs, field), #ours "." #field)
@@ -76,6 +81,11 @@ SAME_FIELD(XftColor, XftColor, color);
 SAME_SIZE(XftFont, XftFont);
 SAME_FIELD(XftFont, XftFont, ascent);
 SAME_FIELD(XftFont, XftFont, descent);
+#ifdef STOWIX_HAVE_XINERAMA_H
+SAME_SIZE(XineramaScreenInfo, XineramaScreenInfo);
+SAME_FIELD(XineramaScreenInfo, XineramaScreenInfo, x_org);
+SAME_FIELD(XineramaScreenInfo, XineramaScreenInfo, height);
+#endif
 SAME_SIZE(XGlyphInfo, XGlyphInfo);
 SAME_FIELD(XGlyphInfo, XGlyphInfo, xOff);
 
