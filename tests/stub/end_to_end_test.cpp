@@ -113,7 +113,7 @@ mkdir -p "$root/proc" "$root/tmp"
 cp "$1" "$root/setup.bin"
 for f in $(ldd "$1" | grep -o '/[^ ]*'); do mkdir -p "$root$(dirname "$f")"; cp -L "$f" "$root$f"; done
 [ -z "$(find "$root" -name 'libX*')" ] || { echo "X library in the root"; exit 1; }
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$2/display" 2>/dev/null & xpid=$!
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3> "$2/display" 2>/dev/null & xpid=$!
 trap 'kill $xpid 2>/dev/null' EXIT
 for i in $(seq 100); do [ -s "$2/display" ] && break; sleep 0.05; done
 # The stub finds its own file through /proc: a private mount of it.
@@ -244,7 +244,7 @@ TEST(StubProgram, RunsInAWindowUnderXvfb) {
     // Xvfb picks a free display and names it on descriptor 3.
     const char* script = R"SH(
 set -u
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$2/display" 2>/dev/null & xpid=$!
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$2/display" 2>/dev/null & xpid=$!
 trap 'kill $xpid 2>/dev/null' EXIT
 for i in $(seq 100); do [ -s "$2/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(cat "$2/display")

@@ -17,7 +17,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="suppressions=$here/lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Xvfb picks a free display itself and writes its number to the pipe.
-exec 3< <(Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>&1 >/dev/null 2>&1 & echo "pid $!")
+# -noreset: the server would reset whenever its last client leaves (each
+# xdotool or xwd run), refusing a dialog that connects just then.
+exec 3< <(Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp -noreset 4>&1 >/dev/null 2>&1 & echo "pid $!")
 read -r _ xvfb <&3
 read -r -t 20 n <&3 || { echo "Xvfb did not start" >&2; exit 1; }
 pids=()

@@ -33,7 +33,9 @@ in_root() {
   unshare -m sh -c 'root=$1; shift; mount -t proc proc "$root/proc" && exec chroot "$root" "$@"' sh "$root" "$@"
 }
 
-exec 3< <(Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>&1 >/dev/null 2>&1 & echo "pid $!")
+# -noreset: the server would reset whenever its last client leaves (each
+# xdotool or xwd run), refusing a dialog that connects just then.
+exec 3< <(Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp -noreset 4>&1 >/dev/null 2>&1 & echo "pid $!")
 read -r _ xvfb <&3
 read -r -t 20 n <&3 || { echo "Xvfb did not start" >&2; exit 1; }
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
