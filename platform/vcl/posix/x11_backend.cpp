@@ -62,15 +62,16 @@ TKeyInput ReadKey(const TXlib& x, XEvent& e) {
     return {};
 }
 
-// The properties every top-level window of ours carries: titles, class,
-// the close box's protocol, a fixed size and place, dialog decorations.
+// The properties every top-level window of ours carries: class, the close
+// box's protocol, its place and size (fixed unless the form is sizeable),
+// dialog decorations.
 void SetUpTopLevel(TXDisplay& d, Window w, const std::string& cls, int x, int y, int width, int height,
-                   bool dialogType) {
+                   bool dialogType, bool fixedSize) {
     const TXlib& X = d.X();
     Atom protocols[] = {d.Intern("WM_DELETE_WINDOW")};
     X.XSetWMProtocols(d.Dpy(), w, protocols, 1);
     XSizeHints size{};
-    size.flags = kUSPosition | kPPosition | kPSize | kPMinSize | kPMaxSize;
+    size.flags = kUSPosition | kPPosition | kPSize | (fixedSize ? kPMinSize | kPMaxSize : 0);
     size.x = x, size.y = y, size.width = width, size.height = height;
     size.min_width = size.max_width = width;
     size.min_height = size.max_height = height;
@@ -173,7 +174,8 @@ public:
         v->Win = X.XCreateSimpleWindow(d_->Dpy(), d_->Root(), v->X, v->Y, unsigned(w), unsigned(h), 0, 0,
                                        d_->Pixel(ColorToRGB(form.Color)));
         X.XSelectInput(d_->Dpy(), v->Win, kInputEvents);
-        SetUpTopLevel(*d_, v->Win, ClassName(), v->X, v->Y, w, h, false);
+        SetUpTopLevel(*d_, v->Win, ClassName(), v->X, v->Y, w, h, false,
+                      form.BorderStyle != TBorderStyle::bsSizeable);
         SetWindowTitle(*d_, v->Win, form.Caption().view());
         SetWindowIcon(*d_, v->Win, form.Application().Icon);
         v->Canvas = std::make_unique<TXCanvas>(*d_, v->Win);
@@ -282,7 +284,7 @@ public:
         box.Win = X.XCreateSimpleWindow(d_->Dpy(), d_->Root(), x, y, unsigned(w), unsigned(h), 0, 0,
                                         d_->Pixel(ColorToRGB(clBtnFace)));
         X.XSelectInput(d_->Dpy(), box.Win, kInputEvents);
-        SetUpTopLevel(*d_, box.Win, ClassName(), x, y, w, h, true);
+        SetUpTopLevel(*d_, box.Win, ClassName(), x, y, w, h, true, true);
         if (owner != nullptr) X.XSetTransientForHint(d_->Dpy(), box.Win, owner->Win);
         SetWindowTitle(*d_, box.Win, caption);
         box.Canvas = std::make_unique<TXCanvas>(*d_, box.Win);
