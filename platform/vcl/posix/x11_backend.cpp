@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/cp1252.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/controls.h"
-#include "platform/vcl/cp1252.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/latin1_lookalike.h"
 #include "platform/vcl/message_box.h"

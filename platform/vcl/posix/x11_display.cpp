@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/vcl/cp1252.h"
+#include "platform/rtl/cp1252.h"
 #include "platform/vcl/latin1_lookalike.h"
 
 namespace xlib {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/vcl/cp1252.h"
+#include "platform/rtl/cp1252.h"
 #include "platform/vcl/latin1_lookalike.h"
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/mnemonic.h"
