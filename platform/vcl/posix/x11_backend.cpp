@@ -33,7 +33,7 @@ namespace {
 
 using namespace xlib;
 
-constexpr long kInputEvents = kExposureMask | kKeyPressMask | kButtonPressMask | kButtonReleaseMask | kFocusChangeMask;
+constexpr long kInputEvents = kExposureMask | kKeyPressMask | kButtonPressMask | kButtonReleaseMask;
 
 TRect RectOf(const TControl& c) { return {c.Left, c.Top, c.Width, c.Height}; }
 
