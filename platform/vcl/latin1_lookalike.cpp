@@ -1,5 +1,7 @@
 #include "platform/vcl/latin1_lookalike.h"
 
+namespace stowix {
+
 namespace {
 // 0x80..0x9F; empty where the code page assigns nothing.
 constexpr std::string_view kLookAlike[32] = {
@@ -25,3 +27,5 @@ std::string Cp1252ToLatin1LookAlike(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace stowix

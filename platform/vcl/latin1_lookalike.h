@@ -7,7 +7,11 @@
 #include <string>
 #include <string_view>
 
+namespace stowix {
+
 // The text as ISO 8859-1 bytes: 0x20..0x7E and 0xA0..0xFF unchanged, the
 // Windows-1252 additions as their look-alikes, every control character
 // (and each byte the code page leaves unassigned) as "?".
 std::string Cp1252ToLatin1LookAlike(std::string_view text);
+
+}  // namespace stowix

@@ -1,5 +1,7 @@
 #include "platform/vcl/text_wrap.h"
 
+namespace stowix {
+
 namespace {
 
 // Appends the lines of one paragraph (no "\n" in it).
@@ -47,3 +49,5 @@ std::vector<std::string> WrapText(std::string_view text, int maxWidth, const TTe
     }
     return lines;
 }
+
+}  // namespace stowix

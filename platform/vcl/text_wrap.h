@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace stowix {
+
 // Width in pixels of a piece of text as the font draws it.
 using TTextWidth = std::function<int(std::string_view)>;
 
@@ -16,3 +18,5 @@ using TTextWidth = std::function<int(std::string_view)>;
 // least one character a line). Spaces at a break are dropped. An empty text
 // gives no line.
 std::vector<std::string> WrapText(std::string_view text, int maxWidth, const TTextWidth& width);
+
+}  // namespace stowix

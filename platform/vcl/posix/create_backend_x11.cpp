@@ -2,7 +2,11 @@
 #include "platform/vcl/posix/x11_backend.h"
 #include "platform/vcl/terminal_backend.h"
 
+namespace stowix {
+
 std::unique_ptr<TBackend> CreateBackend() {
     if (auto x11 = CreateX11Backend()) return x11;
     return CreateTerminalBackend();
 }
+
+}  // namespace stowix

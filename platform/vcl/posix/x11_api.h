@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-namespace xlib {
+namespace stowix::xlib {
 
 using XID = unsigned long;
 using Window = XID;
@@ -276,4 +276,4 @@ constexpr KeySym kXK_KP_Enter = 0xff8d;
 constexpr KeySym kXK_ISO_Left_Tab = 0xfe20;
 constexpr KeySym kXK_space = 0x20;
 
-}  // namespace xlib
+}  // namespace stowix::xlib

@@ -29,6 +29,8 @@
 #include "platform/vcl/posix/x11_controls.h"
 #include "platform/vcl/posix/x11_display.h"
 
+namespace stowix {
+
 namespace {
 
 using namespace xlib;
@@ -570,3 +572,5 @@ std::unique_ptr<TBackend> CreateX11Backend() {
     if (!display) return nullptr;
     return std::make_unique<TX11Backend>(std::move(display));
 }
+
+}  // namespace stowix

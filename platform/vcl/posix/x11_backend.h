@@ -6,6 +6,10 @@
 
 #include "platform/vcl/backend.h"
 
+namespace stowix {
+
 // Nullptr when no window can be had: no DISPLAY, no X library, no server
 // answers. The caller then falls back to the terminal.
 std::unique_ptr<TBackend> CreateX11Backend();
+
+}  // namespace stowix

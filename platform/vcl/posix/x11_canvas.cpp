@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace xlib {
+namespace stowix::xlib {
 
 namespace {
 // X coordinates are 16-bit on the wire.
@@ -114,4 +114,4 @@ void TXCanvas::Picture(const TBitmap& picture, int x, int y) {
     image->f.destroy_image(image);
 }
 
-}  // namespace xlib
+}  // namespace stowix::xlib

@@ -7,7 +7,7 @@
 #include "platform/vcl/graphics.h"
 #include "platform/vcl/posix/x11_display.h"
 
-namespace xlib {
+namespace stowix::xlib {
 
 struct TRect {
     int X = 0, Y = 0, W = 0, H = 0;
@@ -47,4 +47,4 @@ private:
     XftDraw* xftDraw_ = nullptr;
 };
 
-}  // namespace xlib
+}  // namespace stowix::xlib

@@ -8,7 +8,7 @@
 #include "platform/vcl/mnemonic.h"
 #include "platform/vcl/text_wrap.h"
 
-namespace xlib {
+namespace stowix::xlib {
 
 namespace {
 
@@ -154,4 +154,4 @@ TTextSize MeasureText(const TXFont& font, std::string_view text, int maxWidth) {
     return s;
 }
 
-}  // namespace xlib
+}  // namespace stowix::xlib

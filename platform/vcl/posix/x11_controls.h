@@ -11,7 +11,7 @@
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/posix/x11_canvas.h"
 
-namespace xlib {
+namespace stowix::xlib {
 
 struct TButtonLook {
     bool Enabled = true;
@@ -42,4 +42,4 @@ struct TTextSize {
 };
 TTextSize MeasureText(const TXFont& font, std::string_view text, int maxWidth);
 
-}  // namespace xlib
+}  // namespace stowix::xlib

@@ -5,7 +5,7 @@
 #include "platform/rtl/cp1252.h"
 #include "platform/vcl/latin1_lookalike.h"
 
-namespace xlib {
+namespace stowix::xlib {
 
 namespace {
 
@@ -153,4 +153,4 @@ const XftColor* TXDisplay::XftColorOf(TRGB c) {
     return &xftColors_.emplace(Key(c), color).first->second;
 }
 
-}  // namespace xlib
+}  // namespace stowix::xlib

@@ -14,7 +14,7 @@
 #include "platform/vcl/graphics.h"
 #include "platform/vcl/posix/x11_library.h"
 
-namespace xlib {
+namespace stowix::xlib {
 
 class TXDisplay;
 
@@ -96,4 +96,4 @@ private:
     std::unique_ptr<TXFont> markFont_;
 };
 
-}  // namespace xlib
+}  // namespace stowix::xlib

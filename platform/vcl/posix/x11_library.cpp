@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace xlib {
+namespace stowix::xlib {
 
 TSharedLibrary::TSharedLibrary(const char* soname)
     : handle_(::dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
@@ -67,4 +67,4 @@ std::unique_ptr<TXLibraries> LoadXLibraries() {
     return libs;
 }
 
-}  // namespace xlib
+}  // namespace stowix::xlib

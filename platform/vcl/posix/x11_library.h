@@ -9,7 +9,7 @@
 
 #include "platform/vcl/posix/x11_api.h"
 
-namespace xlib {
+namespace stowix::xlib {
 
 // One opened shared library; closed when the object goes. Opened with
 // RTLD_NODELETE, so code of the library stays mapped for exit handlers that
@@ -124,4 +124,4 @@ struct TXLibraries {
 // Null when libX11 is missing or incomplete.
 std::unique_ptr<TXLibraries> LoadXLibraries();
 
-}  // namespace xlib
+}  // namespace stowix::xlib

@@ -13,6 +13,8 @@
 #include "platform/vcl/mnemonic.h"
 #include "platform/vcl/text_wrap.h"
 
+namespace stowix {
+
 TEST(Cp1252, ConvertsEachByteToItsCharacter) {
     struct Case {
         std::string In, Utf8;
@@ -172,3 +174,5 @@ TEST(Latin1LookAlike, EveryByteBecomesPrintableLatin1) {
         }
     }
 }
+
+}  // namespace stowix

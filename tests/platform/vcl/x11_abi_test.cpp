@@ -18,9 +18,9 @@
 #define STOWIX_HAVE_XINERAMA_H 1
 #endif
 
-#define SAME_SIZE(ours, theirs) static_assert(sizeof(xlib::ours) == sizeof(theirs), #ours)
+#define SAME_SIZE(ours, theirs) static_assert(sizeof(stowix::xlib::ours) == sizeof(theirs), #ours)
 #define SAME_FIELD(ours, theirs, field) \
-    static_assert(offsetof(xlib::ours, field) == offsetof(theirs, field), #ours "." #field)
+    static_assert(offsetof(stowix::xlib::ours, field) == offsetof(theirs, field), #ours "." #field)
 
 SAME_SIZE(XID, ::XID);
 SAME_SIZE(Atom, ::Atom);
@@ -72,8 +72,8 @@ SAME_SIZE(XImage, XImage);
 SAME_FIELD(XImage, XImage, data);
 SAME_FIELD(XImage, XImage, bytes_per_line);
 SAME_FIELD(XImage, XImage, f);
-static_assert(offsetof(xlib::XImage, f.destroy_image) == offsetof(XImage, f.destroy_image));
-static_assert(offsetof(xlib::XImage, f.put_pixel) == offsetof(XImage, f.put_pixel));
+static_assert(offsetof(stowix::xlib::XImage, f.destroy_image) == offsetof(XImage, f.destroy_image));
+static_assert(offsetof(stowix::xlib::XImage, f.put_pixel) == offsetof(XImage, f.put_pixel));
 
 SAME_SIZE(XRenderColor, XRenderColor);
 SAME_SIZE(XftColor, XftColor);
@@ -89,23 +89,23 @@ SAME_FIELD(XineramaScreenInfo, XineramaScreenInfo, height);
 SAME_SIZE(XGlyphInfo, XGlyphInfo);
 SAME_FIELD(XGlyphInfo, XGlyphInfo, xOff);
 
-static_assert(xlib::kKeyPress == KeyPress && xlib::kButtonPress == ButtonPress &&
-              xlib::kButtonRelease == ButtonRelease && xlib::kFocusIn == FocusIn && xlib::kFocusOut == FocusOut &&
-              xlib::kExpose == Expose && xlib::kClientMessage == ClientMessage);
-static_assert(xlib::kKeyPressMask == KeyPressMask && xlib::kButtonPressMask == ButtonPressMask &&
-              xlib::kButtonReleaseMask == ButtonReleaseMask && xlib::kExposureMask == ExposureMask &&
-              xlib::kFocusChangeMask == FocusChangeMask);
-static_assert(xlib::kShiftMask == ShiftMask && xlib::kControlMask == ControlMask);
-static_assert(xlib::kXA_ATOM == 4 && xlib::kXA_CARDINAL == 6 && xlib::kXA_STRING == 31);
-static_assert(xlib::kPropModeReplace == PropModeReplace && xlib::kZPixmap == ZPixmap && xlib::kUnsorted == Unsorted &&
-              xlib::kTrueColor == TrueColor && xlib::kDirectColor == DirectColor &&
-              xlib::kRevertToParent == RevertToParent && xlib::kCurrentTime == CurrentTime && xlib::kNone == None);
-static_assert(xlib::kUSPosition == USPosition && xlib::kPPosition == PPosition && xlib::kPSize == PSize &&
-              xlib::kPMinSize == PMinSize && xlib::kPMaxSize == PMaxSize && xlib::kInputHint == InputHint);
-static_assert(xlib::kXC_left_ptr == XC_left_ptr && xlib::kXC_watch == XC_watch);
-static_assert(xlib::kXK_BackSpace == XK_BackSpace && xlib::kXK_Tab == XK_Tab && xlib::kXK_Return == XK_Return &&
-              xlib::kXK_Escape == XK_Escape && xlib::kXK_Left == XK_Left && xlib::kXK_Up == XK_Up &&
-              xlib::kXK_Right == XK_Right && xlib::kXK_Down == XK_Down && xlib::kXK_KP_Enter == XK_KP_Enter &&
-              xlib::kXK_ISO_Left_Tab == XK_ISO_Left_Tab && xlib::kXK_space == XK_space);
+static_assert(stowix::xlib::kKeyPress == KeyPress && stowix::xlib::kButtonPress == ButtonPress &&
+              stowix::xlib::kButtonRelease == ButtonRelease && stowix::xlib::kFocusIn == FocusIn && stowix::xlib::kFocusOut == FocusOut &&
+              stowix::xlib::kExpose == Expose && stowix::xlib::kClientMessage == ClientMessage);
+static_assert(stowix::xlib::kKeyPressMask == KeyPressMask && stowix::xlib::kButtonPressMask == ButtonPressMask &&
+              stowix::xlib::kButtonReleaseMask == ButtonReleaseMask && stowix::xlib::kExposureMask == ExposureMask &&
+              stowix::xlib::kFocusChangeMask == FocusChangeMask);
+static_assert(stowix::xlib::kShiftMask == ShiftMask && stowix::xlib::kControlMask == ControlMask);
+static_assert(stowix::xlib::kXA_ATOM == 4 && stowix::xlib::kXA_CARDINAL == 6 && stowix::xlib::kXA_STRING == 31);
+static_assert(stowix::xlib::kPropModeReplace == PropModeReplace && stowix::xlib::kZPixmap == ZPixmap && stowix::xlib::kUnsorted == Unsorted &&
+              stowix::xlib::kTrueColor == TrueColor && stowix::xlib::kDirectColor == DirectColor &&
+              stowix::xlib::kRevertToParent == RevertToParent && stowix::xlib::kCurrentTime == CurrentTime && stowix::xlib::kNone == None);
+static_assert(stowix::xlib::kUSPosition == USPosition && stowix::xlib::kPPosition == PPosition && stowix::xlib::kPSize == PSize &&
+              stowix::xlib::kPMinSize == PMinSize && stowix::xlib::kPMaxSize == PMaxSize && stowix::xlib::kInputHint == InputHint);
+static_assert(stowix::xlib::kXC_left_ptr == XC_left_ptr && stowix::xlib::kXC_watch == XC_watch);
+static_assert(stowix::xlib::kXK_BackSpace == XK_BackSpace && stowix::xlib::kXK_Tab == XK_Tab && stowix::xlib::kXK_Return == XK_Return &&
+              stowix::xlib::kXK_Escape == XK_Escape && stowix::xlib::kXK_Left == XK_Left && stowix::xlib::kXK_Up == XK_Up &&
+              stowix::xlib::kXK_Right == XK_Right && stowix::xlib::kXK_Down == XK_Down && stowix::xlib::kXK_KP_Enter == XK_KP_Enter &&
+              stowix::xlib::kXK_ISO_Left_Tab == XK_ISO_Left_Tab && stowix::xlib::kXK_space == XK_space);
 
 int main() { return 0; }

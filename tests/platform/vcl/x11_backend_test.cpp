@@ -11,6 +11,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using namespace testsupport;
 
 namespace {
@@ -122,3 +124,5 @@ TEST(X11Dialog, FallsBackToTheTerminalWithoutADisplay) {
         EXPECT_NE(r.Stdout.find("<O_k>  [Can_cel]"), std::string::npos) << display;
     }
 }
+
+}  // namespace stowix
