@@ -51,16 +51,21 @@ const char kUsage[] =
     "  -v, --verbose      say how the stub was put together\n"
     "  -q, --quiet        print nothing but errors (the default says nothing either)\n"
     "\n"
-    "Texts, by number or name (UTF-8, stored in Windows-1252, at most 255 bytes):\n"
-    "  1 cancel        the Cancel button            \"Can&cel\"\n"
-    "  2 message       the message of the window\n"
-    "  3 no-win32      warning when only the 32-bit setup program can be started\n"
-    "  4 starting      kept, never shown\n"
-    "  5 expand-error  message when the archive cannot be expanded\n"
-    "  6 running       message while the files are prepared\n"
-    "  7 launch-error  start of the launch error message; the code follows\n"
-    "  8 title         the window title                \"PreSetup\"\n"
-    "Texts 9 and 10 are the sizes of the archive and the data file.\n";
+    "Texts, by number or name (UTF-8, stored in Windows-1252, at most 255 bytes),\n"
+    "with their defaults for the stub chosen (--stub, else presetup):\n";
+
+// What each text is for, by number.
+constexpr const char* kTextRoles[9] = {
+    "",
+    "the Cancel button",
+    "the message of the window",
+    "warning when only the 32-bit setup program can be started",
+    "kept, never shown",
+    "message when the archive cannot be expanded",
+    "message while the files are prepared",
+    "start of the launch error message; the code follows",
+    "the window title",
+};
 
 int64_t SizeOf(const std::string& path, const char* role) {
     struct stat st {};
@@ -87,6 +92,45 @@ bool IsElf(const std::string& path) {
     TFileStream in(path, TFileStream::fmOpenRead);
     char magic[4] = {};
     return in.Read(magic, 4) == 4 && std::equal(magic, magic + 4, "\x7f" "ELF");
+}
+
+// The texts a stub gets unless told otherwise: a Windows stub the classic
+// ones, a stub for this kind of host the same in its own words.
+payload::ConfigTexts DefaultTextsFor(const std::string& stubPath) {
+    payload::ConfigTexts texts = payload::DefaultTexts();
+    bool elf = false;
+    try {
+        elf = IsElf(stubPath);
+    } catch (const Exception&) {
+        // an unreadable stub is reported where its size is taken
+    }
+    if (elf)
+        texts[5] = "Error decompressing temporary files. The temporary folder is full or some files are write "
+                   "protected.";
+    return texts;
+}
+
+// --help: the usage, then every text with its default for the stub that
+// --stub names (or the default stub); a stub that cannot be found or read
+// gives the classic texts.
+void PrintHelp(const Args& args) {
+    std::fputs(kUsage, stdout);
+    std::string stub;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") break;
+        if (args[i] == "--stub" && i + 1 < args.size()) stub = args[i + 1];
+        else if (args[i].rfind("--stub=", 0) == 0) stub = args[i].substr(7);
+    }
+    payload::ConfigTexts texts = payload::DefaultTexts();
+    try {
+        texts = DefaultTextsFor(stub.empty() ? FindStub(StubProgramName()) : ResolveStubOption(stub));
+    } catch (const Exception&) {
+        // no stub to be found: the classic texts
+    }
+    for (int k = 1; k <= 8; ++k)
+        std::printf("  %d %-13s %s\n      \"%s\"\n", k, TextKeyName(k), kTextRoles[k],
+                    Windows1252ToUtf8(texts[static_cast<std::size_t>(k)].view()).c_str());
+    std::fputs("Texts 9 and 10 are the sizes of the archive and the data file.\n", stdout);
 }
 
 // What the stub will need of the archive: that it reads as one, and that it
@@ -123,7 +167,13 @@ std::string ArchiveFault(const std::string& archivePath, const std::string& stub
 }  // namespace
 
 int CmdPack(const Args& args) {
-    if (WantsHelp(args, kUsage)) return 0;
+    for (const auto& a : args) {
+        if (a == "--") break;
+        if (a == "-h" || a == "--help") {
+            PrintHelp(args);
+            return 0;
+        }
+    }
     CommandLine cl(args, WithVerbosity({{"-o", "--output", true},
                                         {"", "--archive", true},
                                         {"", "--data", true},
@@ -141,7 +191,7 @@ int CmdPack(const Args& args) {
     const std::string dataPath = *cl.Value("--data");
     const std::string stubPath = cl.Value("--stub") ? ResolveStubOption(*cl.Value("--stub")) : FindStub(StubProgramName());
 
-    payload::ConfigTexts texts = payload::DefaultTexts();
+    payload::ConfigTexts texts = DefaultTextsFor(stubPath);
     if (auto config = cl.Value("--config")) {
         auto in = OpenInput(*config);
         std::string content(static_cast<std::size_t>(in->Size()), '\0');
