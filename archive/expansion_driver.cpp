@@ -33,6 +33,21 @@ ShortString DropTrailingSeparator(ShortString dir) {
     if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.SetLength(dir.size() - 1);
     return dir;
 }
+
+// An entry that stands for a folder: the directory attribute and no data.
+// Readers that do not know such entries make an empty file of the name,
+// which is harmless: no entry lies below a folder stored this way.
+bool IsFolderEntry(const TEntryHeader& entry) {
+    return (entry.Attributes & faDirectory) != 0 && entry.ExpandedSize == 0;
+}
+
+// A folder present already is left as it is.
+void MakeFolderEntry(const ShortString& path, std::string_view trusted, bool ownerOnly) {
+    const ShortString dir = DropTrailingSeparator(path);
+    if (dir.empty() || TStowix::DirectoryPresent(dir)) return;
+    TStowix::MakeDirectoryPath(DosDirectoryPart(dir), trusted);
+    DosCreateDirectory(dir, trusted, ownerOnly);
+}
 }  // namespace
 
 void TStowix::ExpandFile(const ShortString& FileName, TStringList* FileList) {
@@ -75,13 +90,26 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
             }
             if (path == "*") break;
         }
-        if (SpaceAvailable(path) < Entry.ExpandedSize) throw EInsufficientDiskSpace(path.str());
-
         // The host chose TargetPath and vouches for its folders; below it
         // the stored name decides, and no link there is followed. A path
         // that OnCheckFile moved elsewhere is walked from its root.
         const std::string_view trusted =
             path.view().substr(0, TargetPath().size()) == TargetPath().view() ? TargetPath().view() : std::string_view();
+        if (IsFolderEntry(Entry)) {
+            // A folder that held nothing: made (with the folders above it,
+            // whatever MakeDirectories says, as it is the entry itself), its
+            // data, which a writer leaves empty, skipped.
+            try {
+                MakeFolderEntry(path, trusted, (Entry.Attributes & faPrivate) != 0);
+            } catch (const Exception&) {
+                if (ExceptionOnFileError) throw;
+            }
+            SkipEntryData(Stream, Entry);
+            ExpandedNames.Add(path);
+            continue;
+        }
+        if (SpaceAvailable(path) < Entry.ExpandedSize) throw EInsufficientDiskSpace(path.str());
+
         std::unique_ptr<TFileStream> file;
         try {
             if (MakeDirectories) MakeDirectoryPath(DosDirectoryPart(path), trusted);

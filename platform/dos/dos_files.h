@@ -28,6 +28,10 @@ constexpr uint16_t faArchive = 0x20;
 // call cannot set, where a bit such as 0x100 would mark the file temporary.
 // Listings that show the six DOS letters show the same letters.
 constexpr uint16_t faExecutable = 0x8000;
+// Not a DOS attribute either: the entry grants others nothing, and what is
+// made of it is the owner's alone (bit 14, beside faExecutable and for the
+// same reasons).
+constexpr uint16_t faPrivate = 0x4000;
 
 // What a created file must not be, and how its folders are reached.
 struct TCreateGuard {
@@ -83,5 +87,5 @@ uint16_t DosGetAttributes(const ShortString& path);
 // Creates one directory; its parent must exist. Folders of the path after
 // the trusted part (see TCreateGuard) are reached without following links;
 // a link among them is EFOpenError naming the path, any other failure
-// EInOutError.
-void DosCreateDirectory(const ShortString& path, std::string_view trusted = {});
+// EInOutError. ownerOnly: only the owner may enter it (0700 on POSIX).
+void DosCreateDirectory(const ShortString& path, std::string_view trusted = {}, bool ownerOnly = false);
