@@ -125,6 +125,7 @@ public:
 
 private:
     void Refuse(const fs::path& host, const std::string& why) {
+        ++refusals_;
         refuse_("cannot store \"" + Shown(host.string()) + "\": " + why);
     }
 
@@ -136,7 +137,7 @@ private:
                 children.push_back(it->path());
             if (ec) return Refuse(host, "cannot read the folder: " + ec.message());
             std::sort(children.begin(), children.end());
-            const std::size_t before = Files.size();
+            const std::size_t before = Files.size(), refusedBefore = refusals_;
             for (const auto& child : children) {
                 const std::string part = child.filename().string();
                 if (std::string why = PartProblem(part); !why.empty()) {
@@ -147,8 +148,9 @@ private:
                 if (excluded_.Matches(childStored)) continue;
                 Visit(child, childStored, fs::symlink_status(child, ec));
             }
-            // Nothing below it is stored: the folder is an entry of its own.
-            if (Files.size() == before && !stored.empty()) {
+            // Nothing below it is stored, and nothing was refused: the folder
+            // is an entry of its own.
+            if (Files.size() == before && refusals_ == refusedBefore && !stored.empty()) {
                 if (stored.size() > ShortString::MaxLength)
                     return Refuse(host, "its stored name has " + std::to_string(stored.size()) +
                                             " bytes, at most 255 fit");
@@ -181,6 +183,7 @@ private:
 
     CollectRules rules_;
     NameSelection& excluded_;
+    std::size_t refusals_ = 0;
     std::function<void(const std::string&)> refuse_;
     fs::path archive_;
 };
