@@ -111,16 +111,21 @@ void CopyRange(TStream& from, int64_t at, int32_t size, TStream& to) {
     }
 }
 
-// The component speaks of the folder's files as DOS paths ("dir\\name"):
-// the host's separator stands in for the one after dir.
+// The component speaks of the folder's files as DOS paths ("dir\\sub\\name"):
+// the host's separator stands in for DOS's in them (no name below dir can
+// hold a "\\" of its own: it is the archive's separator).
 std::string InHostWords(std::string message, const std::string& dir) {
 #ifdef _WIN32
     (void)dir;
     return message;
 #else
-    const std::string dos = dir + "\\";
-    for (auto at = message.find(dos); at != std::string::npos; at = message.find(dos, at + dos.size()))
-        message[at + dir.size()] = '/';
+    // Within each quoted path that begins with dir, every "\\" separates.
+    const std::string dos = "\"" + dir + "\\";
+    for (auto at = message.find(dos); at != std::string::npos; at = message.find(dos, at + 1)) {
+        const auto end = message.find('"', at + 1);
+        for (auto i = at + 1 + dir.size(); i < end && i < message.size(); ++i)
+            if (message[i] == '\\') message[i] = '/';
+    }
     return message;
 #endif
 }
@@ -180,7 +185,7 @@ int ExtractPayload(const std::string& stubPath, const std::string& dirGiven, std
     } catch (const TExtractError& e) {
         std::fprintf(err, "%s%s\n", lead.c_str(), e.Text.c_str());
     } catch (const EFOpenError& e) {
-        // The stub's own file: the message names it already.
+        // A file that cannot be opened or made: the message names it.
         std::fprintf(err, "%s%s\n", lead.c_str(), InHostWords(e.Message(), dir).c_str());
     } catch (const std::exception& e) {
         std::fprintf(err, "%s%s: %s\n", lead.c_str(), stubPath.c_str(), InHostWords(e.what(), dir).c_str());
