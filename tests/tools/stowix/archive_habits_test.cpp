@@ -666,7 +666,22 @@ TEST(ArchiveHabitsCommands, EveryDocumentedFormIsAccepted) {
         {"extract", "-v", "-C", d / "x3", a},
         {"create", "-q", d / "q.stx", d / "in.txt"},
         {"create", "-j", "2", "-m", "lh5", d / "j.stx", d / "tree"},
+        // Since the second round of tar and lha habits.
+        {"extract", "-C", d / "x4", stub, "readme.txt"},
+        {"list", a, "docs"},
+        {"test", a, "*.txt"},
+        {"extract", "-C", d / "x5", "--exclude", "docs", "--exclude", "*.exe", "--strip-components", "0", a},
+        {"extract", "-C", d / "x6", "-T", d / "names.txt", a},
+        {"extract", "-C", d / "x7", "--files-from", d / "names.txt", a},
+        {"create", "--exclude", "*.gz", "-T", d / "names.txt", "-C", d / "tree", d / "t.stx"},
+        {"create", "--dereference", "-C", d / "tree", d / "l.stx", "readme.txt"},
+        {"c", d / "c.stx", d / "in.txt"},
+        {"l", a},
+        {"t", a},
+        {"x", "-C", d / "x8", a},
+        {"list", "--names", a},
     };
+    WriteFile(d / "names.txt", std::string("readme.txt\n"));
     for (const auto& form : forms) {
         std::string shown;
         for (const auto& w : form) shown += " " + w;
