@@ -342,6 +342,17 @@ TEST_F(TarHabits, ToolMessages) {
     EXPECT_EQ(i.ExitStatus, 1);
     EXPECT_FALSE(Has(i.Stdout, "trailer:")) << i.Stdout;
     EXPECT_TRUE(Has(i.Stderr, "an archive, not a setup stub")) << i.Stderr;
+    // -q silences the warnings that are no errors, pack's too.
+    WriteFile(d / "image.bin", RandomBytes(2000, 9));
+    WriteFile(d / "data", std::string("d"));
+    RunResult forced = Stowix({"pack", "-q", "-o", d / "p.bin", "--archive", archive, "--data", d / "data", "--stub",
+                               d / "image.bin", "--force"});
+    EXPECT_EQ(forced.ExitStatus, 0) << forced.Stderr;
+    EXPECT_EQ(forced.Stdout + forced.Stderr, "");
+    EXPECT_TRUE(Has(Stowix({"pack", "-o", d / "p.bin", "--archive", archive, "--data", d / "data", "--stub",
+                            d / "image.bin", "--force"})
+                        .Stderr,
+                    "warning"));
     // compress --help names every method it takes.
     const std::string help = Stowix({"compress", "--help"}).Stdout;
     for (const char* m : {"none", "rle", "lzh", "lh5"}) EXPECT_TRUE(Has(help, m)) << m;
