@@ -199,6 +199,14 @@ TEST(TarHabitsFolders, EmptyFoldersRoundTrip) {
     struct stat st {};
     ASSERT_EQ(::stat((d / "out/mine").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // Folder entries lie in the same place whatever -j, and through a pipe.
+    RunResult j4 = Stowix({"create", "-q", "-j", "4", "-C", d / "src/t", d / "j4.stx", "."});
+    RunResult piped = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" create -q - . > \"$3\"", "sh",
+                                  d / "src/t", StowixPath(), d / "p.stx"});
+    ASSERT_EQ(j4.ExitStatus + piped.ExitStatus, 0) << j4.Stderr << piped.Stderr;
+    RunResult j1 = Stowix({"create", "-q", "-j", "1", "-C", d / "src/t", d / "j1.stx", "."});
+    EXPECT_EQ(ReadFile(d / "j4.stx"), ReadFile(d / "j1.stx"));
+    EXPECT_EQ(ReadFile(d / "p.stx"), ReadFile(d / "j1.stx"));
     // Extracting again over the folders is no error.
     EXPECT_EQ(Stowix({"extract", "-q", "-C", d / "out", a}).ExitStatus, 0);
     // The stub's expansion makes the folders too.
