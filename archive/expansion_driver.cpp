@@ -1,5 +1,7 @@
 // The expansion driver: walks an archive's entries and turns each selected
-// one into a file below TargetPath, with its date and attributes.
+// one into a file below TargetPath, with its date and attributes; a folder
+// entry (TEntryHeader::IsFolder) becomes a folder, for its owner alone when
+// faPrivate is set.
 //
 // The running total counts the expanded sizes of entries expanded and of
 // entries left out by the file list; entries skipped by OnCheckFile or by a
@@ -32,13 +34,6 @@ void SkipEntryData(TStream& stream, const TEntryHeader& entry) {
 ShortString DropTrailingSeparator(ShortString dir) {
     if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.SetLength(dir.size() - 1);
     return dir;
-}
-
-// An entry that stands for a folder: the directory attribute and no data.
-// Readers that do not know such entries make an empty file of the name,
-// which is harmless: no entry lies below a folder stored this way.
-bool IsFolderEntry(const TEntryHeader& entry) {
-    return (entry.Attributes & faDirectory) != 0 && entry.ExpandedSize == 0;
 }
 
 // A folder present already is left as it is.
@@ -95,7 +90,7 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
         // that OnCheckFile moved elsewhere is walked from its root.
         const std::string_view trusted =
             path.view().substr(0, TargetPath().size()) == TargetPath().view() ? TargetPath().view() : std::string_view();
-        if (IsFolderEntry(Entry)) {
+        if (Entry.IsFolder()) {
             // A folder that held nothing: made (with the folders above it,
             // whatever MakeDirectories says, as it is the entry itself), its
             // data, which a writer leaves empty, skipped.

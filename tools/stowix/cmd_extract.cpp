@@ -163,9 +163,6 @@ std::string FolderProblem(const std::string& dir, const std::exception& ex) {
     return HostMessage(ex);
 }
 
-// An entry that stands for an empty folder: made as a folder, never a file.
-bool IsFolderEntry(const TEntryHeader& h) { return (h.Attributes & faDirectory) != 0 && h.ExpandedSize == 0; }
-
 std::string Plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -225,7 +222,7 @@ int CmdExtract(const Args& args) {
     int64_t selectedExpanded = 0;
     for (const auto& e : scan.Entries)
         if (selection.Selects(e.Name.view()) && !excluded.Matches(e.Name.view()) &&
-            !(strip && StrippedName(e.Name, strip).empty()) && !(toStdout && IsFolderEntry(e.Header))) {
+            !(strip && StrippedName(e.Name, strip).empty()) && !(toStdout && e.Header.IsFolder())) {
             selected.push_back(&e);
             selectedStored += e.Header.CompressedSize;
             selectedExpanded += e.Header.ExpandedSize;
@@ -277,7 +274,7 @@ int CmdExtract(const Args& args) {
         std::optional<ScratchName> held;
         bool keptThis = false;
         bool isArchive = false;
-        const bool folder = IsFolderEntry(e->Header);
+        const bool folder = e->Header.IsFolder();
         c.OnCheckFile = [&](ShortString& path, TCProcessMode) {
             if (strip) path = c.TargetPath() + StrippedName(e->Name, strip);
             target = path;
