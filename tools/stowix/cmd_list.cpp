@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "payload/payload_seal.h"
 #include "platform/rtl/streams.h"
 #include "tools/stowix/archive_input.h"
 #include "tools/stowix/archive_scan.h"
@@ -18,7 +19,8 @@ const char kUsage[] =
     "V volume, D directory, A archive), checksum and lock (locked: a key is\n"
     "needed; scrambled: the stored bytes are scrambled with the key too).\n"
     "Control characters in names are shown as \\xNN. A setup stub stands for the\n"
-    "archive it carries. NAMEs choose entries as extract's do (see 'stowix\n"
+    "archive it carries; one whose seal does not hold is an error (status 1).\n"
+    "NAMEs choose entries as extract's do (see 'stowix\n"
     "extract --help'); a NAME that matches nothing is an error.\n"
     "\n"
     "A key only scrambles: the entries stored without a method (\"none\") are\n"
@@ -44,7 +46,15 @@ int CmdList(const Args& args) {
     const std::vector<std::string> unused =
         KeepSelected(scan, {cl.Positionals().begin() + 1, cl.Positionals().end()});
     for (const auto& n : unused) PrintError(in.Shown + ": not in the archive: " + Shown(n));
-    const int status = unused.empty() ? 0 : 1;
+    int status = unused.empty() ? 0 : 1;
+    // A stub whose seal does not hold is damaged, whatever its listing says.
+    if (inStub) {
+        const payload::SealCheck check = payload::CheckSeal(*in.Stream);
+        if (check.State == payload::SealState::Broken) {
+            PrintError(in.Shown + ": damaged setup stub: the seal does not hold: " + check.Why);
+            status = 1;
+        }
+    }
     if (verbosity == Verbosity::Quiet) return status;
     if (cl.Has("--names")) {
         for (const ScannedEntry& e : scan.Entries) PrintLine(stdout, DisplayName(e.Name));

@@ -435,6 +435,9 @@ TEST(TarHabitsStub, StubMessages) {
     EXPECT_EQ(l.ExitStatus, 1);
     EXPECT_FALSE(Has(l.Stdout, "1509949457")) << l.Stdout;
     EXPECT_TRUE(Has(l.Stderr, "damaged")) << l.Stderr;
+    RunResult tool = Stowix({"list", stub});
+    EXPECT_EQ(tool.ExitStatus, 1);
+    EXPECT_TRUE(Has(tool.Stderr, "the seal does not hold")) << tool.Stderr;
 }
 
 namespace {
