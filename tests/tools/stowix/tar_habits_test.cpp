@@ -44,6 +44,13 @@ std::vector<std::string> Lines(const std::string& text) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The terminal stub of this build; empty when it is too large to carry a
+// payload (a sanitizer build's).
+std::string PackableStub() {
+    const std::string stub = BinDir() + "/presetup-tty";
+    return fs::file_size(stub) <= 655359 ? stub : std::string();
+}
+
 // Every path below root, relative and sorted; folders end in "/".
 std::vector<std::string> TreeBelow(const std::string& root) {
     std::vector<std::string> out;
@@ -210,16 +217,18 @@ TEST(TarHabitsFolders, EmptyFoldersRoundTrip) {
     // Extracting again over the folders is no error.
     EXPECT_EQ(Stowix({"extract", "-q", "-C", d / "out", a}).ExitStatus, 0);
     // The stub's expansion makes the folders too.
-    const std::string stub = d / "setup";
-    WriteFile(d / "data", std::string("d"));
-    RunResult p = Stowix({"pack", "-o", stub, "--archive", a, "--data", d / "data", "--stub", BinDir() + "/presetup-tty"});
-    ASSERT_EQ(p.ExitStatus, 0) << p.Stderr;
-    RunResult e = RunProgram({stub, "--extract", d / "stubout"});
-    ASSERT_EQ(e.ExitStatus, 0) << e.Stderr;
-    std::vector<std::string> withData = tree;
-    withData.push_back("zdata1.dsk");
-    std::sort(withData.begin(), withData.end());
-    EXPECT_EQ(TreeBelow(d / "stubout"), withData);
+    if (const std::string image = PackableStub(); !image.empty()) {
+        const std::string stub = d / "setup";
+        WriteFile(d / "data", std::string("d"));
+        RunResult p = Stowix({"pack", "-o", stub, "--archive", a, "--data", d / "data", "--stub", image});
+        ASSERT_EQ(p.ExitStatus, 0) << p.Stderr;
+        RunResult e = RunProgram({stub, "--extract", d / "stubout"});
+        ASSERT_EQ(e.ExitStatus, 0) << e.Stderr;
+        std::vector<std::string> withData = tree;
+        withData.push_back("zdata1.dsk");
+        std::sort(withData.begin(), withData.end());
+        EXPECT_EQ(TreeBelow(d / "stubout"), withData);
+    }
     // Empty folders alone: the total size would be 0, which reads as nothing.
     fs::create_directories(d / "only/a/b");
     RunResult only = Stowix({"create", d / "o.stx", d / "only"});
@@ -371,6 +380,8 @@ TEST_F(TarHabits, ToolMessages) {
 // in host words, a --tmpdir that is a file, an unreadable stub, a damaged
 // size in --list.
 TEST(TarHabitsStub, StubMessages) {
+    const std::string image = PackableStub();
+    if (image.empty()) GTEST_SKIP() << "this build's stub is too large to carry a payload";
     ScratchDir d;
     // "sub" a file, then "sub\x.bin" below it: the folder cannot be made.
     TStowix component;
@@ -386,7 +397,7 @@ TEST(TarHabitsStub, StubMessages) {
     const std::string a = d / "a.stx", stub = d / "setup";
     WriteFile(a, mem.Bytes());
     WriteFile(d / "data", std::string("d"));
-    RunResult p = Stowix({"pack", "-o", stub, "--archive", a, "--data", d / "data", "--stub", BinDir() + "/presetup-tty"});
+    RunResult p = Stowix({"pack", "-o", stub, "--archive", a, "--data", d / "data", "--stub", image});
     ASSERT_EQ(p.ExitStatus, 0) << p.Stderr;
 
     RunResult e = RunProgram({stub, "--extract", d / "e"});
