@@ -300,7 +300,7 @@ int CmdCreate(const Args& args) {
         // each entry codes with its own progress.
         for (const Source& f : files.Files) {
             current = f.Size;
-            bar.SetLabel(DisplayName(ShortString(f.Stored)));
+            bar.SetLabel(ShownName(ShortString(f.Stored)));
             bar.Show(0, Percent(done, total));
             done += f.Size;
             try {
@@ -340,7 +340,7 @@ int CmdCreate(const Args& args) {
             *writer, jobs, method, settings,
             [&](const TWriterEntry& e) {
                 done += e.ExpandedSize;
-                bar.SetLabel(DisplayName(e.Name));
+                bar.SetLabel(ShownName(e.Name));
                 bar.Show(100, Percent(done, total));
             },
             [&](const TFileToAdd& f, const EFOpenError& e) {
@@ -364,7 +364,7 @@ int CmdCreate(const Args& args) {
         archiveSize += TEntryHeader::Size + static_cast<int64_t>(e.Name.size()) + e.CompressedSize;
         if (e.Attributes & faDirectory) ++folders;
         if (e.DateClamped && verbosity != Verbosity::Quiet)
-            PrintError("warning: \"" + DisplayName(e.Name) + "\" is dated outside 1980..2107, which the format holds; " +
+            PrintError("warning: \"" + ShownName(e.Name) + "\" is dated outside 1980..2107, which the format holds; " +
                        "stored as " + DosDateText(e.DateTime));
         if (verbosity != Verbosity::Verbose) continue;
         std::string note;
@@ -378,7 +378,7 @@ int CmdCreate(const Args& args) {
         char row[64];
         std::snprintf(row, sizeof row, "  %-4s %10d -> %10d %5s  ", MethodLabel(e.Method).c_str(), e.ExpandedSize,
                       e.CompressedSize, ratio.c_str());
-        PrintLine(info, row + DisplayName(e.Name) + note);
+        PrintLine(info, row + ShownName(e.Name) + note);
     }
     if (verbosity != Verbosity::Quiet) {
         std::string what = Plural(report.size() - folders, "file", "files");

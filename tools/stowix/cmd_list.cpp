@@ -57,7 +57,7 @@ int CmdList(const Args& args) {
     }
     if (verbosity == Verbosity::Quiet) return status;
     if (cl.Has("--names")) {
-        for (const ScannedEntry& e : scan.Entries) PrintLine(stdout, DisplayName(e.Name));
+        for (const ScannedEntry& e : scan.Entries) PrintLine(stdout, ShownName(e.Name));
         return status;
     }
     const bool verbose = verbosity == Verbosity::Verbose;
@@ -78,7 +78,7 @@ int CmdList(const Args& args) {
                       h.ExpandedSize, h.CompressedSize, ratio.c_str(), DosDateText(h.DateTime).c_str(),
                       AttributeLetters(h.Attributes).c_str(), static_cast<unsigned>(h.Checksum),
                       LockLabel(h.Locked).c_str(), offset);
-        PrintLine(stdout, row + DisplayName(e.Name));
+        PrintLine(stdout, row + ShownName(e.Name));
     }
     std::printf("%zu %s, %lld bytes, %lld stored, archive method %s\n", scan.Entries.size(),
                 scan.Entries.size() == 1 ? "entry" : "entries", static_cast<long long>(scan.ExpandedTotal),
