@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "archive/entry_names.h"
+#include "payload/payload_seal.h"
 #include "platform/dos/disk_free.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
@@ -29,7 +30,7 @@ const char kUsage[] =
     "Writes the entries of an archive to files, with their dates and read-only\n"
     "state, creating the folders they need; a folder entry (an empty folder)\n"
     "becomes a folder. ARCHIVE \"-\" reads standard input; a setup stub stands\n"
-    "for the archive it carries.\n"
+    "for the archive it carries (nothing comes out when its seal does not hold).\n"
     "A file or link of the same name is replaced (a link is never written\n"
     "through) once the entry is whole: an entry that fails leaves no partial\n"
     "file and the old one as it was. Entries whose names would lead outside\n"
@@ -210,6 +211,13 @@ int CmdExtract(const Args& args) {
     const std::string& shownArchive = in.Shown;
     const auto inStub = ArchiveInStub(*in.Stream, in.Shown);
     TStream& archive = inStub ? static_cast<TStream&>(*inStub) : *in.Stream;
+    // Nothing comes out of a stub whose seal does not hold, as the stub
+    // itself expands nothing then.
+    if (inStub) {
+        const payload::SealCheck check = payload::CheckSeal(*in.Stream);
+        if (check.State == payload::SealState::Broken)
+            throw Exception(shownArchive + ": damaged setup stub: the seal does not hold: " + check.Why);
+    }
     const ArchiveScan scan = ScanArchive(c, archive, shownArchive);
     NameSelection selection(names);
     NameSelection excluded(cl.Values("--exclude"));

@@ -340,6 +340,14 @@ TEST_F(TarHabits, ExtractTakesAStub) {
     EXPECT_EQ(ReadFile(d / "out/tree/docs/deep/c.TXT"), ReadFile(d / "tree/docs/deep/c.TXT"));
     RunResult o = Stowix({"extract", "-O", stub, "tree/readme"});
     EXPECT_EQ(FromString(o.Stdout), ReadFile(d / "tree/readme"));
+    // A stub whose seal does not hold yields nothing.
+    Bytes b = ReadFile(stub);
+    b.at(b.size() - 60) ^= 0x01;
+    WriteFile(stub, b);
+    RunResult bad = Stowix({"extract", "-C", d / "bad", stub});
+    EXPECT_EQ(bad.ExitStatus, 1);
+    EXPECT_TRUE(Has(bad.Stderr, "the seal does not hold")) << bad.Stderr;
+    EXPECT_FALSE(fs::exists(d / "bad"));
 }
 
 // The tool's messages: one clear line each.
