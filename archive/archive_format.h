@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+namespace stowix {
+
 struct TArchiveHeader {
     static constexpr int Size = 21;
     static constexpr std::array<uint8_t, 5> SignatureBytes = {'K', 'A', 'V', 'O', 0x1A};
@@ -44,3 +46,5 @@ struct TEntryHeader {
     static constexpr uint16_t FolderAttribute = 0x10;
     bool IsFolder() const { return (Attributes & FolderAttribute) != 0 && ExpandedSize == 0; }
 };
+
+}  // namespace stowix

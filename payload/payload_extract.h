@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+namespace stowix {
+
 namespace payload {
 
 // Returns the exit status (0, or 1 with one line on err naming the problem).
@@ -17,3 +19,5 @@ int ExtractPayload(const std::string& stubPath, const std::string& dir, std::FIL
                    const std::string& program);
 
 }  // namespace payload
+
+}  // namespace stowix

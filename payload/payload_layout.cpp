@@ -5,6 +5,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 namespace payload {
 
 ConfigTexts DefaultTexts() {
@@ -146,3 +148,5 @@ std::string EncodeTexts(const ConfigTexts& texts) {
 }
 
 }  // namespace payload
+
+}  // namespace stowix

@@ -17,6 +17,8 @@
 #include "stub/exit_status.h"
 #include "payload/payload_seal.h"
 
+namespace stowix {
+
 class TStream;
 
 struct TStubState {
@@ -62,3 +64,5 @@ struct TStubState {
     std::string PayloadUnreadable;  // the system's reason when the program's own file cannot be opened
     std::string PayloadProblem;  // why the program's own file carries no payload; empty when it does
 };
+
+}  // namespace stowix

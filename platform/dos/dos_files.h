@@ -11,6 +11,8 @@
 #include "platform/rtl/short_string.h"
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 // DOS file attributes.
 constexpr uint16_t faReadOnly = 0x01;
 constexpr uint16_t faHidden = 0x02;
@@ -89,3 +91,5 @@ uint16_t DosGetAttributes(const ShortString& path);
 // a link among them is EFOpenError naming the path, any other failure
 // EInOutError. ownerOnly: only the owner may enter it (0700 on POSIX).
 void DosCreateDirectory(const ShortString& path, std::string_view trusted = {}, bool ownerOnly = false);
+
+}  // namespace stowix

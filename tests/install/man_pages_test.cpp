@@ -11,6 +11,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 
@@ -99,3 +101,5 @@ TEST(ManPages, PresetupPageCoversTheStubsOptions) {
          {"-h", "--help", "--version", "--yes", "-y", "--list", "--check", "--extract", "--keep", "--tmpdir", "--"})
         EXPECT_TRUE(Mentions(options, option)) << option;
 }
+
+}  // namespace stowix

@@ -11,6 +11,8 @@
 #include "tools/stowix/name_selection.h"
 #include "tools/stowix/shown_text.h"
 
+namespace stowix {
+
 ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) {
     ArchiveScan scan;
     const int64_t size = s.Size();
@@ -141,3 +143,5 @@ ShortString StoredName(std::string typed) {
         if (ch == '/') ch = '\\';
     return ShortString(typed);
 }
+
+}  // namespace stowix

@@ -23,6 +23,8 @@
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/tool_files.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -389,3 +391,5 @@ int CmdCreate(const Args& args) {
     }
     return refused ? 1 : 0;
 }
+
+}  // namespace stowix

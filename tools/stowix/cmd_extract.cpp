@@ -22,6 +22,8 @@
 #include "tools/stowix/stub_archive.h"
 #include "tools/stowix/tool_files.h"
 
+namespace stowix {
+
 namespace {
 const char kUsage[] =
     "usage: stowix extract [-C DIR] [-k KEY] [-O] [--keep-old-files] [--exclude PATTERN]... [-T FILE]\n"
@@ -363,3 +365,5 @@ int CmdExtract(const Args& args) {
     }
     return failed || !unused.empty() ? 1 : 0;
 }
+
+}  // namespace stowix

@@ -10,6 +10,8 @@
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/stub_archive.h"
 
+namespace stowix {
+
 namespace {
 const char kUsage[] =
     "usage: stowix list [-v|-q|--names] ARCHIVE [NAME...]\n"
@@ -92,3 +94,5 @@ int CmdList(const Args& args) {
     }
     return status;
 }
+
+}  // namespace stowix

@@ -11,6 +11,8 @@
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/stub_archive.h"
 
+namespace stowix {
+
 namespace {
 const char kUsage[] =
     "usage: stowix test [-k KEY] [-v|-q] ARCHIVE [NAME...]\n"
@@ -93,3 +95,5 @@ int CmdTest(const Args& args) {
                     seal.c_str());
     return 0;
 }
+
+}  // namespace stowix

@@ -5,6 +5,8 @@
 #include "tools/stowix/output_file.h"
 #include "tools/stowix/shown_text.h"
 
+namespace stowix {
+
 namespace {
 std::vector<std::string> SplitParts(std::string_view path) {
     std::vector<std::string> parts;
@@ -91,3 +93,5 @@ std::vector<std::string> ReadNameList(const std::string& path) {
     }
     return names;
 }
+
+}  // namespace stowix

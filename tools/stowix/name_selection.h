@@ -24,6 +24,8 @@
 
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 class NameSelection {
 public:
     explicit NameSelection(const std::vector<std::string>& typed);
@@ -55,3 +57,5 @@ private:
 // Reads a list of names, one a line (-T FILE; "-" is standard input). Empty
 // lines are skipped and a line's ending ("\n" or "\r\n") is not part of it.
 std::vector<std::string> ReadNameList(const std::string& path);
+
+}  // namespace stowix

@@ -14,6 +14,8 @@
 #include "platform/rtl/streams.h"
 #include "tools/stowix/scratch_names.h"
 
+namespace stowix {
+
 class OutputFile {
 public:
     // path empty or "-": standard output.
@@ -39,3 +41,5 @@ private:
 // Reads a whole input (a path, or standard input for empty or "-") when the
 // command needs it in memory; a file is opened as a stream.
 std::unique_ptr<TStream> OpenInput(const std::string& path);
+
+}  // namespace stowix

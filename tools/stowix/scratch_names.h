@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace stowix {
+
 class ScratchName {
 public:
     // Holds hostPath from now on (the file need not exist yet).
@@ -20,3 +22,5 @@ public:
 private:
     int slot_ = -1;  // -1: the table was full or the path too long; nothing is removed then
 };
+
+}  // namespace stowix

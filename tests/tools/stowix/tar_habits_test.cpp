@@ -19,6 +19,8 @@
 #include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 
@@ -518,3 +520,5 @@ TEST(TarHabitsSignals, SignalsRemoveScratchFiles) {
     EXPECT_EQ(NameStartingWith(d / "out/big", ".stowix-partial-"), "");
     EXPECT_EQ(ReadFile(d / "out/big/noise.bin"), FromString("old"));
 }
+
+}  // namespace stowix

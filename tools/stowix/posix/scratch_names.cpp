@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+namespace stowix {
+
 namespace {
 // A signal handler can reach nothing but static data, so the names live in
 // a fixed table; a slot's path is complete before its flag is set, and the
@@ -62,3 +64,5 @@ ScratchName::~ScratchName() {
     std::lock_guard<std::mutex> lock(g_claim);
     g_slots[slot_].Held.store(0);
 }
+
+}  // namespace stowix

@@ -9,6 +9,8 @@
 
 #include "platform/rtl/win32/wide_text.h"
 
+namespace stowix {
+
 namespace {
 // As on POSIX: a fixed table the handler can reach. Ctrl+C and Ctrl+Break
 // arrive as SIGINT (and SIGBREAK) on a thread of their own.
@@ -55,3 +57,5 @@ ScratchName::~ScratchName() {
     std::lock_guard<std::mutex> lock(g_claim);
     g_slots[slot_].Held.store(0);
 }
+
+}  // namespace stowix
