@@ -179,6 +179,8 @@ struct HostFile {
         // A program keeps its execute permission (faExecutable says why the
         // bit is safe for readers that do not know it).
         if ((st.st_mode & S_IXUSR) != 0) Attributes |= faExecutable;
+        // A file that grants others nothing comes back as private as it was.
+        if ((st.st_mode & S_IRWXO) == 0) Attributes |= faPrivate;
         Size = static_cast<int64_t>(st.st_size);
     }
     TFileStream Stream;
@@ -219,7 +221,7 @@ TWriterEntry TArchiveWriter::AddFolder(const std::string& hostPath, std::string_
     bool clamped = false;
     const int32_t date = StoredDate(st.st_mtime, LatestFileTime, DatesInUtc, clamped);
     uint16_t attributes = faDirectory;
-    if ((st.st_mode & 077) == 0) attributes |= faPrivate;
+    if ((st.st_mode & S_IRWXO) == 0) attributes |= faPrivate;  // as for files: others get nothing
     TMemoryStream nothing;
     TWriterEntry e = AddStream(nothing, 0, name, MethodStored, date, attributes);
     e.DateClamped = clamped;
