@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 const char kUsage[] =
-    "usage: stowix create [-m none|rle|lzh|lh5] [-k KEY] [-C DIR] [-j N] [-v|-q] ARCHIVE PATH...\n"
+    "usage: stowix create [-m none|rle|lzh|lh5] [--level N | -1 .. -9] [-k KEY] [-C DIR] [-j N] [-v|-q] ARCHIVE PATH...\n"
     "\n"
     "Makes an archive of files; folders are walked recursively (in name order).\n"
     "ARCHIVE \"-\" writes the archive to standard output. Each file is stored\n"
@@ -38,6 +38,7 @@ const char kUsage[] =
     "are still stored; the exit status is 1 then.\n"
     "\n"
     "  -m, --method METHOD  none, rle, lzh (the default) or lh5\n"
+    "  -1 .. -9, --level N  lh5's level: 1 fastest, 6 the default, 9 smallest\n"
     "  -k, --key KEY        lock and scramble every coded entry with this\n"
     "                       32-bit key (stored entries cannot be locked)\n"
     "  -C, --directory DIR  read the PATHs inside DIR (ARCHIVE stays where it\n"
@@ -162,15 +163,16 @@ int Percent(int64_t part, int64_t whole) { return whole > 0 ? static_cast<int>(p
 
 int CmdCreate(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args, WithVerbosity({{"-m", "--method", true},
-                                        {"-k", "--key", true},
-                                        {"-C", "--directory", true},
-                                        {"-j", "--jobs", true}}));
+    CommandLine cl(args, WithVerbosity(WithLevels({{"-m", "--method", true},
+                                                   {"-k", "--key", true},
+                                                   {"-C", "--directory", true},
+                                                   {"-j", "--jobs", true}})));
     const Verbosity verbosity = VerbosityOf(cl);
     if (cl.Positionals().size() < 2) throw UsageError("ARCHIVE and at least one PATH are required");
     uint8_t method = MethodLZH;
     if (auto m = cl.Value("-m")) method = ParseMethod(*m);
     TStowix c;
+    c.CompressionLevel = LevelOf(cl, method);
     if (auto k = cl.Value("-k")) c.Key = ParseLongint(*k, "-k");
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (auto j = cl.Value("-j")) {
