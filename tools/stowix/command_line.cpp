@@ -156,11 +156,6 @@ int LevelOf(const CommandLine& cl, uint8_t method) {
     return level;
 }
 
-const char* MethodName(uint8_t method) {
-    const MethodInfo* m = FindMethod(method);
-    return m ? m->ToolName : "unknown";
-}
-
 std::vector<OptionSpec> WithVerbosity(std::vector<OptionSpec> specs) {
     specs.push_back({"-v", "--verbose", false});
     specs.push_back({"-q", "--quiet", false});

@@ -45,7 +45,6 @@ int32_t ParseLongint(const std::string& text, const std::string& option);
 int32_t ParseSize(const std::string& text, const std::string& option);
 // "none", "rle", "lzh", "lh5" (any case) or a method number 0 to 4.
 uint8_t ParseMethod(const std::string& text);
-const char* MethodName(uint8_t method);
 
 // The compression level: -1 .. -9 or --level N, for a method that has
 // levels (lh5). specs plus those options:
