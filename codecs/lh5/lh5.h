@@ -10,8 +10,9 @@ void LH5Expand(CodingFrame& f, int32_t DestSize);
 
 // Compression levels. Every level writes -lh5- blocks that any reader of
 // the format expands; they differ in how the codes are chosen:
-//   1..5  a hash-chain match finder (lh5_fast_compress.cpp), from a short
-//         greedy walk at 1 to a long lazy one at 5;
+//   1..5  a hash-chain match finder with one step of lazy evaluation
+//         (lh5_fast_compress.cpp), walking 8 chain members at 1 up to 128
+//         at 5;
 //   6     the default: the trie's longest match with one step of lazy
 //         evaluation (lh5_compress.cpp), whose streams stay byte for byte
 //         as they are;

@@ -6,9 +6,15 @@
 // runs from newer to older positions, so a walk stops at the first member
 // more than 8192 back (distance 8192 is the farthest the format codes) or
 // after MaxChain members. Prev[p mod 8192] is written when p is inserted and
-// overwritten only when p + 8192 is, and positions are inserted before they
-// are searched from; so while a walk is within the window every link it
-// follows is the one its member wrote.
+// overwritten only when p + 8192 is, which happens after every search that
+// may still reach p; so while a walk is within the window every link it
+// follows is the one its member wrote (a link that does not lead back in
+// time ends the walk all the same).
+//
+// Coding: the match found at a position is coded only when the next
+// position offers no longer one (one step of lazy evaluation); a match of
+// NiceLength or more is coded at once. Every position a match covers
+// enters the chains.
 //
 // Every match is cut to the bytes that remain and to 256, so none reaches
 // past the end of the input. The walk compares eight bytes at a time; the
@@ -92,11 +98,11 @@ private:
 
 ChainEffort ChainEffortOf(int level) {
     switch (level) {
-        case 1: return {8, 8, 64, true};
-        case 2: return {16, 16, 128, true};
-        case 3: return {32, 32, 256, true};
-        case 4: return {64, 64, 256, true};
-        default: return {128, 128, 256, true};
+        case 1: return {8, 8, 64};
+        case 2: return {16, 16, 128};
+        case 3: return {32, 32, 256};
+        case 4: return {64, 64, 256};
+        default: return {128, 128, 256};
     }
 }
 
@@ -114,7 +120,8 @@ void CompressWithChains(CodingFrame& f, const ChainEffort& e) {
     uint32_t pos = InputWindow::Origin;
     if (w.End() == pos) return;   // empty input: nothing at all is written
 
-    // The match of the position before pos, not yet coded (lazy mode).
+    // The match of the position before pos, not yet coded: it is coded
+    // only if pos offers no longer one (one step of lazy evaluation).
     Found pending;
     bool havePending = false;
     auto insertUpTo = [&](uint32_t from, uint32_t to) {   // enters [from, to)
@@ -135,17 +142,6 @@ void CompressWithChains(CodingFrame& f, const ChainEffort& e) {
             if (havePending && pending.Len >= e.GoodLength) chain = std::max(1u, chain / 4);
             cur = finder.Search(pos, p, limit, chain, havePending ? pending.Len : 0);
             finder.Insert(pos, p);
-        }
-        if (!e.Lazy) {
-            if (cur.Len >= THRESHOLD) {
-                OutputCode(s, cur.Len + 253, cur.Dist - 1);
-                insertUpTo(pos + 1, pos + cur.Len);
-                pos += cur.Len;
-            } else {
-                OutputCode(s, *p, 0);
-                ++pos;
-            }
-            continue;
         }
         if (havePending && pending.Len >= THRESHOLD && cur.Len <= pending.Len) {
             // The match of pos - 1 stands: its bytes from pos + 1 on enter

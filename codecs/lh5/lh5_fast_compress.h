@@ -1,6 +1,7 @@
 #pragma once
 // Levels 1 to 5 of the -lh5- compressor: a hash-chain match finder with a
-// bounded walk, feeding the block writer of the default level.
+// bounded walk and one step of lazy evaluation, feeding the block writer of
+// the default level.
 
 class CodingFrame;
 
@@ -9,8 +10,7 @@ namespace lh5 {
 struct ChainEffort {
     unsigned MaxChain;    // chain members looked at per search
     unsigned GoodLength;  // a pending match this long quarters the next walk
-    unsigned NiceLength;  // a match this long ends the walk
-    bool Lazy;            // one step of lazy evaluation
+    unsigned NiceLength;  // a match this long ends the walk and is coded at once
 };
 
 // The effort of level 1..5.
