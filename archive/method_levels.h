@@ -9,6 +9,8 @@
 #include "archive/stowix_types.h"
 #include "codecs/lh5/lh5.h"
 
+namespace stowix {
+
 class CodingFrame;
 
 using TLevelCompressor = void (*)(CodingFrame& f, int Level);
@@ -18,3 +20,5 @@ using TLevelCompressor = void (*)(CodingFrame& f, int Level);
 inline TLevelCompressor FindLevelCompressor(uint8_t Number) {
     return Number == MethodLH5 ? LH5CompressLevel : nullptr;
 }
+
+}  // namespace stowix

@@ -17,6 +17,8 @@
 #include "platform/rtl/short_string.h"
 #include "platform/rtl/string_list.h"
 
+namespace stowix {
+
 class TStream;
 class CodingFrame;
 
@@ -85,3 +87,5 @@ private:
 
     ShortString targetPath_;
 };
+
+}  // namespace stowix

@@ -9,6 +9,8 @@
 #include "platform/rtl/summed_copy.h"
 #include "platform/rtl/ticks.h"
 
+namespace stowix {
+
 void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, int32_t Checksum,
                            uint8_t Method, const ShortString& CompressID, int32_t Locked) {
     if (Method != MethodStored && Locked > 0 && Key == 0) throw EInvalidKey();
@@ -86,3 +88,5 @@ void TStowix::RunFrame(TStream& Dest, TStream& Source, int32_t SourceSize, TCPro
     Checksum = static_cast<int32_t>(Mode == cpExpand ? frame.OutputSum() : frame.InputSum());
     frame.FlushOutput();
 }
+
+}  // namespace stowix

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace stowix {
+
 class CodingFrame;
 
 void LH5Expand(CodingFrame& f, int32_t DestSize);
@@ -27,3 +29,5 @@ inline constexpr int LH5DefaultLevel = 6;
 void LH5Compress(CodingFrame& f);
 // Level LH5MinLevel..LH5MaxLevel; another value is taken as the nearest one.
 void LH5CompressLevel(CodingFrame& f, int Level);
+
+}  // namespace stowix

@@ -14,6 +14,8 @@
 
 #include "codecs/lh5/lh5_huffman.h"
 
+namespace stowix {
+
 namespace lh5 {
 namespace {
 
@@ -85,3 +87,5 @@ double EstimateBlockBits(const uint32_t* charCounts, const uint32_t* posCounts) 
 }
 
 }  // namespace lh5
+
+}  // namespace stowix

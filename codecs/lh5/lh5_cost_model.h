@@ -8,6 +8,8 @@
 
 #include "codecs/lh5/lh5_state.h"
 
+namespace stowix {
+
 namespace lh5 {
 
 // Counts of one block's symbols: char codes (bytes, then lengths 3..256 as
@@ -54,3 +56,5 @@ uint64_t BlockBits(LH5Trees& t, const SymbolCounts& c);
 double EstimateBlockBits(const uint32_t* charCounts, const uint32_t* posCounts);
 
 }  // namespace lh5
+
+}  // namespace stowix

@@ -32,6 +32,8 @@
 #include "codecs/lh5/lh5_input_window.h"
 #include "codecs/lh5/lh5_state.h"
 
+namespace stowix {
+
 namespace lh5 {
 namespace {
 
@@ -176,3 +178,5 @@ void CompressWithChains(CodingFrame& f, const ChainEffort& e) {
 }
 
 }  // namespace lh5
+
+}  // namespace stowix

@@ -3,6 +3,8 @@
 // bounded walk and one step of lazy evaluation, feeding the block writer of
 // the default level.
 
+namespace stowix {
+
 class CodingFrame;
 
 namespace lh5 {
@@ -19,3 +21,5 @@ ChainEffort ChainEffortOf(int level);
 void CompressWithChains(CodingFrame& f, const ChainEffort& e);
 
 }  // namespace lh5
+
+}  // namespace stowix

@@ -23,6 +23,8 @@
 #include "codecs/frame/coding_frame.h"
 #include "codecs/lh5/lh5_state.h"
 
+namespace stowix {
+
 namespace lh5 {
 
 class InputWindow {
@@ -99,3 +101,5 @@ inline uint32_t Hash3(const uint8_t* p) {
 }
 
 }  // namespace lh5
+
+}  // namespace stowix

@@ -7,6 +7,8 @@
 #include "codecs/lh5/lh5_fast_compress.h"
 #include "codecs/lh5/lh5_optimal_compress.h"
 
+namespace stowix {
+
 void LH5CompressLevel(CodingFrame& f, int Level) {
     const int level = std::clamp(Level, LH5MinLevel, LH5MaxLevel);
     if (level < LH5DefaultLevel)
@@ -16,3 +18,5 @@ void LH5CompressLevel(CodingFrame& f, int Level) {
     else
         lh5::CompressOptimally(f, lh5::ParseEffortOf(level));
 }
+
+}  // namespace stowix

@@ -28,6 +28,8 @@
 #include "codecs/lh5/lh5_input_window.h"
 #include "codecs/lh5/lh5_state.h"
 
+namespace stowix {
+
 namespace lh5 {
 namespace {
 
@@ -115,3 +117,5 @@ void MatchTree::Skip(uint32_t pos, const uint8_t* p, uint32_t avail) {
 }
 
 }  // namespace lh5
+
+}  // namespace stowix

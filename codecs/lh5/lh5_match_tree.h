@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace stowix {
+
 namespace lh5 {
 
 struct MatchCandidate {
@@ -43,3 +45,5 @@ private:
 };
 
 }  // namespace lh5
+
+}  // namespace stowix

@@ -35,6 +35,8 @@
 #include "codecs/lh5/lh5_match_tree.h"
 #include "codecs/lh5/lh5_state.h"
 
+namespace stowix {
+
 namespace lh5 {
 namespace {
 
@@ -342,3 +344,5 @@ void CompressOptimally(CodingFrame& f, const ParseEffort& e) {
 }
 
 }  // namespace lh5
+
+}  // namespace stowix

@@ -2,6 +2,8 @@
 // Levels 7 to 9 of the -lh5- compressor: optimal parsing under each block's
 // own Huffman codes, block boundaries chosen by cost.
 
+namespace stowix {
+
 class CodingFrame;
 
 namespace lh5 {
@@ -18,3 +20,5 @@ ParseEffort ParseEffortOf(int level);
 void CompressOptimally(CodingFrame& f, const ParseEffort& e);
 
 }  // namespace lh5
+
+}  // namespace stowix

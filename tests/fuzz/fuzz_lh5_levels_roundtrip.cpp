@@ -10,6 +10,8 @@
 #include "archive/stowix.h"
 #include "platform/rtl/streams.h"
 
+using namespace stowix;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const int level = 1 + data[0] % 9;

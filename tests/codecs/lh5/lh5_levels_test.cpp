@@ -13,6 +13,8 @@
 #include "tests/codecs/lh5/lh5_test_util.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::Bytes;
 using testsupport::FromHex;
 using testsupport::ToHex;
@@ -116,3 +118,5 @@ TEST(LH5Levels, OutputAllowanceHoldsAtEveryLevel) {
             << "level " << level;
     }
 }
+
+}  // namespace stowix

@@ -13,6 +13,8 @@
 #include "tests/support/lha_member.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using namespace testsupport;
 using namespace lh5test;
 
@@ -124,3 +126,5 @@ TEST(LH5Peers, JlhaMembersExpandWithOurs) {
         EXPECT_GE(lh5Members, 6);
     }
 }
+
+}  // namespace stowix
