@@ -186,6 +186,36 @@ TEST(Pack, RefusesTextsThatDoNotFitTheDialog) {
     }
 }
 
+// A stub for this kind of host speaks of its temporary folder; a Windows
+// stub keeps the classic texts. --help lists the defaults of the stub named.
+TEST(Pack, DefaultTextsFollowTheStub) {
+    const std::string classic = "Error decompressing temporary files. C:\\temp full or some files write protected.";
+    const std::string host =
+        "Error decompressing temporary files. The temporary folder is full or some files are write protected.";
+    struct Case {
+        const char* what;
+        std::string magic;
+        std::string text5;
+    } cases[] = {
+        {"an ELF stub", "\x7f" "ELF", host},
+        {"a PE stub", "MZ", classic},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackInputs in;
+        Bytes image = FromString(c.magic);
+        image.resize(1234, 'S');
+        WriteFile(in.stub, image);
+        auto r = RunProgram(in.Args());
+        ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+        EXPECT_EQ(LayoutOf(in.out).Texts[5], c.text5);
+        r = RunProgram({StowixPath(), "pack", "--help", "--stub", in.stub});
+        EXPECT_EQ(r.ExitStatus, 0);
+        EXPECT_TRUE(Has(r.Stdout, "\"" + c.text5 + "\"")) << r.Stdout;
+        EXPECT_TRUE(Has(r.Stdout, "\"Can&cel\"")) << r.Stdout;
+    }
+}
+
 TEST(Pack, WantsAnArchiveWithASetupProgramUnlessForced) {
     struct Case {
         const char* what;
