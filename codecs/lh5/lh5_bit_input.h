@@ -35,7 +35,8 @@ inline constexpr unsigned LongestLengthField = 3 + 13 + 1;
 static_assert(RefillLevel >= LongestLengthField);
 
 // The buffer never holds more than 64 bits (a refill adds bytes while fewer
-// than RefillLevel are valid, RefillFast whole bytes up to 63), so a
+// than RefillLevel are valid, Refill32 adds 32 to fewer than 33, RefillFast
+// whole bytes up to 63), so a
 // stream whose codes all lie inside its data takes in at most eight bytes
 // past its end: within what the frame allows.
 static_assert(64 / 8 <= CodingFrame::ReadAheadAllowance);
@@ -74,6 +75,51 @@ inline void RefillFast(const uint8_t*& in, uint64_t& buf, unsigned& count) {
     buf |= w >> count;
     in += (63 - count) >> 3;
     count |= FastRefillLevel;
+}
+
+// Adds four bytes to a buffer that holds fewer than 33 valid bits: the
+// refill of the decoding loop's careful part, before a code when fewer
+// than a code's bits are left. Where it fetches decides where a stream cut
+// short ends (the ninth byte past the end), so the fast part, which loads
+// ahead, hands back what it took beyond this rule's schedule before the
+// careful part goes on (lh5_expand.cpp). Same end-of-input rule as Refill.
+inline constexpr unsigned Refill32Bits = 32;
+
+// The bit buffer and its count by value: the slow refill takes and returns
+// them in registers, so that the decoding loop keeps neither alive across
+// the call.
+struct BitWindow {
+    uint64_t Buf;
+    unsigned Count;
+};
+
+// The byte-by-byte form, for the last bytes of a frame buffer and the end
+// of the input. Out of line: it runs about once per 2 KiB.
+[[gnu::noinline]] inline BitWindow Refill32Slow(CodingFrame& f, BitWindow w) {
+    for (int i = 0; i < 4; ++i) {
+        if (f.InputExhausted) [[unlikely]]
+            f.ZeroPastEnd();
+        else
+            w.Buf |= uint64_t{f.FetchByte()} << (56 - w.Count);
+        w.Count += 8;
+    }
+    return w;
+}
+
+inline void Refill32(CodingFrame& f, uint64_t& buf, unsigned& count) {
+    assert(count + Refill32Bits <= codec::BitBufferBits);
+    // Four buffered bytes at once, most significant first, as four fetches
+    // would give them.
+    if (const uint8_t* p = f.InputCursor(); f.InputLimit() - p >= 4 && !f.InputExhausted) [[likely]] {
+        const uint32_t w = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+        buf |= uint64_t{w} << (Refill32Bits - count);
+        count += Refill32Bits;
+        f.SetInputCursor(p + 4);
+        return;
+    }
+    const BitWindow w = Refill32Slow(f, {buf, count});
+    buf = w.Buf;
+    count = w.Count;
 }
 
 // Consumes n bits (0..LongestLengthField: the table readers take up to 17

@@ -279,12 +279,39 @@ struct FastState {
     uint8_t* Q;
     unsigned Count;
     unsigned Left;
+    unsigned Scheduled;   // the bits the careful part's schedule would hold (see LH5Expand)
 };
+
+// The careful part's refill schedule: four bytes before a char code when
+// fewer than CharRefillBelow bits are left, before a position code when
+// fewer than PositionRefillBelow.
+constexpr unsigned CharRefillBelow = Refill32Bits;
+constexpr unsigned PositionRefillBelow = MaxCodeLength + LongestPositionExtraBits;
+static_assert(codec::RefillFits(CharRefillBelow, Refill32Bits));
+static_assert(codec::BitsAfterRefill(CharRefillBelow, Refill32Bits) >= MaxCodeLength);
+static_assert(codec::RefillFits(PositionRefillBelow, Refill32Bits));
+static_assert(codec::BitsAfterRefill(PositionRefillBelow, Refill32Bits) >= MaxCodeLength + LongestPositionExtraBits);
+
+// The bits held under that schedule after a code of n bits that it would
+// have refilled for below `below`. Branch-free: it runs beside the decoding
+// and off its critical path.
+[[gnu::always_inline]] inline unsigned Schedule(unsigned held, unsigned below, unsigned n) {
+    return (held < below ? held + Refill32Bits : held) - n;
+}
+
+// The schedule after a literal entry: its first code, and the second one
+// of a pair.
+[[gnu::always_inline]] inline unsigned LiteralsScheduled(unsigned held, uint32_t e) {
+    const unsigned first = (e >> FirstLengthShift) & EntryBitsMask;
+    held = Schedule(held, CharRefillBelow, first);
+    const unsigned paired = Schedule(held, CharRefillBelow, (e & EntryBitsMask) - first);
+    return (e & PairFlag) ? paired : held;
+}
 
 // The fast loop (see LH5Expand): steps while the cursor is below stop, the
 // block has four codes left and eight input bytes lie at or before inLast.
-// Needs count < 64 and in <= inLast on entry. A function of its own, so
-// that everything it keeps fits in registers.
+// Needs count < 64 and in <= inLast on entry, and st.Scheduled = st.Count.
+// A function of its own, so that everything it keeps fits in registers.
 [[gnu::noinline]] FastState FastRun(const LH5ExpandState& s, const FastTables& t, FastState st, uint8_t* const stop,
                                     const uint8_t* const inLast) {
     uint64_t buf = st.Buf;
@@ -292,6 +319,7 @@ struct FastState {
     uint8_t* q = st.Q;
     unsigned count = st.Count;
     unsigned left = st.Left;
+    unsigned held = st.Scheduled;
     const uint8_t* const charLen = s.CharLen.get();
     // Each step begins with the bits refilled and the entry of its first
     // code loaded: the last thing a step does is the next one's refill and
@@ -305,6 +333,7 @@ struct FastState {
             unsigned n = e & EntryBitsMask;
             buf <<= n;
             count -= n;
+            held = LiteralsScheduled(held, e);
             uint16_t two = static_cast<uint16_t>(e >> 8);
             std::memcpy(q, &two, 2);
             unsigned k = 1 + ((e >> PairBit) & 1);
@@ -315,6 +344,7 @@ struct FastState {
                 n = e & EntryBitsMask;
                 buf <<= n;
                 count -= n;
+                held = LiteralsScheduled(held, e);
                 two = static_cast<uint16_t>(e >> 8);
                 std::memcpy(q, &two, 2);
                 k = 1 + ((e >> PairBit) & 1);
@@ -331,11 +361,13 @@ struct FastState {
             const unsigned n = e & EntryBitsMask;
             buf <<= n;
             count -= n;
+            held = Schedule(held, CharRefillBelow, n);
             len = e >> 8;
         } else {
             const LongCode l = WalkTree(s, (e & ~LongCodeFlag) >> 8, buf, CharTableBits, NC, charLen);
             buf = l.Buf;
             count -= l.Length;
+            held = Schedule(held, CharRefillBelow, l.Length);
             if (l.Symbol <= 255) {
                 *q++ = static_cast<uint8_t>(l.Symbol);
                 RefillFast(in, buf, count);
@@ -344,13 +376,15 @@ struct FastState {
             }
             len = l.Symbol - (256 - THRESHOLD);
         }
+        const unsigned before = count;
         const unsigned distance = DecodeDistance(s, t, buf, count);
+        held = Schedule(held, PositionRefillBelow, before - count);
         RefillFast(in, buf, count);
         e = t.Char[buf >> (64 - CharTableBits)];
         CopyMatch(q, len, distance);
         q += len;
     }
-    return {buf, in, q, count, left};
+    return {buf, in, q, count, left, held};
 }
 
 // The expander's window and the frame's output side: decoded bytes are
@@ -421,12 +455,20 @@ private:
 //     overrun) and only decodes a code while bytes are still to be
 //     produced (a step begins with at least four to go and its literals
 //     take at most two before the second lookup).
-// The careful loop does one code at a time near the ends: it refills a byte
-// at a time through the frame (at the end of the input with zero bits
-// counted against the read-ahead allowance), hands the bytes decoded so far
-// to the frame first, so that whatever the refill or a block header raises
-// finds the frame's output exactly as one EmitByte per byte would have left
-// it, and reads block headers.
+// The careful loop does one code at a time near the ends and reads block
+// headers. Its refills follow a fixed schedule: four bytes before a char
+// code when fewer than 32 bits are left and before a position code when
+// fewer than 28, byte by byte through the frame (at the end of the input
+// with zero bits, counted against the read-ahead allowance), and up to 57
+// bits before a header. Where a stream that is cut short ends (the fetch of
+// its ninth byte past the end) and where the frame refills its buffer (and
+// reports progress) follow from that schedule alone: the fast loop keeps
+// count of the bits the schedule would hold and, when it stops, hands back
+// the whole bytes it loaded ahead of it, which all lie in the frame's
+// current buffer. The careful loop hands the bytes decoded so far to the
+// frame before each refill, so that whatever a refill or a block header
+// raises finds the frame's output exactly as one EmitByte per byte would
+// have left it.
 //
 // Every table holds a complete code (the readers reject anything else), so a
 // direct entry's symbol is below the table's symbol count and a tree walk
@@ -476,22 +518,32 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
         const ptrdiff_t room = win.Limit() - q;
         // (A byte-at-a-time refill may leave all 64 bits valid, which the
         // fast refill cannot take: codes of a single-symbol code take none.)
-        if (left >= 4 && toGo > 3 && count < codec::BitBufferBits && inLimit - in >= static_cast<ptrdiff_t>(FastRefillReads) && room > 0) {
+        // The run's first refill may take up to seven bytes before the
+        // first step's check: with fewer, no step might run, and the bytes
+        // handed back would leave everything as it was.
+        if (left >= 4 && toGo > 3 && count < codec::BitBufferBits &&
+            inLimit - in >= static_cast<ptrdiff_t>(FastRefillReads + 7) && room > 0) {
             uint8_t* const stop = q + (toGo - 3 < room ? toGo - 3 : room);
-            const FastState end = FastRun(s, t.Fast, {buf, in, q, count, left}, stop, inLimit - FastRefillReads);
-            buf = end.Buf;
-            in = end.In;
+            const FastState end = FastRun(s, t.Fast, {buf, in, q, count, left, count}, stop, inLimit - FastRefillReads);
             q = end.Q;
-            count = end.Count;
             left = end.Left;
+            // Back to the careful part's schedule: the fast part loaded
+            // whole bytes ahead of it (both hold 8 * fetched - consumed
+            // bits, so they differ by whole bytes), all of them from the
+            // frame's current buffer, and gives those back. The bits below
+            // the valid ones go too.
+            assert(end.Scheduled <= end.Count && (end.Count - end.Scheduled) % 8 == 0);
+            in = end.In - (end.Count - end.Scheduled) / 8;
+            count = end.Scheduled;
+            buf = count == 0 ? 0 : end.Buf & ~(~uint64_t{0} >> count);
             continue;
         }
 
-        // The careful loop: one code.
+        // The careful loop: one code, or a block header.
         win.Flush(q);
         syncInput();
-        Refill(f, buf, count);
         if (left == 0) {
+            Refill(f, buf, count);   // the readers expect the next 16 bits at the top
             s.BitBuf = buf;
             s.BitCount = count;
             ReadBlockHeader(s, t);
@@ -501,7 +553,7 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
             takeInput();
             continue;
         }
-        takeInput();
+        if (count < CharRefillBelow) Refill32(f, buf, count);
         --left;
         const uint32_t e = t.Fast.Char[buf >> (64 - CharTableBits)];
         unsigned c;
@@ -519,11 +571,14 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
         }
         if (c <= 255) {
             *q++ = static_cast<uint8_t>(c);
+            takeInput();
             continue;
         }
         // The count goes down by the whole match, which is always copied
         // whole: a last match may run past DestSize.
         const unsigned len = c - (256 - THRESHOLD);
+        if (count < PositionRefillBelow) Refill32(f, buf, count);
+        takeInput();
         const unsigned distance = DecodeDistance(s, t.Fast, buf, count);
         CopyMatch(q, len, distance);
         q += len;
