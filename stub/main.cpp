@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/directory_exists.h"
 #include "platform/dos/dos_path.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/create_backend.h"
@@ -17,8 +18,8 @@
 #include "stub/exit_status.h"
 #include "stub/find_temp_dir.h"
 #include "stub/form1.h"
-#include "stub/payload_extract.h"
-#include "stub/payload_report.h"
+#include "payload/payload_extract.h"
+#include "payload/payload_report.h"
 #include "stub/pictures.h"
 #include "stub/signal_close.h"
 #include "stub/stub_options.h"
