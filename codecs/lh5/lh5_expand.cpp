@@ -37,6 +37,8 @@
 #include "codecs/lh5/lh5_bit_input.h"
 #include "codecs/lh5/lh5_fast_table.h"
 
+namespace stowix {
+
 namespace lh5 {
 namespace {
 
@@ -585,3 +587,5 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
     }
     win.Flush(q);
 }
+
+}  // namespace stowix

@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 
 #include "tests/support/test_support.h"
+
+namespace stowix {
 
 using testsupport::BinDir;
 using testsupport::OnPath;
@@ -229,6 +232,21 @@ TEST(Installer, SetupProgramGetsTheTerminalInItsOwnMode) {
     EXPECT_TRUE(in.SharedEmpty());
 }
 
+// --yes has no reader for "Starting Setup.", so it does not pause: a run
+// with the pause cannot end before two seconds by the tick count.
+TEST(Installer, UnattendedRunsDoNotPause) {
+    SKIP_UNLESS_PACKABLE();
+    Installer in;
+    std::vector<std::string> env = in.Env();
+    env.erase(std::remove(env.begin(), env.end(), std::string("STOWIX_NO_PAUSE=1")), env.end());
+    const auto start = std::chrono::steady_clock::now();
+    auto r = RunProgram({in.stub, "--yes"}, "", env);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(ReadTextIfPresent(in.log), Genuine());
+    EXPECT_LT(took, std::chrono::milliseconds(2000));
+}
+
 TEST(Installer, TwoRunsAtOnceInOneTemporaryDirectory) {
     SKIP_UNLESS_PACKABLE();
     // Each setup program waits until both run, then finds its own files.
@@ -262,3 +280,5 @@ TEST(Installer, CleanUpRemovesTheFolderWholeWithoutFollowingLinks) {
     EXPECT_EQ(ReadTextIfPresent(outside), before);
     EXPECT_TRUE(fs::exists(in.dir / "in/docs/more/guide.txt"));
 }
+
+}  // namespace stowix

@@ -16,6 +16,8 @@
 #include "platform/dos/posix/dos_walk.h"
 #include "platform/rtl/exceptions.h"
 
+namespace stowix {
+
 namespace {
 [[noreturn]] void RaiseOpenError(const std::string& verb, const ShortString& path, int err) {
     throw EFOpenError(verb + " file \"" + path.str() + "\": " + std::strerror(err) + " (DOS error " +
@@ -131,7 +133,8 @@ namespace {
 mode_t ModeWithAttributes(mode_t mode, uint16_t attributes) {
     mode = (attributes & faReadOnly) ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
     if (attributes & faExecutable) mode |= (mode & 0444) >> 2;
-    return mode;
+    if (attributes & faPrivate) mode &= 0700;
+    return mode & 0777;  // setuid, setgid and sticky are never restored
 }
 }  // namespace
 
@@ -179,3 +182,5 @@ void DosCreateDirectory(const ShortString& path, std::string_view trusted) {
         RaiseInOutError("Cannot create directory", path.str(), err, err == ENOENT ? dos_error::PathNotFound : -1);
     }
 }
+
+}  // namespace stowix

@@ -15,6 +15,8 @@
 #include "payload/payload_layout.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::BinDir;
 using testsupport::Bytes;
 using testsupport::FromString;
@@ -26,8 +28,9 @@ using testsupport::WriteFile;
 
 namespace {
 // An archive of the named files (their names as contents), in memory.
-Bytes ArchiveOf(const std::vector<std::string>& names) {
+Bytes ArchiveOf(const std::vector<std::string>& names, int32_t key = 0) {
     TStowix c;
+    c.Key = key;
     TMemoryStream out;
     TArchiveWriter w(c, out, MethodLZH);
     for (const auto& name : names) {
@@ -156,6 +159,8 @@ TEST(Pack, WantsAnArchiveWithASetupProgramUnlessForced) {
         {"the setup program in a folder", ArchiveOf({"bin\\oxa_s32.exe"}), "holds no setup program"},
         {"the 16-bit setup program", ArchiveOf({"oxa.txt", "oxa_s16.exe"}), ""},
         {"names compared without case", ArchiveOf({"OXA_S32.EXE"}), ""},
+        {"locked entries", ArchiveOf({"oxa_s32.exe", "oxa.txt"}, 0x1234),
+         "entry \"oxa_s32.exe\" is locked with a key, and the stub opens its payload without one"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -360,3 +365,5 @@ TEST(Reproducible, TheSameFilesUnderOneSourceDateEpochGiveTheSameStub) {
     EXPECT_TRUE(Has(r.Stderr, "SOURCE_DATE_EPOCH")) << r.Stderr;
     EXPECT_NE(::access((dir / "x.arc").c_str(), F_OK), 0);
 }
+
+}  // namespace stowix
