@@ -1,5 +1,7 @@
 #include "codecs/lh5/lh5_fast_table.h"
 
+namespace stowix {
+
 namespace lh5 {
 
 static_assert(NC <= (1 << CharLenShift) && CharTableBits < (1 << (15 - CharLenShift)));
@@ -68,3 +70,5 @@ void BuildFastPositionTable(const uint16_t* table, FastTables& t) {
 }
 
 }  // namespace lh5
+
+}  // namespace stowix

@@ -9,6 +9,8 @@
 
 #include "codecs/lh5/lh5_state.h"
 
+namespace stowix {
+
 namespace lh5 {
 
 // Char-code entry:
@@ -62,3 +64,5 @@ inline constexpr uint16_t PositionBase[NP] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 25
 inline constexpr uint8_t PositionExtraBits[NP] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 }  // namespace lh5
+
+}  // namespace stowix
