@@ -181,10 +181,21 @@ int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "sizes:    archive %" PRId32 " bytes, data file %" PRId32 " bytes\n", o.B.ArchiveSize,
                  o.B.DataSize);
 
+    if (o.L.Signed.Present())
+        std::fprintf(out, "signature: %s\n", SignatureText(o.L.Signed).c_str());
     const SealCheck seal = CheckSeal(*o.File);
     switch (seal.State) {
-    case SealState::Absent: std::fprintf(out, "seal:     none (the file's bytes cannot be checked as a whole)\n"); break;
-    case SealState::Intact: std::fprintf(out, "seal:     intact (XXH3-128 %s)\n", seal.Digest.c_str()); break;
+    case SealState::Absent:
+        std::fprintf(out, "seal:     none (the file's bytes cannot be checked as a whole)\n");
+        if (o.B.Spare() > 0)
+            std::fprintf(out, "spare:    %" PRId64 " bytes between the data file and the trailer\n", o.B.Spare());
+        problems.push_back("no seal: nothing vouches for the file's bytes");
+        break;
+    case SealState::Intact:
+        std::fprintf(out, "seal:     intact (version %d, XXH3-128 %s)\n", seal.Version, seal.Digest.c_str());
+        for (const TailRecord& r : seal.Records)
+            std::fprintf(out, "record:   %s, %zu bytes\n", Escaped(TagText(r.Tag)).c_str(), r.Bytes.size());
+        break;
     case SealState::Broken:
         std::fprintf(out, "seal:     BROKEN: %s\n", seal.Why.c_str());
         problems.push_back("the seal does not hold: " + seal.Why);

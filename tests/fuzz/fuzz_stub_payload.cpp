@@ -9,6 +9,8 @@
 
 #include "platform/rtl/streams.h"
 #include "payload/payload_layout.cpp"
+#include "payload/pe_image.cpp"
+#include "payload/payload_tail.cpp"
 #include "payload/payload_seal.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

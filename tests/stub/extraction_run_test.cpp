@@ -135,7 +135,7 @@ TEST(ExtractionRun, CopyFailureIsReportedAndTheExpansionStillTried) {
         run.WriteStub(MakeStubFile(FromString("IMG"), t, archive, FromString("DATA")));
         // The seal check would stop such a file before the copy; this is
         // the copy step's own handling.
-        run.State().SealOf = [](TStream&) { return payload::SealState::Absent; };
+        run.State().SealOf = [](TStream&) { return payload::SealCheck{}; };
         RunWithOk(run);
         auto boxes = run.Rec().Lines("MessageBox ");
         ASSERT_GE(boxes.size(), 2u);
@@ -271,7 +271,7 @@ TEST(ExtractionRun, BlobEndingExactlyAtTheFileEndStops) {
     StubRun run;
     const Bytes file = MakeStubFile(FromString("IMG"), t, archive, data);
     run.WriteStub(file);
-    run.State().SealOf = [](TStream&) { return payload::SealState::Absent; };
+    run.State().SealOf = [](TStream&) { return payload::SealCheck{}; };
     run.Create();
     run.Rec().OnWait(1, Action::Click("Button1"));
     run.Rec().OnMessageBox("Error during launching", IDOK, {Action::Call([&] {
@@ -293,7 +293,12 @@ TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
         std::vector<FileEntry> entries;
         std::string box;
     } cases[] = {
-        {"a broken seal", [](StubRun& r) { r.State().SealOf = [](TStream&) { return payload::SealState::Broken; }; },
+        {"a broken seal", [](StubRun& r) { r.State().SealOf = [](TStream&) {
+             payload::SealCheck c;
+             c.State = payload::SealState::Broken;
+             c.Why = "a test's cause";
+             return c;
+         }; },
          {}, "MessageBox File corrupted! Try download again!|Invalid file|0"},
         {"no room for both blobs", [](StubRun& r) { r.State().FreeSpaceOf = [](const ShortString&) { return int64_t{100}; }; },
          {}, fileFive},

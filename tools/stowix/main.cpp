@@ -28,7 +28,7 @@ constexpr Command kCommands[] = {
     {"compress", CmdCompress, "compress -m METHOD [-k KEY] [--no-limit] [IN [OUT]]", "code one stream"},
     {"expand", CmdExpand, "expand -m METHOD -s SIZE [-k KEY] [--scrambled] [IN [OUT]]", "decode one stream"},
     {"pack", CmdPack,
-     "pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]... [--force]",
+     "pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]... [--license FILE] [--force]",
      "make a setup stub"},
     {"info", CmdInfo, "info STUB", "show a setup stub's payload"},
 };

@@ -13,6 +13,7 @@
 #include "archive/archive_writer.h"
 #include "platform/rtl/streams.h"
 #include "payload/payload_layout.h"
+#include "payload/payload_tail.h"
 #include "tests/support/test_support.h"
 
 using testsupport::BinDir;
@@ -80,8 +81,12 @@ TEST(Pack, BuildsAStubWithDefaultAndGivenTexts) {
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
     const Bytes file = ReadFile(in.out);
     const Bytes archive = ReadFile(in.archive);
-    const std::size_t seal = payload::kSealSize;
-    ASSERT_EQ(file.size(), 1234u + payload::EncodeTexts(LayoutOf(in.out).Texts).size() + archive.size() + 300 + seal + 4);
+    // Behind blob 2: padding to a multiple of 8, the seal, the trailer.
+    const std::size_t seal = payload::kSealV2Size;
+    const std::size_t blobsEnd = 1234u + payload::EncodeTexts(LayoutOf(in.out).Texts).size() + archive.size() + 300;
+    ASSERT_EQ(file.size() % 8, 0u);
+    ASSERT_GE(file.size(), blobsEnd + seal + 4);
+    ASSERT_LT(file.size(), blobsEnd + seal + 4 + 8);
     EXPECT_TRUE(std::equal(file.begin(), file.begin() + 1234, Bytes(1234, 'S').begin()));
     EXPECT_EQ(file[1234], 0);  // the skipped byte
     EXPECT_EQ(testsupport::ToHex(Bytes(file.end() - 4, file.end())), testsupport::ToHex(Bytes{0x7B, 0x00, 0x04, 0xDE}));
@@ -209,7 +214,7 @@ TEST(Info, ShowsAWellFormedStub) {
           "   5 expand-error  \"Error decompressing temporary files. C:\\\\temp full",
           "   9 blob1-size    \"" + size + "\"", "blob 1:      archive at ", size + " bytes", "blob 2:      data at ",
           "300 bytes", "archive:     2 entries, 446 bytes unpacked", "method LZH", "setup:       oxa_s32.exe, 225 bytes",
-          "seal:        XXH3-128 ", ", holds", "status:      well-formed"})
+          "seal:        version 2, XXH3-128 ", ", holds", "status:      well-formed"})
         EXPECT_NE(r.Stdout.find(line), std::string::npos) << line << "\n" << r.Stdout;
 }
 
@@ -232,7 +237,7 @@ TEST(Info, SaysWhatIsWrongWithADamagedStub) {
     ASSERT_EQ(RunProgram(in.Args()).ExitStatus, 0);
     const Bytes good = ReadFile(in.out);
     const auto blobStart = static_cast<std::size_t>(LayoutOf(in.out).BlobStart);
-    const std::size_t sealAt = good.size() - 4 - payload::kSealSize;
+    const std::size_t sealAt = good.size() - 4 - payload::kSealV2Size;
     auto variant = [&](const std::function<void(Bytes&)>& change) {
         Bytes b = good;
         change(b);
@@ -249,7 +254,7 @@ TEST(Info, SaysWhatIsWrongWithADamagedStub) {
         {"too short", FromString("ab"), "too short"},
         {"blob cut off", variant([](Bytes& b) { b.erase(b.end() - 104, b.end() - 4); }), "past the trailer"},
         {"bytes left over", variant([](Bytes& b) { b.insert(b.end() - 4, 7, 'z'); }),
-         "7 unaccounted bytes lie between the seal and the trailer"},
+         "unaccounted bytes lie between blob 2 and the trailer"},
         {"image length wrong", variant([](Bytes& b) { b[b.size() - 3] = 0xFF; }), "ends inside the ten"},
         {"archive without its header", flipped(blobStart), "the archive (blob 1): Can't recognize compressed file header"},
         {"size text spoiled", variant([&](Bytes& b) { b.at(blobStart - 5) = 'x'; }), "not a size"},
@@ -258,7 +263,7 @@ TEST(Info, SaysWhatIsWrongWithADamagedStub) {
         {"a byte of a text", flipped(1240), sealFails},
         {"a byte of the archive's data", flipped(blobStart + 60), sealFails},
         {"a byte of the data file", flipped(sealAt - 1), sealFails},
-        {"the seal's magic", flipped(sealAt), "not a seal"},
+        {"the seal's magic", flipped(sealAt), "unaccounted bytes lie between blob 2 and the trailer"},
         {"the seal's digest", flipped(sealAt + 20), sealFails},
         {"cut short by a byte", Bytes(good.begin(), good.end() - 1), "not a packed setup stub"},
         {"cut short inside the seal", variant([](Bytes& b) { b.erase(b.end() - 14, b.end() - 4); }),
