@@ -101,23 +101,6 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
-// The standard PE checksum, word by word with the carry folded at each
-// step, the field's own bytes skipped.
-uint32_t ReferencePeChecksum(const Bytes& f, std::size_t fieldAt) {
-    uint32_t sum = 0;
-    for (std::size_t i = 0; i < f.size(); i += 2) {
-        if (i == fieldAt || i == fieldAt + 2) continue;
-        const uint32_t word = f[i] | (i + 1 < f.size() ? f[i + 1] << 8 : 0);
-        sum += word;
-        sum = (sum & 0xFFFF) + (sum >> 16);
-    }
-    sum = (sum & 0xFFFF) + (sum >> 16);
-    return sum + static_cast<uint32_t>(f.size());
-}
-
-uint32_t Le32At(const Bytes& b, std::size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
 }  // namespace
 
 TEST(PayloadTail, WriterLaysDownRecordsPaddingSealAndTrailer) {
@@ -138,7 +121,7 @@ TEST(PayloadTail, WriterLaysDownRecordsPaddingSealAndTrailer) {
     EXPECT_EQ(sealed[sealAt + 9], 1);
     EXPECT_EQ(sealed[sealAt + 10], 0);  // no PE
     EXPECT_EQ(sealed[sealAt + 11], 0);
-    EXPECT_EQ(Le32At(sealed, sealAt + 12), records.size() + padding);
+    EXPECT_EQ(stubtest::Le32At(sealed, sealAt + 12), records.size() + padding);
 
     // The digest, made here with xxHash directly: every byte in front of
     // the digest field, then the trailer, most significant byte first.
@@ -193,7 +176,7 @@ TEST(PayloadTail, VersionOneSealIsReadAsBefore) {
     // Version 1 leaves a PE image's checksum as the image has it.
     const Bytes pe = SmallStub(stubtest::FakePeImage());
     const Bytes peSealed = stubtest::Sealed(pe, 1);
-    EXPECT_EQ(Le32At(peSealed, stubtest::kFakePeCheckSumAt), 0x12345678u);
+    EXPECT_EQ(stubtest::Le32At(peSealed, stubtest::kFakePeCheckSumAt), 0x12345678u);
     EXPECT_EQ(Check(peSealed).State, SealState::Intact);
 }
 
@@ -281,7 +264,7 @@ TEST(PayloadTail, SignedWindowsProgramIsReadToItsLogicalEnd) {
     const Bytes packed = stubtest::Sealed(SmallStub(stubtest::FakePeImage()));
     ASSERT_EQ(packed[packed.size() - 36 + 10], 1);  // the PE fields read as zeros
     // The writer's checksum is the standard one of the whole file.
-    EXPECT_EQ(Le32At(packed, stubtest::kFakePeCheckSumAt), ReferencePeChecksum(packed, stubtest::kFakePeCheckSumAt));
+    EXPECT_EQ(stubtest::Le32At(packed, stubtest::kFakePeCheckSumAt), stubtest::ReferencePeChecksum(packed, stubtest::kFakePeCheckSumAt));
     EXPECT_EQ(Check(packed).State, SealState::Intact) << Check(packed).Why;
 
     const Bytes signed_ = stubtest::FakeSigned(packed, 1000);
@@ -361,7 +344,7 @@ TEST(PayloadTail, PeChecksumOverChunksOfAnyLength) {
         for (std::size_t chunk : {1u, 3u, 4096u}) {
             payload::PeChecksum sum;
             for (std::size_t at = 0; at < f.size(); at += chunk) sum.Update(&f[at], std::min(chunk, f.size() - at));
-            EXPECT_EQ(sum.Finish(), ReferencePeChecksum(f, size >= 8 ? 4 : size + 8)) << size << " by " << chunk;
+            EXPECT_EQ(sum.Finish(), stubtest::ReferencePeChecksum(f, size >= 8 ? 4 : size + 8)) << size << " by " << chunk;
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "payload/payload_layout.h"
 #include "payload/payload_tail.h"
 #include "tests/support/test_support.h"
+#include "tests/tools/stowix/pack_inputs.h"
 
 using testsupport::BinDir;
 using testsupport::Bytes;
@@ -25,42 +26,11 @@ using testsupport::ScratchDir;
 using testsupport::StowixPath;
 using testsupport::WriteFile;
 
+using packtest::ArchiveOf;
+using packtest::LayoutOf;
+using packtest::PackInputs;
+
 namespace {
-// An archive of the named files (their names as contents), in memory.
-Bytes ArchiveOf(const std::vector<std::string>& names) {
-    TStowix c;
-    TMemoryStream out;
-    TArchiveWriter w(c, out, MethodLZH);
-    for (const auto& name : names) {
-        const std::string body = "#!/bin/sh\n# " + name + "\n" + std::string(200, 'x') + "\n";
-        TMemoryStream in(body.data(), body.size());
-        w.AddStream(in, static_cast<int64_t>(body.size()), name, MethodLZH, 0x5A8C6000, 0x20);
-    }
-    w.Finish();
-    return out.Bytes();
-}
-
-struct PackInputs {
-    ScratchDir dir;
-    std::string stub = dir / "image.bin", archive = dir / "a.arc", data = dir / "d.bin", out = dir / "setup.exe";
-    PackInputs() {
-        WriteFile(stub, Bytes(1234, 'S'));
-        WriteFile(archive, ArchiveOf({"oxa_s32.exe", "oxa.txt"}));
-        WriteFile(data, Bytes(300, 'D'));
-    }
-    std::vector<std::string> Args(std::vector<std::string> extra = {}) const {
-        std::vector<std::string> a = {StowixPath(), "pack", "-o", out, "--archive", archive, "--data", data,
-                                      "--stub", stub};
-        a.insert(a.end(), extra.begin(), extra.end());
-        return a;
-    }
-};
-
-payload::Layout LayoutOf(const std::string& path) {
-    TFileStream f(path, TFileStream::fmOpenRead);
-    return payload::ReadLayout(f);
-}
-
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A sanitizer build's stub programs are too large to carry a payload.
