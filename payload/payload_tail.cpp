@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 
+#include "payload/payload_layout.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
@@ -26,10 +27,9 @@ bool ReadAt(TStream& file, int64_t at, uint8_t* into, int n) {
 
 FoundSeal FindSeal(TStream& file, int64_t logicalEnd) {
     FoundSeal s;
-    constexpr int kTrailer = 4;
     try {
         uint8_t b[kSealV2Size];
-        const int64_t v2 = logicalEnd - kTrailer - kSealV2Size;
+        const int64_t v2 = logicalEnd - kTrailerSize - kSealV2Size;
         if (ReadAt(file, v2, b, kSealV2Size) && std::memcmp(b, kSealMagic, kSealMagicSize) == 0 && b[8] == 2) {
             s.Version = 2;
             s.At = v2;
@@ -40,7 +40,7 @@ FoundSeal FindSeal(TStream& file, int64_t logicalEnd) {
             std::memcpy(s.Digest.data(), b + kSealV2DigestAt, kSealDigestSize);
             return s;
         }
-        const int64_t v1 = logicalEnd - kTrailer - kSealV1Size;
+        const int64_t v1 = logicalEnd - kTrailerSize - kSealV1Size;
         if (ReadAt(file, v1, b, kSealV1Size) && std::memcmp(b, kSealMagic, kSealMagicSize) == 0 &&
             b[8] == kSealXxh3_128) {
             s.Version = 1;
