@@ -16,7 +16,7 @@
 #include "payload/payload_seal.h"
 #include "payload/payload_writer.h"
 #include "payload/pe_image.h"
-#include "payload/stub_marker.h"
+#include "payload/seal_version.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
@@ -188,7 +188,7 @@ int CmdPack(const Args& args) {
     }
     const int64_t imageSize = static_cast<int64_t>(image.size());
     // A stub from before 1.1.0 reads only the version 1 seal.
-    const int sealVersion = payload::StubHasVersionMarker(image) ? 2 : 1;
+    const int sealVersion = payload::SealVersionForStub(image);
     std::string licence;
     if (auto lic = cl.Value("--license")) {
         if (sealVersion == 1)
