@@ -6,6 +6,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 namespace payload {
 
 ConfigTexts DefaultTexts() {
@@ -164,3 +166,5 @@ std::string EncodeTexts(const ConfigTexts& texts) {
 }
 
 }  // namespace payload
+
+}  // namespace stowix

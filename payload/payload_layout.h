@@ -24,6 +24,8 @@
 
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 class TStream;
 
 namespace payload {
@@ -115,3 +117,5 @@ Blobs LocateBlobs(const Layout& l);
 std::string EncodeTexts(const ConfigTexts& texts);
 
 }  // namespace payload
+
+}  // namespace stowix

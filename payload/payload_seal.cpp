@@ -10,6 +10,8 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+namespace stowix {
+
 namespace payload {
 
 struct SealDigest::State {
@@ -150,3 +152,5 @@ SealCheck CheckSeal(TStream& file) {
 }
 
 }  // namespace payload
+
+}  // namespace stowix

@@ -22,6 +22,8 @@
 #include "payload/payload_tail.h"
 #include "payload/pe_image.h"
 
+namespace stowix {
+
 class TStream;
 
 namespace payload {
@@ -73,3 +75,5 @@ private:
 std::string HexOf(const uint8_t* bytes, std::size_t n);
 
 }  // namespace payload
+
+}  // namespace stowix

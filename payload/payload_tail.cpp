@@ -7,6 +7,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 namespace payload {
 namespace {
 uint32_t Le32(const uint8_t* p) {
@@ -122,3 +124,5 @@ std::string EncodeTail(const std::vector<TailRecord>& records, int64_t lengthBef
 }
 
 }  // namespace payload
+
+}  // namespace stowix

@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+namespace stowix {
+
 class TStream;
 
 namespace payload {
@@ -104,3 +106,5 @@ std::string TagText(const RecordTag& tag);
 std::string EncodeTail(const std::vector<TailRecord>& records, int64_t lengthBefore, int64_t lengthAfter);
 
 }  // namespace payload
+
+}  // namespace stowix

@@ -6,6 +6,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 namespace payload {
 
 PayloadWriter::PayloadWriter(TStream& out, int sealVersion, const PeFields& pe)
@@ -96,3 +98,5 @@ void PayloadWriter::Finish(const Trailer& trailer) {
 }
 
 }  // namespace payload
+
+}  // namespace stowix

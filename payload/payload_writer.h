@@ -19,6 +19,8 @@
 #include "payload/payload_tail.h"
 #include "payload/pe_image.h"
 
+namespace stowix {
+
 class TStream;
 
 namespace payload {
@@ -54,3 +56,5 @@ private:
 };
 
 }  // namespace payload
+
+}  // namespace stowix

@@ -6,6 +6,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 namespace payload {
 namespace {
 constexpr uint16_t kPe32 = 0x10B;
@@ -88,3 +90,5 @@ uint32_t PeChecksum::Finish() const {
 }
 
 }  // namespace payload
+
+}  // namespace stowix

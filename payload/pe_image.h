@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace stowix {
+
 class TStream;
 
 namespace payload {
@@ -62,3 +64,5 @@ private:
 };
 
 }  // namespace payload
+
+}  // namespace stowix

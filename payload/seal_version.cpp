@@ -1,5 +1,7 @@
 #include "payload/seal_version.h"
 
+namespace stowix {
+
 namespace payload {
 
 // The marker's reader is not in this tree yet; until it is, every image
@@ -7,3 +9,5 @@ namespace payload {
 int SealVersionForStub(const std::vector<uint8_t>&) { return 2; }
 
 }  // namespace payload
+
+}  // namespace stowix

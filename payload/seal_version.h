@@ -7,9 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+namespace stowix {
+
 namespace payload {
 
 // 2 for an image with a version marker, 1 for one without.
 int SealVersionForStub(const std::vector<uint8_t>& image);
 
 }  // namespace payload
+
+}  // namespace stowix

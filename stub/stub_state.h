@@ -17,6 +17,8 @@
 #include "stub/exit_status.h"
 #include "payload/payload_seal.h"
 
+namespace stowix {
+
 class TStream;
 
 struct TStubState {
@@ -62,3 +64,5 @@ struct TStubState {
     std::string PayloadProblem;  // why the program's own file carries no payload; empty when it does
     std::string SealProblem;     // why its seal does not hold; empty when it holds or is absent
 };
+
+}  // namespace stowix

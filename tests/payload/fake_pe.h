@@ -8,6 +8,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace stubtest {
 
 inline void PutLe(testsupport::Bytes& b, std::size_t at, uint32_t v, int size) {
@@ -65,3 +67,5 @@ inline uint32_t Le32At(const testsupport::Bytes& b, std::size_t at) {
 }
 
 }  // namespace stubtest
+
+}  // namespace stowix

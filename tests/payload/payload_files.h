@@ -10,6 +10,8 @@
 #include "tests/payload/fake_pe.h"
 #include "tests/stub/stub_fixture.h"
 
+namespace stowix {
+
 namespace stubtest {
 
 // The file (image, texts, blobs, trailer) written again through the
@@ -29,3 +31,5 @@ inline Bytes Sealed(const Bytes& file, int version = 2, const std::vector<payloa
 }
 
 }  // namespace stubtest
+
+}  // namespace stowix

@@ -16,6 +16,8 @@
 #include "platform/rtl/streams.h"
 #include "tests/payload/payload_files.h"
 
+namespace stowix {
+
 using payload::SealState;
 using testsupport::Bytes;
 using testsupport::FromString;
@@ -348,3 +350,5 @@ TEST(PayloadTail, PeChecksumOverChunksOfAnyLength) {
         }
     }
 }
+
+}  // namespace stowix

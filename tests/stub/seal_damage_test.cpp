@@ -10,6 +10,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::BinDir;
 using testsupport::ReadFile;
 using testsupport::RunProgram;
@@ -120,3 +122,5 @@ TEST(SealDamage, UnsealedStubRunsAndCheckSaysNoSeal) {
     EXPECT_EQ(RunProgram({stub, "--list"}).ExitStatus, 0);
     EXPECT_EQ(RunProgram({stub, "--extract", dir / "out"}).ExitStatus, 0);
 }
+
+}  // namespace stowix

@@ -27,6 +27,8 @@
 #include "tools/stowix/stub_location.h"
 #include "tools/stowix/stub_texts.h"
 
+namespace stowix {
+
 namespace {
 const char kUsage[] =
     "usage: stowix pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]...\n"
@@ -249,3 +251,5 @@ int CmdPack(const Args& args) {
                     payload::kTrailerSize);
     return 0;
 }
+
+}  // namespace stowix

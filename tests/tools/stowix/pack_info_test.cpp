@@ -17,6 +17,8 @@
 #include "tests/support/test_support.h"
 #include "tests/tools/stowix/pack_inputs.h"
 
+namespace stowix {
+
 using testsupport::BinDir;
 using testsupport::Bytes;
 using testsupport::FromString;
@@ -335,3 +337,5 @@ TEST(Reproducible, TheSameFilesUnderOneSourceDateEpochGiveTheSameStub) {
     EXPECT_TRUE(Has(r.Stderr, "SOURCE_DATE_EPOCH")) << r.Stderr;
     EXPECT_NE(::access((dir / "x.arc").c_str(), F_OK), 0);
 }
+
+}  // namespace stowix

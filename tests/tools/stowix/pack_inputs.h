@@ -10,6 +10,8 @@
 #include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace packtest {
 using testsupport::Bytes;
 using testsupport::ScratchDir;
@@ -52,3 +54,5 @@ inline payload::Layout LayoutOf(const std::string& path) {
 }
 
 }  // namespace packtest
+
+}  // namespace stowix

@@ -9,6 +9,8 @@
 #include "tests/support/test_support.h"
 #include "tests/tools/stowix/pack_inputs.h"
 
+namespace stowix {
+
 using packtest::PackInputs;
 using testsupport::Bytes;
 using testsupport::FromString;
@@ -120,3 +122,5 @@ TEST(PackTail, SignatureAddedAfterPackingIsNamedAndLeavesThePayload) {
         EXPECT_TRUE(Has(r.Stderr, "the seal does not hold")) << cmd << ": " << r.Stderr;
     }
 }
+
+}  // namespace stowix
