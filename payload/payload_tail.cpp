@@ -58,7 +58,7 @@ FoundSeal FindSeal(TStream& file, int64_t logicalEnd) {
 
 bool IsRecordTag(const RecordTag& tag) {
     for (char c : tag)
-        if (c < 0x21 || c > 0x7E) return false;
+        if (c < 0x20 || c > 0x7E) return false;
     return true;
 }
 

@@ -3,7 +3,7 @@
 // 10 put it) and the trailer, in this order: records, padding, seal. A
 // reader that knows only the texts and blobs never looks here.
 //
-// Records: zero or more, each a tag (4 ASCII bytes), a length (4 bytes,
+// Records: zero or more, each a tag (4 printable ASCII bytes), a length (4 bytes,
 // little-endian) and that many bytes; a reader skips a tag it does not
 // know, and a tail holds each tag at most once.
 //   LICE  the licence text, UTF-8
@@ -95,7 +95,7 @@ ParsedRecords ParseRecords(const std::string& tail);
 // The first record with the tag, or nothing.
 const TailRecord* FindRecord(const std::vector<TailRecord>& records, const RecordTag& tag);
 
-// A tag is four printable ASCII bytes.
+// A tag is four printable ASCII bytes (space included; no control byte).
 bool IsRecordTag(const RecordTag& tag);
 std::string TagText(const RecordTag& tag);
 
