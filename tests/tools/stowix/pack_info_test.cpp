@@ -133,6 +133,8 @@ TEST(Pack, WantsAnArchiveWithASetupProgramUnlessForced) {
         {"the setup program in a folder", ArchiveOf({"bin\\oxa_s32.exe"}), "holds no setup program"},
         {"the 16-bit setup program", ArchiveOf({"oxa.txt", "oxa_s16.exe"}), ""},
         {"names compared without case", ArchiveOf({"OXA_S32.EXE"}), ""},
+        {"locked entries", ArchiveOf({"oxa_s32.exe", "oxa.txt"}, 0x1234),
+         "entry \"oxa_s32.exe\" is locked with a key, and the stub opens its payload without one"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,8 +19,9 @@ using testsupport::StowixPath;
 using testsupport::WriteFile;
 
 // An archive of the named files (their names as contents), in memory.
-inline Bytes ArchiveOf(const std::vector<std::string>& names) {
+inline Bytes ArchiveOf(const std::vector<std::string>& names, int32_t key = 0) {
     TStowix c;
+    c.Key = key;
     TMemoryStream out;
     TArchiveWriter w(c, out, MethodLZH);
     for (const auto& name : names) {
