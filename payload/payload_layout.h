@@ -53,9 +53,10 @@ struct Trailer {
 // What a reader of the file finds, and what stops it.
 enum class LayoutProblem {
     None,
-    Unreadable,       // the file cannot be opened or ends before a trailer
+    Unreadable,       // the file cannot be opened or read
     BadCheckByte,     // the last byte is not 222
     TextsCutShort,    // the file ends inside the ten texts
+    TooShort,         // the file (to its logical end) is shorter than the trailer
 };
 
 // A certificate table found behind the payload (not verified here).
