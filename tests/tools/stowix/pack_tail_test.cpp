@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/payload/fake_pe.h"
 #include "tests/support/test_support.h"
 #include "tests/tools/stowix/pack_inputs.h"
@@ -113,10 +115,13 @@ TEST(PackTail, SignatureAddedAfterPackingIsNamedAndLeavesThePayload) {
     r = RunProgram({StowixPath(), "list", in.dir / "signed.exe"});
     EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
     EXPECT_TRUE(Has(r.Stdout, "oxa_s32.exe")) << r.Stdout;
+    r = RunProgram({StowixPath(), "extract", "-C", in.dir / "out", in.dir / "signed.exe"});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_TRUE(std::filesystem::exists(in.dir / "out/oxa.txt"));
     Bytes flipped = signed_;
     flipped[packed.size() - 50] ^= 0x02;
     WriteFile(in.dir / "flipped.exe", flipped);
-    for (const char* cmd : {"info", "test"}) {
+    for (const char* cmd : {"info", "test", "extract"}) {
         r = RunProgram({StowixPath(), cmd, in.dir / "flipped.exe"});
         EXPECT_EQ(r.ExitStatus, 1) << cmd;
         EXPECT_TRUE(Has(r.Stderr, "the seal does not hold")) << cmd << ": " << r.Stderr;
