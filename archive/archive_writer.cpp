@@ -141,6 +141,7 @@ int32_t TArchiveWriter::WriteData(TStream& dest, TStream& source, int32_t size, 
     // key while the caller's component keeps its settings.
     TStowix coder;
     coder.Key = ScrambleLocked ? component_.Key : 0;
+    coder.CompressionLevel = component_.CompressionLevel;
     if (progress) coder.OnShowProgress = component_.OnShowProgress;
     try {
         coder.RunCodec(dest, source, size, 0, method, checksum, cpCompress, false);
