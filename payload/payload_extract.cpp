@@ -166,6 +166,29 @@ int Extract(const std::string& stubPath, const std::string& dir, std::FILE* out)
 
 }  // namespace
 
+std::string PrepareTargetFolder(const std::string& dir, bool make) {
+    try {
+        if (!make) {
+            RequireOwnFolder(dir);
+            struct stat st {};
+            if (::stat(dir.c_str(), &st) == 0) {
+                if (!S_ISDIR(st.st_mode)) return dir + ": not a directory";
+                if (!IsEmptyDirectory(dir)) return dir + ": the folder is not empty (give a new or empty one)";
+            }
+            return std::string();
+        }
+        (void)MakeTarget(dir);
+#ifndef _WIN32
+        if (::chmod(dir.c_str(), 0700) != 0) return dir + ": cannot keep the folder to its owner: " + std::strerror(errno);
+#endif
+        // Checked again once made: nothing may have come in between.
+        if (!IsEmptyDirectory(dir)) return dir + ": the folder is not empty (give a new or empty one)";
+    } catch (const TExtractError& e) {
+        return e.Text;
+    }
+    return std::string();
+}
+
 int ExtractPayload(const std::string& stubPath, const std::string& dir, std::FILE* out, std::FILE* err) {
     return ExtractPayload(stubPath, dir, out, err, std::string());
 }

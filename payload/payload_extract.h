@@ -18,6 +18,14 @@ int ExtractPayload(const std::string& stubPath, const std::string& dir, std::FIL
 int ExtractPayload(const std::string& stubPath, const std::string& dir, std::FILE* out, std::FILE* err,
                    const std::string& program);
 
+// --target DIR: the folder a run expands into and starts the setup program
+// in, instead of a private temporary one. It passes the checks --extract DIR
+// makes (no component another user owns or could swap), holds nothing, and
+// is made (with the folders missing on the way) when `make` is set, then
+// kept to the owner (0700). Returns empty when the folder is fit, else one
+// line naming the folder and the problem.
+std::string PrepareTargetFolder(const std::string& dir, bool make);
+
 }  // namespace payload
 
 }  // namespace stowix

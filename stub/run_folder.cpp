@@ -10,6 +10,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/private_folder.h"
 #include "platform/rtl/exceptions.h"
+#include "payload/payload_extract.h"
 #include "stub/form1.h"
 
 namespace stowix {
@@ -23,7 +24,20 @@ constexpr std::size_t kLongestFileName = 12;
 constexpr std::size_t kFolderNameLength = 1 + sizeof(kFolderPrefix) - 1 + 6;
 }  // namespace
 
+// --target DIR: the folder the caller named stands in for the private one
+// (checked, made and kept to its owner by PrepareTargetFolder) and stays.
+bool TForm1::MakeTargetFolder() {
+    if (s_.Target.size() + kLongestFileName > ShortString::MaxLength) return false;
+    if (!payload::PrepareTargetFolder(s_.Target, true).empty()) return false;
+    s_.PrivateFolder = s_.Target;
+    s_.TempDir = ShortString(s_.Target);
+    s_.Keep = true;
+    c.SetTargetPath(s_.TempDir + "\\");
+    return true;
+}
+
 bool TForm1::MakeRunFolder() {
+    if (!s_.Target.empty()) return MakeTargetFolder();
     // Paths are short strings: one that would be cut at 255 would name
     // another file, so such a directory counts as none.
     if (s_.TempBase.size() + kFolderNameLength + kLongestFileName > ShortString::MaxLength) return false;

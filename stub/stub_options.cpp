@@ -46,6 +46,11 @@ TParsedOptions ParseStubOptions(const std::vector<std::string>& args) {
         else if (a == "--list") action(TStubAction::List);
         else if (a == "--check") action(TStubAction::Check);
         else if (a == "--keep") o.Keep = true;
+        else if (a == "--quiet" || a == "-q") o.Quiet = true;
+        else if (a == "--noexec") o.NoExec = true;
+        else if (Is(a, "--target")) {
+            if (!TakeValue(args, i, "--target", o.Target, r.Error)) return r;
+        }
         else if (Is(a, "--extract")) {
             if (!TakeValue(args, i, "--extract", o.ExtractDir, r.Error)) return r;
             action(TStubAction::Extract);
@@ -61,6 +66,10 @@ TParsedOptions ParseStubOptions(const std::vector<std::string>& args) {
     }
     if (actions > 1 && o.Action != TStubAction::Help && o.Action != TStubAction::Version)
         r.Error = "--list, --check and --extract go one at a time";
+    else if (!o.Target.empty() && o.NoExec)
+        r.Error = "--target and --noexec go one at a time (--extract DIR writes the files and runs nothing)";
+    else if (!o.Target.empty() && !o.TmpDir.empty())
+        r.Error = "--target and --tmpdir go one at a time";
     // --help and --version win over everything else on the line.
     for (const auto& a : args) {
         if (a == "--") break;
@@ -89,6 +98,12 @@ std::string StubHelpText(const std::string& program) {
            "      --keep        keep the temporary folder after the setup program ends,\n"
            "                    and print its path\n"
            "      --tmpdir DIR  make the temporary folder in DIR instead of TMP or TEMP\n"
+           "  -q, --quiet       with --yes: no progress, only errors\n"
+           "      --noexec      unpack into the temporary folder, run nothing, keep the\n"
+           "                    folder and print its path\n"
+           "      --target DIR  unpack into DIR (new or empty, made 0700) instead of a\n"
+           "                    temporary folder, start the setup program there, and\n"
+           "                    keep DIR\n"
            "      --help        show this help\n"
            "      --version     show the version\n"
            "  -- ARG...         pass ARG... to the setup program unchanged\n"

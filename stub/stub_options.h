@@ -14,6 +14,9 @@ struct TStubOptions {
     TStubAction Action = TStubAction::Run;
     bool Yes = false;                         // --yes, -y
     bool Keep = false;                        // --keep
+    bool Quiet = false;                       // --quiet, -q: with --yes, only errors
+    bool NoExec = false;                      // --noexec: expand, run nothing, keep the folder
+    std::string Target;                       // --target DIR: expand into DIR and run there
     std::string TmpDir;                       // --tmpdir DIR
     std::string ExtractDir;                   // --extract DIR
     std::vector<std::string> SetupArguments;  // everything behind "--"

@@ -53,7 +53,7 @@ long WriteSome(int fd, const char* p, std::size_t n) { return static_cast<long>(
 class TUnattendedBackend : public TBackend {
 public:
     explicit TUnattendedBackend(TUnattendedOptions o)
-        : fd_(o.ReportFd), program_(std::move(o.Program)), tty_(IsTerminal(o.ReportFd)) {}
+        : fd_(o.ReportFd), program_(std::move(o.Program)), tty_(!o.Quiet && IsTerminal(o.ReportFd)) {}
 
     std::string_view Name() const override { return "unattended"; }
     void SetTitle(std::string_view) override {}
