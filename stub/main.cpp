@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
     switch (o.Action) {
         case TStubAction::List: return payload::ListPayload(self, stdout, stderr);
         case TStubAction::Check: return payload::CheckPayload(self, stdout, stderr);
+        case TStubAction::Info: return payload::InfoPayload(self, stdout, stderr);
         case TStubAction::Extract: return payload::ExtractPayload(self, o.ExtractDir, stdout, stderr, program);
         default: return RunSetup(program, o);
     }

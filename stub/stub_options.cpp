@@ -45,6 +45,7 @@ TParsedOptions ParseStubOptions(const std::vector<std::string>& args) {
         else if (a == "--yes" || a == "-y") o.Yes = true;
         else if (a == "--list") action(TStubAction::List);
         else if (a == "--check") action(TStubAction::Check);
+        else if (a == "--info") action(TStubAction::Info);
         else if (a == "--keep") o.Keep = true;
         else if (a == "--quiet" || a == "-q") o.Quiet = true;
         else if (a == "--noexec") o.NoExec = true;
@@ -65,7 +66,7 @@ TParsedOptions ParseStubOptions(const std::vector<std::string>& args) {
         }
     }
     if (actions > 1 && o.Action != TStubAction::Help && o.Action != TStubAction::Version)
-        r.Error = "--list, --check and --extract go one at a time";
+        r.Error = "--list, --check, --info and --extract go one at a time";
     else if (!o.Target.empty() && o.NoExec)
         r.Error = "--target and --noexec go one at a time (--extract DIR writes the files and runs nothing)";
     else if (!o.Target.empty() && !o.TmpDir.empty())
@@ -92,6 +93,8 @@ std::string StubHelpText(const std::string& program) {
            "  -y, --yes         install without the dialog, as though OK were pressed;\n"
            "                    messages go to standard error\n"
            "      --list        list the files inside; run nothing\n"
+           "      --info        show what the file carries (layout, sizes, entries, the\n"
+           "                    setup program, the seal), as 'stowix info' does; run nothing\n"
            "      --check       verify the whole file and every file inside; run nothing\n"
            "      --extract DIR write the files and the data file (zdata1.dsk) into DIR,\n"
            "                    which must be new or empty; run nothing\n"

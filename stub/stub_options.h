@@ -8,7 +8,7 @@
 
 namespace stowix {
 
-enum class TStubAction { Run, Help, Version, List, Check, Extract };
+enum class TStubAction { Run, Help, Version, List, Check, Extract, Info };
 
 struct TStubOptions {
     TStubAction Action = TStubAction::Run;

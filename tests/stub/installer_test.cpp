@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "tests/support/test_support.h"
 
@@ -363,6 +364,36 @@ TEST(Installer, MakeselfHabits) {
     EXPECT_EQ(ReadFile(kept + "/zdata1.dsk"), ReadFile(in.dir / "data.bin"));
     EXPECT_EQ(ReadTextIfPresent(kept + "/oxa_s32.exe"), ReadTextIfPresent(in.dir / "in/oxa_s32.exe"));
     fs::remove_all(kept);
+}
+
+// --info says what `stowix info` says of the same file (the stub names
+// itself by its full path and does not guess which program it is); a
+// damaged file is named as such.
+TEST(Installer, InfoIsWhatTheToolSays) {
+    SKIP_UNLESS_PACKABLE();
+    Installer in;
+    auto tool = RunProgram({StowixPath(), "info", in.stub});
+    ASSERT_EQ(tool.ExitStatus, 0) << tool.Stderr;
+    auto r = in.Run({"--info"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    std::string expected;
+    std::istringstream lines(tool.Stdout);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("program:", 0) == 0) continue;
+        if (line.rfind("stub:", 0) == 0) line.replace(line.find(in.stub), in.stub.size(), in.stub);
+        expected += line + "\n";
+    }
+    EXPECT_EQ(r.Stdout, expected);
+    EXPECT_NE(r.Stdout.find("setup:       oxa_s32.exe"), std::string::npos) << r.Stdout;
+    EXPECT_EQ(ReadTextIfPresent(in.log), "");
+
+    testsupport::Bytes bytes = ReadFile(in.stub);
+    bytes[bytes.size() - 40] ^= 0x55;
+    WriteFile(in.stub, bytes);
+    r = in.Run({"--info"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_NE(r.Stdout.find("seal:        does not hold"), std::string::npos) << r.Stdout;
+    EXPECT_NE(r.Stderr.find("damaged stub: the seal does not hold"), std::string::npos) << r.Stderr;
 }
 
 // --quiet on a terminal: no progress line, only errors; without it --yes
