@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos/dos_path.h"
+#include "platform/rtl/release_info.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/create_backend.h"
 #include "platform/vcl/unattended_backend.h"
@@ -23,10 +24,6 @@
 #include "stub/signal_close.h"
 #include "stub/stub_options.h"
 #include "stub/stub_state.h"
-
-#ifndef STOWIX_VERSION
-#define STOWIX_VERSION "unknown"
-#endif
 
 namespace {
 std::string ProgramName(const char* argv0) {
@@ -89,7 +86,11 @@ int main(int argc, char** argv) {
         return exit_status::Ok;
     }
     if (o.Action == TStubAction::Version) {
-        std::printf("%s (stowix) %s\n", program.c_str(), STOWIX_VERSION);
+        std::printf("%s (stowix) %s\n", program.c_str(), stowix::release::VersionText().c_str());
+        return exit_status::Ok;
+    }
+    if (o.Action == TStubAction::Licenses) {
+        std::fputs(stowix::release::kNotices, stdout);
         return exit_status::Ok;
     }
     const std::string self = DosToHostPath(GetModuleFileName());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class TStubAction { Run, Help, Version, List, Check, Extract };
+enum class TStubAction { Run, Help, Version, Licenses, List, Check, Extract };
 
 struct TStubOptions {
     TStubAction Action = TStubAction::Run;

@@ -99,6 +99,7 @@ TEST(Installer, OptionsThatRunNothing) {
     } cases[] = {
         {{"--help"}, 0, "--yes", ""},
         {{"--version"}, 0, "setup.bin (stowix) ", ""},
+        {{"--yes", "--licenses"}, 0, "zlib licence", ""},
         {{"--bogus"}, 2, "", "setup.bin: unknown option --bogus (see --help)\n"},
         {{"-x", "--yes"}, 2, "", "unknown option -x"},
         {{"stray"}, 2, "", "unexpected argument stray"},

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/release_info.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 
@@ -38,7 +39,8 @@ void PrintUsage(std::FILE* to) {
     for (const auto& c : kCommands) std::fprintf(to, "  stowix %s\n      %s\n", c.syntax, c.summary);
     std::fprintf(to, "\nEvery command takes -v (say more) and -q (only errors); ARCHIVE \"-\" is\n"
                      "standard input, or standard output for create.\n"
-                     "'stowix COMMAND --help' describes one command; 'stowix --version' names this one.\n");
+                     "'stowix COMMAND --help' describes one command; 'stowix --version' names this one;\n"
+                     "'stowix --licenses' shows its licence and the notices of the parts inside.\n");
 }
 
 }  // namespace
@@ -65,7 +67,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (name == "--version" || name == "-V") {
-        std::printf("stowix %s\n", STOWIX_VERSION);
+        std::printf("stowix %s\n", stowix::release::VersionText().c_str());
+        return 0;
+    }
+    if (name == "--licenses") {
+        std::fputs(stowix::release::kNotices, stdout);
         return 0;
     }
     Args args(argv + 2, argv + argc);
