@@ -22,9 +22,11 @@ endif()
 
 # The commit, read once at configure time; the configuration is run again
 # when HEAD moves, so that a new commit is not shown as the old one.
-set(STOWIX_COMMIT "")
+# A build from a copy of the tree (the Debian packages) may be told the
+# commit with -DSTOWIX_COMMIT=...
+set(STOWIX_COMMIT "${STOWIX_COMMIT}")
 find_package(Git QUIET)
-if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+if(NOT STOWIX_COMMIT AND GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
   execute_process(COMMAND ${GIT_EXECUTABLE} describe --always --abbrev=12 --match "v[0-9]*"
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE STOWIX_COMMIT
     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
