@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/directory_exists.h"
 #include "platform/dos/dos_path.h"
 #include "platform/rtl/release_info.h"
 #include "platform/vcl/application.h"
@@ -18,8 +19,8 @@
 #include "stub/exit_status.h"
 #include "stub/find_temp_dir.h"
 #include "stub/form1.h"
-#include "stub/payload_extract.h"
-#include "stub/payload_report.h"
+#include "payload/payload_extract.h"
+#include "payload/payload_report.h"
 #include "stub/pictures.h"
 #include "stub/signal_close.h"
 #include "stub/stub_options.h"

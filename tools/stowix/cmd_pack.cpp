@@ -11,13 +11,14 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
-#include "stub/payload_layout.h"
-#include "stub/payload_seal.h"
+#include "payload/payload_layout.h"
+#include "payload/payload_seal.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/host.h"
 #include "tools/stowix/output_file.h"
+#include "tools/stowix/shown_text.h"
 #include "tools/stowix/stub_archive.h"
 #include "tools/stowix/stub_location.h"
 #include "tools/stowix/stub_texts.h"
@@ -106,7 +107,7 @@ std::string ArchiveFault(const std::string& archivePath, const std::string& stub
         std::fprintf(stderr,
                      "stowix: warning: the setup program is stored as \"%s\"; on a file system that tells case "
                      "apart, the stub starts only \"oxa_s32.exe\" or \"oxa_s16.exe\"\n",
-                     DisplayName(setup->Name).c_str());
+                     ShownName(setup->Name).c_str());
     return {};
 }
 }  // namespace
