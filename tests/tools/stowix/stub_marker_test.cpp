@@ -101,6 +101,29 @@ TEST(StubMarker, ElfNotes) {
     }
 }
 
+// A PE stub's VERSIONINFO (a small fixture made with mingw-w64's windres; see
+// tests/fuzz/corpus/README.md), whole and cut short anywhere.
+TEST(StubMarker, PeVersionInfo) {
+    const testsupport::Bytes bytes =
+        testsupport::ReadFile(testsupport::SourceDir() + "/tests/fuzz/corpus/fuzz_stub_marker/versioninfo.exe");
+    const std::string image(bytes.begin(), bytes.end());
+    const auto m = ReadStubMarker(image);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->Program, "presetup.exe");
+    EXPECT_EQ(m->Version, "1.1.0");
+    for (std::size_t n = 0; n < image.size(); ++n) {
+        const auto cut = ReadStubMarker(std::string_view(image).substr(0, n));
+        if (cut) {
+            EXPECT_EQ(cut->Program, "presetup.exe") << n;
+        }
+    }
+    // A PE whose resource directory entry points outside the file.
+    std::string broken = image;
+    const auto pe = static_cast<std::size_t>(static_cast<uint8_t>(image[0x3C]));
+    Put(broken, pe + 24 + 112 + 16, 0x7FFFFFF0, 4);
+    EXPECT_FALSE(ReadStubMarker(broken).has_value());
+}
+
 // The stubs this build made carry their own name and the project's version;
 // prefixes of them (the headers cut anywhere) give no marker and no fault.
 TEST(StubMarker, TheBuiltStubs) {
