@@ -26,6 +26,8 @@
 #include "stub/stub_options.h"
 #include "stub/stub_state.h"
 
+namespace stowix {
+
 namespace {
 std::string ProgramName(const char* argv0) {
     std::string p = argv0 != nullptr && *argv0 != '\0' ? argv0 : "presetup";
@@ -71,6 +73,10 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     return state.ExitStatus;
 }
 }  // namespace
+
+}  // namespace stowix
+
+using namespace stowix;
 
 int main(int argc, char** argv) {
     // Windows: the console of the caller, or a message box at the end.

@@ -22,6 +22,8 @@
 #include "tools/stowix/stub_marker.h"
 #include "tools/stowix/stub_texts.h"
 
+namespace stowix {
+
 namespace {
 const char kUsage[] =
     "usage: stowix info STUB\n"
@@ -194,3 +196,5 @@ int CmdInfo(const Args& args) {
     std::fflush(stdout);
     throw Exception(path + ": damaged stub: " + problems.front());
 }
+
+}  // namespace stowix

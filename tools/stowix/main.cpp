@@ -11,6 +11,8 @@
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 
+namespace stowix {
+
 namespace {
 
 struct Command {
@@ -55,6 +57,10 @@ bool WantsHelp(const Args& args, const char* usage) {
     }
     return false;
 }
+
+}  // namespace stowix
+
+using namespace stowix;
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -12,8 +12,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
 namespace {
-using stowix::ReadStubMarker;
 
 void Put(std::string& s, std::size_t at, uint64_t v, int size) {
     if (s.size() < at + size) s.resize(at + size, '\0');
@@ -147,3 +147,4 @@ TEST(StubMarker, TheBuiltStubs) {
     EXPECT_GT(seen, 0) << "no stub program in " << testsupport::BinDir();
 }
 }  // namespace
+}  // namespace stowix
