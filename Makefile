@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # make demo   packs the demo installer into a setup stub and runs it
 # make test   builds everything and runs every test, also under the sanitizers
 # make bench  runs the benchmarks and the side-by-side comparison

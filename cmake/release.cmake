@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # What each program carries of the release: the version (the project's, the
 # one place it is set), the commit the build was made from when the source
 # is a git checkout, and the notices of the third-party parts linked into

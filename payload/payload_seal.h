@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The seal: a digest of every byte of a stub but the seal itself (its layout
 // is in payload_layout.h), written by `stowix pack` between the data file

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // presetup: the self-extracting setup stub. Its payload follows the program
 // image in its own file; see payload_layout.h. Without options it shows its
 // dialog; stub_options.h lists the others.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # Method 4 against its peers: our expander against bsdtar decoding the very
 # same stream as an -lh5- member; our compressor against gzip -6 and jlha
 # (which writes -lh5- members too; its time includes the Java start-up).

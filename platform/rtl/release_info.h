@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // What each program knows of its release: its name, the version, the commit
 // it was built from and the notices it prints with --licenses. Each program

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The window through FLTK. Every FLTK widget is held by a unique_ptr of the
 // view that made it; children are declared after their window so they leave
 // it before it goes (an FLTK group deletes only the children still in it).

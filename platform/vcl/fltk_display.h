@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Opening the X display for FLTK, kept apart because the X headers define
 // macros (None, KeyPress, ...) that collide with ordinary names.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The stub's version marker reader (stowix info): any file gives a marker or
 // none, never a crash or a read outside it. The reader is built into this
 // target directly (the fuzz build has no tool).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The seal on stub files built in memory: where it sits, what it covers, and
 // that a changed or missing byte anywhere breaks it.
 

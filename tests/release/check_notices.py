@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 """Checks that a program prints the notices of exactly what its link map shows.
 
     check_notices.py NOTICES_DIR BUILD_DIR PROGRAM [RUNNER...]

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The stub as an installer, run as a real program: its options, its exit
 // status, the terminal it hands to the setup program, and a shared
 // temporary directory in which another user has planted things.

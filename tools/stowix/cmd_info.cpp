@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix info: what a setup stub carries, and what is wrong with a damaged one.
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix: create, list, test and extract archives, code single streams and
 // pack setup stubs.
 

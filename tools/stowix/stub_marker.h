@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The version marker of a stub image, read without running it. Stubs from
 // 1.1.0 on carry one: on ELF a note of owner "stowix" and type 1 whose text

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # Drives the dialog program's fltk window on a private Xvfb server.
 #   fltk_dialog.sh DIALOG OUTDIR [CLOSER]
 # (CLOSER: a program that sends a window the close box's message.)

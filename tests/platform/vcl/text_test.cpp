@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Text helpers every backend shares: the code page conversion, mnemonics,
 // message box button sets.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # The packed presetup.exe under Wine, on Wine's desktop on the X server of
 # the test run (scripts/test-windows starts one with the Wine prefix, as the
 # prefix's desktop lives on the display it first met):

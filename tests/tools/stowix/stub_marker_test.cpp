@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The stub's version marker, read from small ELF images made here and from
 // the stub programs of this build (an ELF stub on Linux, presetup.exe in the
 // Windows build), whole and cut short.
