@@ -30,7 +30,6 @@ PARTS = {
     "glibc-startup": [r"/[SM]?crt1\.o$", r"/crt[in]\.o$", r"/libc_nonshared\.a\("],
     "mingw-w64": [r"/x86_64-w64-mingw32/lib/crt2\.o$", r"/x86_64-w64-mingw32/lib/lib(?!pthread)[^/]*\.a\("],
     "winpthreads": [r"/x86_64-w64-mingw32/lib/libpthread\.a\("],
-    "fltk": [r"/libfltk[^/]*\.a\("],
 }
 
 

@@ -24,6 +24,7 @@
 #include "tools/stowix/stub_archive.h"
 #include "tools/stowix/stub_location.h"
 #include "tools/stowix/stub_texts.h"
+#include "tools/stowix/text_fit.h"
 
 namespace stowix {
 
@@ -46,8 +47,9 @@ const char kUsage[] =
     "                     presetup-tty is looked for in those places too\n"
     "      --config FILE  texts as KEY=VALUE lines ('#' starts a comment)\n"
     "      --text K=VALUE one text; given after --config, it wins\n"
-    "      --force        pack an archive that does not read as one, or that\n"
-    "                     holds no setup program (oxa_s32.exe or oxa_s16.exe)\n"
+    "      --force        pack an archive that does not read as one, that holds\n"
+    "                     no setup program (oxa_s32.exe or oxa_s16.exe) or that\n"
+    "                     holds locked entries, or texts that do not fit the dialog\n"
     "  -v, --verbose      say how the stub was put together\n"
     "  -q, --quiet        print nothing but errors (the default says nothing either)\n"
     "\n"
@@ -103,6 +105,12 @@ std::string ArchiveFault(const std::string& archivePath, const std::string& stub
         if (why.rfind("not an archive", 0) != 0) why.insert(0, "not an archive the stub can expand: ");
         return archivePath + ": " + why + "; make it with 'stowix create'";
     }
+    // The stub opens its payload without a key.
+    const auto locked = std::find_if(scan.Entries.begin(), scan.Entries.end(),
+                                     [](const ScannedEntry& e) { return e.Header.Locked != 0; });
+    if (locked != scan.Entries.end())
+        return archivePath + ": entry \"" + ShownName(locked->Name) +
+               "\" is locked with a key, and the stub opens its payload without one; make the archive without -k";
     const ScannedEntry* setup = SetupProgramIn(scan);
     if (!setup)
         return archivePath + ": holds no setup program (oxa_s32.exe or oxa_s16.exe), so the stub would have nothing "
@@ -143,6 +151,12 @@ int CmdPack(const Args& args) {
         ApplyConfigFile(texts, *config, content);
     }
     for (const auto& t : cl.Values("--text")) ApplyTextOption(texts, t);
+    if (const auto tooLong = TextsThatDoNotFit(texts); !tooLong.empty()) {
+        std::string line;
+        for (const auto& t : tooLong) line += (line.empty() ? "" : "; ") + t;
+        if (!cl.Has("--force")) throw Exception(line + " (--force packs it anyway)");
+        std::fprintf(stderr, "stowix: warning: %s\n", line.c_str());
+    }
 
     const int64_t imageSize = SizeOf(stubPath, "stub program");
     if (imageSize > payload::kMaxImageLength)
