@@ -93,7 +93,8 @@ bool IsElf(const std::string& path) {
 
 // What the stub will need of the archive: that it reads as one, and that it
 // delivers a setup program to start. Empty when it does; else the reason.
-std::string ArchiveFault(const std::string& archivePath, const std::string& stubPath) {
+// quiet: -q, which silences the warning about the setup program's case.
+std::string ArchiveFault(const std::string& archivePath, const std::string& stubPath, bool quiet) {
     ArchiveScan scan;
     try {
         TFileStream in(archivePath, TFileStream::fmOpenRead);
@@ -115,7 +116,7 @@ std::string ArchiveFault(const std::string& archivePath, const std::string& stub
     if (!setup)
         return archivePath + ": holds no setup program (oxa_s32.exe or oxa_s16.exe), so the stub would have nothing "
                              "to start";
-    if (!SetupNameIsExact(*setup) && IsElf(stubPath))
+    if (!SetupNameIsExact(*setup) && IsElf(stubPath) && !quiet)
         std::fprintf(stderr,
                      "stowix: warning: the setup program is stored as \"%s\"; on a file system that tells case "
                      "apart, the stub starts only \"oxa_s32.exe\" or \"oxa_s16.exe\"\n",
@@ -167,9 +168,9 @@ int CmdPack(const Args& args) {
     constexpr int64_t kMaxBlob = std::numeric_limits<int32_t>::max();
     if (blob1 > kMaxBlob) throw Exception("archive \"" + archivePath + "\" is larger than 2 GiB");
     if (blob2 > kMaxBlob) throw Exception("data file \"" + dataPath + "\" is larger than 2 GiB");
-    if (const std::string fault = ArchiveFault(archivePath, stubPath); !fault.empty()) {
+    if (const std::string fault = ArchiveFault(archivePath, stubPath, verbosity == Verbosity::Quiet); !fault.empty()) {
         if (!cl.Has("--force")) throw Exception(fault + " (--force packs it anyway)");
-        std::fprintf(stderr, "stowix: warning: %s\n", fault.c_str());
+        if (verbosity != Verbosity::Quiet) std::fprintf(stderr, "stowix: warning: %s\n", fault.c_str());
     }
     texts[9] = ShortString(std::to_string(blob1));
     texts[10] = ShortString(std::to_string(blob2));

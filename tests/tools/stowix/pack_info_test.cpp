@@ -358,7 +358,11 @@ TEST(StubAsArchive, ListAndTestWorkOnThePayload) {
     r = RunProgram({StowixPath(), "test", in.dir / "bad.exe"});
     EXPECT_EQ(r.ExitStatus, 1);
     EXPECT_TRUE(Has(r.Stderr, "bad.exe: damaged setup stub: the seal does not hold")) << r.Stderr;
-    EXPECT_EQ(RunProgram({StowixPath(), "list", in.dir / "bad.exe"}).ExitStatus, 0);
+    // list shows the entries, and a seal that does not hold fails it too.
+    r = RunProgram({StowixPath(), "list", in.dir / "bad.exe"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_TRUE(Has(r.Stdout, "oxa.txt")) << r.Stdout;
+    EXPECT_TRUE(Has(r.Stderr, "the seal does not hold")) << r.Stderr;
 
     // Neither an archive nor a stub.
     WriteFile(in.dir / "notes.txt", std::string(100, 'n'));
