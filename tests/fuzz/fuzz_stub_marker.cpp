@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "tools/stowix/stub_marker.cpp"
+#include "payload/stub_marker.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view image(reinterpret_cast<const char*>(data), size);

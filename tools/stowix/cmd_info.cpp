@@ -21,7 +21,7 @@
 #include "tools/stowix/commands.h"
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/stub_archive.h"
-#include "tools/stowix/stub_marker.h"
+#include "payload/stub_marker.h"
 #include "tools/stowix/stub_texts.h"
 
 namespace stowix {

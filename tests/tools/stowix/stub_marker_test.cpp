@@ -4,7 +4,7 @@
 // the stub programs of this build (an ELF stub on Linux, presetup.exe in the
 // Windows build), whole and cut short.
 
-#include "tools/stowix/stub_marker.h"
+#include "payload/stub_marker.h"
 
 #include <gtest/gtest.h>
 

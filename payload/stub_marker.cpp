@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 the stowix authors
 // SPDX-License-Identifier: Zlib
-#include "tools/stowix/stub_marker.h"
+#include "payload/stub_marker.h"
 
 #include <cstdint>
 #include <vector>
