@@ -1,9 +1,12 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // --list and --check: the payload seen from outside, without running it.
 // Both read the file through the same layout and blob views as the run, so
 // what they accept is what a run would find.
 
 #include "payload/payload_report.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "payload/blob_stream.h"
 #include "payload/payload_layout.h"
 #include "payload/payload_seal.h"
+#include "payload/stub_marker.h"
 
 namespace stowix {
 
@@ -195,11 +199,19 @@ int InfoPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
     Opened o;
     if (!Open(stubPath, o, err)) return 1;
     const Trailer& t = o.L.Tail;
-    std::fprintf(out, "stub:        %s (%" PRId64 " bytes)\n", stubPath.c_str(), o.L.FileLength);
+    std::fprintf(out, "file:        %s (%" PRId64 " bytes)\n", stubPath.c_str(), o.L.FileLength);
     if (o.L.Signed.Present()) std::fprintf(out, "signature:   %s\n", SignatureText(o.L.Signed).c_str());
     std::fprintf(out, "trailer:     %u %u %u %u\n", t.B0, t.B1, t.B2, t.Check);
     std::fprintf(out, "image:       N = (%u + 256 * %u) * 10 + %u = %" PRId32 " bytes\n", t.B0, t.B1, t.B2,
                  t.ImageLength());
+    // The program image's own version marker.
+    std::string image(static_cast<std::size_t>(std::max<int32_t>(t.ImageLength(), 0)), '\0');
+    o.File->SetPosition(0);
+    image.resize(static_cast<std::size_t>(std::max<int32_t>(image.empty() ? 0 : o.File->Read(image.data(), static_cast<int32_t>(image.size())), 0)));
+    if (const auto marker = ReadStubMarker(image))
+        std::fprintf(out, "stub:        %s %s\n", marker->Program.c_str(), marker->Version.c_str());
+    else
+        std::fprintf(out, "stub:        built before 1.1.0 (see SECURITY.md)\n");
     std::fprintf(out, "texts:       at %" PRId64 "\n", o.L.TextsStart);
     for (int k = 1; k <= kTextCount; ++k)
         std::fprintf(out, "  %2d %-13s \"%s\"\n", k, TextName(k), Escaped(o.L.Texts[static_cast<std::size_t>(k)].view()).c_str());

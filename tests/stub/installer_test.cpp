@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The stub as an installer, run as a real program: its options, its exit
 // status, the terminal it hands to the setup program, and a shared
 // temporary directory in which another user has planted things.
@@ -103,6 +105,7 @@ TEST(Installer, OptionsThatRunNothing) {
     } cases[] = {
         {{"--help"}, 0, "--yes", ""},
         {{"--version"}, 0, "setup.bin (stowix) ", ""},
+        {{"--yes", "--licenses"}, 0, "zlib licence", ""},
         {{"--bogus"}, 2, "", "setup.bin: unknown option --bogus (see --help)\n"},
         {{"-x", "--yes"}, 2, "", "unknown option -x"},
         {{"stray"}, 2, "", "unexpected argument stray"},
@@ -380,7 +383,7 @@ TEST(Installer, InfoIsWhatTheToolSays) {
     std::istringstream lines(tool.Stdout);
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("program:", 0) == 0) continue;
-        if (line.rfind("stub:", 0) == 0) line.replace(line.find(in.stub), in.stub.size(), in.stub);
+        if (line.rfind("file:", 0) == 0) line.replace(line.find(in.stub), in.stub.size(), in.stub);
         expected += line + "\n";
     }
     EXPECT_EQ(r.Stdout, expected);
