@@ -13,8 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
 #include "platform/rtl/exceptions.h"
@@ -215,7 +213,6 @@ void TForm1::CShowProgress(int32_t&) {
 }
 
 void TForm1::DeleteTempFiles() {
-    (void)::chdir(DosToHostPath("C:\\").c_str());
     // Only inside the private folder: before it is made there is nothing of
     // the run's to delete, and with --keep everything stays.
     if (s_.PrivateFolder.empty() || s_.Keep) return;

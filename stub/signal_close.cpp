@@ -83,6 +83,13 @@ void InstallCloseSignals() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+    // Standard error read by a pipe that has closed must not end the run
+    // halfway (its private folder left behind): the write fails instead,
+    // and the run goes on. The setup program gets the default back.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
 #endif
 }
 
