@@ -50,3 +50,22 @@ std::optional<FileIdentity> IdentityOf(const TFileStream& file);
 // The entry at hostPath itself (a link is not followed); none when nothing
 // is there.
 std::optional<FileIdentity> IdentityOfName(const std::string& hostPath);
+
+// A finished scratch file and its target, which lie in one folder: the
+// folder is reached from the first trustedLength characters of the path
+// (the folder the user chose) without following a link below them, as the
+// file was made, and every step after is relative to that folder's
+// descriptor, so a folder swapped for a link meanwhile is refused, never
+// followed. On failure Problem says why.
+struct ScratchPlacement {
+    bool Done = false;
+    std::string Problem;
+};
+// The size of the scratch file; -1 with problem set when it cannot be had.
+int64_t ScratchFileSize(const std::string& hostScratch, std::size_t trustedLength, std::string& problem);
+// Renames the scratch file onto the target; a file or link at the target is
+// replaced, a FIFO, device or socket refused.
+ScratchPlacement PlaceScratchFile(const std::string& hostScratch, const std::string& hostTarget,
+                                  std::size_t trustedLength);
+// Removes the scratch file when it is a regular file reached that way.
+void RemoveScratchFile(const std::string& hostScratch, std::size_t trustedLength);

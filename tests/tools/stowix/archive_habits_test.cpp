@@ -524,7 +524,12 @@ TEST(ArchiveLies, ControlBytesInNamesAreShownEscaped) {
         RunResult r = Stowix({cmd, "-C", d / "out2", d / "locked.stx"});
         if (std::string(cmd) == "test") r = Stowix({cmd, d / "locked.stx"});
         EXPECT_EQ(r.ExitStatus, 1);
-        EXPECT_EQ(r.Stderr, "stowix: " + (d / "locked.stx") + ": \"nul\\x00tail.txt\": File locked -- valid key required\n");
+        // No file can carry a NUL in its name: extract refuses the entry
+        // before its data matters.
+        if (std::string(cmd) == "extract")
+            EXPECT_EQ(r.Stderr, "stowix: " + (d / "locked.stx") + ": Refused entry \"nul\\x00tail.txt\": its name holds a NUL byte\n");
+        else
+            EXPECT_EQ(r.Stderr, "stowix: " + (d / "locked.stx") + ": \"nul\\x00tail.txt\": File locked -- valid key required\n");
     }
 }
 

@@ -106,3 +106,28 @@ std::optional<FileIdentity> IdentityOfName(const std::string& hostPath) {
     ::CloseHandle(h);
     return id;
 }
+
+// Windows has no descriptor-relative rename; the folder walked to is not
+// held, and a reparse point at a name below the chosen folder is not
+// looked for here (the component's own walk refuses them when it creates
+// the file).
+int64_t ScratchFileSize(const std::string& hostScratch, std::size_t, std::string& problem) {
+    struct _stat64 st {};
+    if (::_stat64(hostScratch.c_str(), &st) != 0) {
+        problem = std::strerror(errno);
+        return -1;
+    }
+    return static_cast<int64_t>(st.st_size);
+}
+
+ScratchPlacement PlaceScratchFile(const std::string& hostScratch, const std::string& hostTarget, std::size_t) {
+    ScratchPlacement result;
+    if (!::MoveFileExA(hostScratch.c_str(), hostTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        result.Problem = "cannot rename the finished file (error " + std::to_string(::GetLastError()) + ")";
+        return result;
+    }
+    result.Done = true;
+    return result;
+}
+
+void RemoveScratchFile(const std::string& hostScratch, std::size_t) { (void)::DeleteFileA(hostScratch.c_str()); }
