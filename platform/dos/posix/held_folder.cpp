@@ -79,6 +79,13 @@ bool THeldFolder::Open(const std::string& hostPath, bool makeMissing, THeldFolde
                 why.Text = done + ": " + (errno == ENOENT ? std::string("no such folder") : std::strerror(errno));
                 return false;
             }
+            // A folder is made only where nobody else may rename it away.
+            struct stat above {};
+            if (::fstat(impl->Fd.Get(), &above) != 0 || Foreign(above) || OpenToOthers(above)) {
+                why.Text = hostPath + ": the folder above it belongs to another user or is open to all "
+                                      "(give a folder of your own)";
+                return false;
+            }
             if (::mkdirat(impl->Fd.Get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
                 why.Text = done + ": cannot make the folder: " + std::strerror(errno);
                 return false;
