@@ -33,6 +33,7 @@ int CmdList(const Args& args) {
     TStream& archive = inStub ? static_cast<TStream&>(*inStub) : *in.Stream;
     TStowix c;
     const ArchiveScan scan = ScanArchive(c, archive, in.Shown);
+    if (!ReportWhatFollows(scan, in.Shown)) return 1;
 
     if (verbosity == Verbosity::Quiet) {
         for (const ScannedEntry& e : scan.Entries) PrintLine(stdout, ShownName(e.Name));

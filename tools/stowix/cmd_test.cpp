@@ -39,6 +39,7 @@ int CmdTest(const Args& args) {
     const auto inStub = ArchiveInStub(*in.Stream, in.Shown);
     TStream& archive = inStub ? static_cast<TStream&>(*inStub) : *in.Stream;
     const ArchiveScan scan = ScanArchive(c, archive, in.Shown);
+    if (!ReportWhatFollows(scan, in.Shown)) return 1;
 
     ProgressBar bar("testing");
     if (verbosity == Verbosity::Quiet) bar.Disable();

@@ -596,6 +596,51 @@ TEST(ArchiveLies, TotalsAreKeptIn64Bits) {
     EXPECT_FALSE(Has(l.Stdout, "three")) << l.Stdout;
 }
 
+// Entries behind the header's total are no part of the archive (the driver
+// stops there, and so do list and test), but list and test say that bytes
+// follow, with the count; a negative total is a damaged header.
+TEST(ArchiveLies, BytesBehindTheTotalAreReported) {
+    ScratchDir d;
+    const Bytes good = MakeArchive({{"one.txt", FromString("first")}, {"two.txt", FromString("second")}});
+    const struct {
+        const char* what;
+        int32_t total;
+        int status;
+        const char* listed;  // the summary line, or "" for none
+        std::string warning;
+    } cases[] = {
+        {"total of zero", 0, 0, "0 entries, 0 bytes", "bytes follow the last of the 0 entries its header counts (0 bytes)"},
+        {"total of the first", 5, 0, "1 entry, 5 bytes", "bytes follow the last of the 1 entries its header counts (5 bytes)"},
+        {"negative total", -1, 1, "", "damaged archive header: its total size is negative (-1)"},
+        {"exact total", 11, 0, "2 entries, 11 bytes", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes a = good;
+        Put32(a, kTotalSize, static_cast<uint32_t>(c.total));
+        WriteFile(d / "a.stx", a);
+        for (const char* cmd : {"list", "test"}) {
+            RunResult r = Stowix({cmd, d / "a.stx"});
+            EXPECT_EQ(r.ExitStatus, c.status) << cmd << r.Stderr;
+            if (c.warning.empty()) {
+                EXPECT_EQ(r.Stderr, "") << cmd;
+            } else {
+                EXPECT_TRUE(Has(r.Stderr, c.warning)) << cmd << r.Stderr;
+            }
+            if (std::string(cmd) == "list" && *c.listed) {
+                EXPECT_TRUE(Has(r.Stdout, c.listed)) << r.Stdout;
+            }
+        }
+    }
+    // Bytes after the last entry that make no header are counted as well.
+    Bytes tail = good;
+    tail.insert(tail.end(), {'x', 'y', 'z'});
+    WriteFile(d / "tail.stx", tail);
+    RunResult r = Stowix({"list", d / "tail.stx"});
+    EXPECT_EQ(r.ExitStatus, 0);
+    EXPECT_TRUE(Has(r.Stderr, ": 3 bytes follow the last of the 2 entries")) << r.Stderr;
+}
+
 // The target that is the archive being read is refused, and the archive
 // stays as it was; so is a target path the format's 255 characters cannot
 // hold, while the entries behind either are written.
