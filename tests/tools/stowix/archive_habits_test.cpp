@@ -641,6 +641,20 @@ TEST(ArchiveLies, BytesBehindTheTotalAreReported) {
     EXPECT_TRUE(Has(r.Stderr, ": 3 bytes follow the last of the 2 entries")) << r.Stderr;
 }
 
+// Standard input that begins as no archive (nor a setup stub) ends the
+// command at once with the header's error, however long it would go on:
+// only its head is read, nothing is copied to a scratch file.
+TEST(ArchiveLies, EndlessStandardInputThatIsNoArchiveStopsAtItsHead) {
+    for (const char* cmd : {"list", "test", "extract"}) {
+        SCOPED_TRACE(cmd);
+        RunResult r = RunProgram({"timeout", "60", "/bin/sh", "-c", "yes | \"$0\" \"$1\" -C /nonexistent -", StowixPath(), cmd});
+        if (std::string(cmd) != "extract")
+            r = RunProgram({"timeout", "60", "/bin/sh", "-c", "yes | \"$0\" \"$1\" -", StowixPath(), cmd});
+        EXPECT_EQ(r.ExitStatus, 1) << r.Stderr;
+        EXPECT_EQ(r.Stderr, "stowix: standard input: Can't recognize compressed file header\n");
+    }
+}
+
 // The target that is the archive being read is refused, and the archive
 // stays as it was; so is a target path the format's 255 characters cannot
 // hold, while the entries behind either are written.
