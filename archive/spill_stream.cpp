@@ -8,6 +8,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scratch_file.h"
 
+namespace stowix {
+
 namespace {
 [[noreturn]] void TempFileFailed(const char* what) {
     throw EWriteError(std::string("Temporary file: cannot ") + what + ": " + std::strerror(errno));
@@ -60,3 +62,5 @@ int64_t TSpillStream::Size() {
     if (!file_) return memory_.Size();
     return TStream::Size();
 }
+
+}  // namespace stowix

@@ -8,6 +8,8 @@
 #include "platform/rtl/summed_copy.h"
 #include "platform/rtl/ticks.h"
 
+namespace stowix {
+
 void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, int32_t Checksum,
                            uint8_t Method, const ShortString& CompressID, int32_t Locked) {
     if (Method != MethodStored && Locked > 0 && Key == 0) throw EInvalidKey();
@@ -67,3 +69,5 @@ void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32
     Checksum = static_cast<int32_t>(expand ? frame.OutputSum() : frame.InputSum());
     frame.FlushOutput();
 }
+
+}  // namespace stowix

@@ -15,6 +15,8 @@
 #include "platform/dos/held_folder.h"
 #include "stub/form1.h"
 
+namespace stowix {
+
 namespace {
 constexpr char kFolderPrefix[] = "presetup.";
 // The longest name the run puts behind TempDir: "\oxa_s32.exe" and its
@@ -56,3 +58,5 @@ void TForm1::RemoveRunFolder() {
     s_.PrivateFolder.clear();
     s_.TempDir = ShortString();
 }
+
+}  // namespace stowix

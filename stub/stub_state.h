@@ -18,6 +18,8 @@
 #include "stub/exit_status.h"
 #include "payload/payload_seal.h"
 
+namespace stowix {
+
 class TStream;
 
 struct TStubState {
@@ -67,3 +69,5 @@ struct TStubState {
     bool Launched = false;
     std::string PayloadProblem;  // why the program's own file carries no payload; empty when it does
 };
+
+}  // namespace stowix

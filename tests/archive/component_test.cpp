@@ -5,6 +5,8 @@
 #include "archive/methods.h"
 #include "archive/stowix.h"
 
+namespace stowix {
+
 TEST(Component, NewInstanceHasEmptySettings) {
     TStowix c;
     EXPECT_EQ(c.Key, 0);
@@ -85,3 +87,5 @@ TEST(Methods, ExactlyTheCodecRowsHaveEntryPoints) {
         EXPECT_EQ(m.Compress != nullptr, codec) << m.ToolName;
     }
 }
+
+}  // namespace stowix

@@ -16,6 +16,8 @@
 #include "platform/rtl/exceptions.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 
@@ -213,3 +215,5 @@ TEST(SpillStream, SpillsIntoTheUsersScratchFolder) {
     EXPECT_THROW(s.WriteBuffer(&byte, 1), EWriteError);
     restore();
 }
+
+}  // namespace stowix

@@ -25,6 +25,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::BinDir;
 using testsupport::ReadTextIfPresent;
 using testsupport::RunProgram;
@@ -32,7 +34,6 @@ using testsupport::ScratchDir;
 using testsupport::StowixPath;
 using testsupport::WriteFile;
 
-namespace stowix {
 namespace {
 namespace fs = std::filesystem;
 

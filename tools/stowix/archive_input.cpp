@@ -9,6 +9,7 @@
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/tool_files.h"
 
+namespace stowix {
 namespace {
 // An archive's largest size: its entries expand to at most 2 GiB, and stored
 // data may take somewhat more than that; a setup stub adds its program
@@ -82,3 +83,5 @@ InputFile OpenInputFile(const std::string& path, const char* role) {
     in.Stream = std::move(opened.Stream);
     return in;
 }
+
+}  // namespace stowix

@@ -11,6 +11,8 @@
 
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 enum class FileKind { Regular, Folder, Pipe, Socket, Device };
 
 struct OpenedInput {
@@ -69,3 +71,5 @@ ScratchPlacement PlaceScratchFile(const std::string& hostScratch, const std::str
                                   std::size_t trustedLength);
 // Removes the scratch file when it is a regular file reached that way.
 void RemoveScratchFile(const std::string& hostScratch, std::size_t trustedLength);
+
+}  // namespace stowix

@@ -7,6 +7,8 @@
 
 #include "platform/win/host_module.h"
 
+namespace stowix {
+
 ShortString HostToDosPath(const std::string& hostPath) {
     std::string dos = "C:";
     for (char ch : hostPath) dos += ch == '/' ? '\\' : ch;
@@ -23,3 +25,5 @@ ShortString GetModuleFileName() {
 
 // Every POSIX host has it: the stub's programs ask only that it exists.
 bool HostHasGetVersionEx() { return true; }
+
+}  // namespace stowix

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/posix/dos_walk.h"
+namespace stowix {
 
 namespace {
 FileKind KindOf(mode_t mode) {
@@ -154,3 +155,5 @@ void RemoveScratchFile(const std::string& hostScratch, std::size_t trustedLength
     if (::fstatat(parent.Fd.Get(), parent.Leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
         (void)::unlinkat(parent.Fd.Get(), parent.Leaf.c_str(), 0);
 }
+
+}  // namespace stowix

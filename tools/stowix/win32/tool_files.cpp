@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace stowix {
+
 namespace {
 std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
     BY_HANDLE_FILE_INFORMATION info{};
@@ -131,3 +133,5 @@ ScratchPlacement PlaceScratchFile(const std::string& hostScratch, const std::str
 }
 
 void RemoveScratchFile(const std::string& hostScratch, std::size_t) { (void)::DeleteFileA(hostScratch.c_str()); }
+
+}  // namespace stowix
