@@ -1,13 +1,12 @@
 #include "archive/archive_writer.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <vector>
 
 #include "archive/methods.h"
 #include "platform/dos/dos_date_time.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/open_file_facts.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/summed_copy.h"
@@ -163,18 +162,18 @@ namespace {
 struct HostFile {
     HostFile(const std::string& path, const std::optional<std::time_t>& latest)
         : Stream(path, TFileStream::fmOpenRead) {
-        struct stat st {};
-        if (::fstat(Stream.Handle(), &st) != 0 || !S_ISREG(st.st_mode))
+        TOpenFileFacts facts;
+        if (!FactsOfOpenFile(Stream, facts) || !facts.Regular)
             throw EFOpenError("Cannot add " + Quoted(path) + ": not a regular file");
-        std::time_t mtime = st.st_mtime;
+        std::time_t mtime = facts.Modified;
         if (latest && mtime > *latest) mtime = *latest;
         Date = static_cast<int32_t>(TDosDateTime::FromUnixTime(mtime).Packed);
         Attributes = faArchive;
-        if ((st.st_mode & S_IWUSR) == 0) Attributes |= faReadOnly;
+        if (!facts.OwnerWrites) Attributes |= faReadOnly;
         // A program keeps its execute permission (faExecutable says why the
         // bit is safe for readers that do not know it).
-        if ((st.st_mode & S_IXUSR) != 0) Attributes |= faExecutable;
-        Size = static_cast<int64_t>(st.st_size);
+        if (facts.OwnerRuns) Attributes |= faExecutable;
+        Size = facts.Size;
     }
     TFileStream Stream;
     int32_t Date = 0;

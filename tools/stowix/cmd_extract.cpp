@@ -181,7 +181,7 @@ int CmdExtract(const Args& args) {
     const std::optional<FileIdentity> archiveId =
         cl.Positionals()[0] == "-" ? std::nullopt : IdentityOf(*in.Stream);
     std::FILE* info = toStdout ? stderr : stdout;
-    TFileStream out(STDOUT_FILENO, false, "standard output");
+    TFileStream out(kStandardOutput, false, "standard output");
 
     ProgressBar bar("extracting");
     if (verbosity == Verbosity::Quiet) bar.Disable();

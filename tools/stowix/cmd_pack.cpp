@@ -1,7 +1,5 @@
 // stowix pack: a setup stub with its payload attached.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include "tools/stowix/stub_archive.h"
 #include "tools/stowix/stub_location.h"
 #include "tools/stowix/stub_texts.h"
+#include "tools/stowix/tool_files.h"
 
 namespace stowix {
 
@@ -61,10 +60,9 @@ const char kUsage[] =
     "Texts 9 and 10 are the sizes of the archive and the data file.\n";
 
 int64_t SizeOf(const std::string& path, const char* role) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw EFOpenError("Cannot open " + std::string(role) + " \"" + path + "\": not a readable file");
-    return static_cast<int64_t>(st.st_size);
+    const std::optional<int64_t> size = RegularFileSize(path);
+    if (!size) throw EFOpenError("Cannot open " + std::string(role) + " \"" + path + "\": not a readable file");
+    return *size;
 }
 
 void Append(TStream& out, payload::SealWriter& seal, const std::string& path, int64_t expected) {

@@ -53,6 +53,25 @@ std::optional<FileIdentity> IdentityOf(const TFileStream& file);
 // is there.
 std::optional<FileIdentity> IdentityOfName(const std::string& hostPath);
 
+// The descriptors of standard input and output: the same numbers on POSIX
+// and in the Windows run-time.
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+
+// What stands at path (links followed); nullopt when nothing does.
+std::optional<FileKind> KindAtPath(const std::string& path);
+// A new, empty file folder/.stowix-XXXXXX (the X's replaced), opened for
+// writing; its path in madePath. nullptr with problem set on failure.
+std::unique_ptr<TFileStream> NewScratchFileIn(const std::string& folder, std::string& madePath, std::string& problem);
+// Removes the file at path, if there is one.
+void RemoveFileAt(const std::string& path);
+
+// The size of the regular file at path (links followed); nullopt for
+// anything else or nothing.
+std::optional<int64_t> RegularFileSize(const std::string& path);
+// Whether standard error is a terminal (for the progress bar).
+bool StandardErrorIsTerminal();
+
 // A finished scratch file and its target, which lie in one folder: the
 // folder is reached from the first trustedLength characters of the path
 // (the folder the user chose) without following a link below them, as the

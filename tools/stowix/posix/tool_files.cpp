@@ -156,4 +156,31 @@ void RemoveScratchFile(const std::string& hostScratch, std::size_t trustedLength
         (void)::unlinkat(parent.Fd.Get(), parent.Leaf.c_str(), 0);
 }
 
+std::optional<int64_t> RegularFileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+std::optional<FileKind> KindAtPath(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return KindOf(st.st_mode);
+}
+
+std::unique_ptr<TFileStream> NewScratchFileIn(const std::string& folder, std::string& madePath, std::string& problem) {
+    std::string templ = folder + "/.stowix-XXXXXX";
+    const int fd = ::mkostemp(templ.data(), O_CLOEXEC);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return nullptr;
+    }
+    madePath = templ;
+    return std::make_unique<TFileStream>(fd, true, templ);
+}
+
+void RemoveFileAt(const std::string& path) { (void)::unlink(path.c_str()); }
+
 }  // namespace stowix

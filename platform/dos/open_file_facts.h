@@ -1,0 +1,24 @@
+#pragma once
+// What the host says of a file that is open: whether it is a regular file,
+// its size, when it was last written and whether its owner may write and
+// run it. Read from the open descriptor, never from a name.
+
+#include <cstdint>
+#include <ctime>
+
+#include "platform/rtl/streams.h"
+
+namespace stowix {
+
+struct TOpenFileFacts {
+    bool Regular = false;
+    int64_t Size = 0;
+    std::time_t Modified = 0;
+    bool OwnerWrites = false;
+    bool OwnerRuns = false;  // always false on Windows, which keeps no such bit
+};
+
+// False when the host cannot tell.
+bool FactsOfOpenFile(const TFileStream& file, TOpenFileFacts& facts);
+
+}  // namespace stowix

@@ -1,0 +1,18 @@
+#include "platform/dos/open_file_facts.h"
+
+#include <sys/stat.h>
+
+namespace stowix {
+
+bool FactsOfOpenFile(const TFileStream& file, TOpenFileFacts& facts) {
+    struct stat st {};
+    if (::fstat(file.Handle(), &st) != 0) return false;
+    facts.Regular = S_ISREG(st.st_mode);
+    facts.Size = static_cast<int64_t>(st.st_size);
+    facts.Modified = st.st_mtime;
+    facts.OwnerWrites = (st.st_mode & S_IWUSR) != 0;
+    facts.OwnerRuns = (st.st_mode & S_IXUSR) != 0;
+    return true;
+}
+
+}  // namespace stowix
