@@ -11,6 +11,7 @@
 // directory is ever opened, replaced, started or deleted, and two runs at
 // once do not meet.
 
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/held_folder.h"
 #include "stub/form1.h"
@@ -46,6 +47,22 @@ bool TForm1::MakeRunFolder() {
     s_.TempDir = ShortString(".");
     c.SetTargetPath(s_.TempDir + "\\");
     return true;
+}
+
+// The names the run deletes from its folder once the setup program has
+// ended (the rest goes with the folder).
+const char* const kDeletionList[28] = {
+    "\\zdata1.dsk", "\\oxa_u16.ex_", "\\oxa_u32.ex_", "\\oxalst.dat", "\\oxa0.bmp",    "\\oxa1.bmp",
+    "\\oxa2.bmp",   "\\oxa3.bmp",    "\\oxa4.bmp",    "\\oxa5.bmp",   "\\oxa6.bmp",    "\\oxa7.bmp",
+    "\\oxa8.bmp",   "\\oxa9.bmp",    "\\oxa10.bmp",   "\\oxa11.bmp",  "\\oxa12.bmp",   "\\regsvri.ex_",
+    "\\oxa.mid",    "\\oxa.wav",     "\\oxa.avi",     "\\oxa.txt",    "\\oxa.reg",     "\\setup.inf",
+    "\\oxa_s16.exe", "\\oxa_s32.exe", "\\oxa_uxx.ex_", "\\oxa_x32.ex_"};
+
+void TForm1::DeleteTempFiles() {
+    // Only inside the private folder: before it is made there is nothing of
+    // the run's to delete, and with --keep everything stays.
+    if (s_.PrivateFolder.empty() || s_.Keep) return;
+    for (const char* name : kDeletionList) DosDeleteFile(s_.TempDir + name);
 }
 
 void TForm1::RemoveRunFolder() {
