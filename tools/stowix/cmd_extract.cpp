@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -194,6 +195,7 @@ int CmdExtract(const Args& args) {
     // followed, none below it.
     const std::size_t trusted = DosToHostPath(c.TargetPath().view()).size();
     std::size_t written = 0, kept = 0, failed = 0;
+    std::map<std::pair<uint64_t, uint64_t>, std::string> placed;  // host file -> the entry written there
     unsigned scratchSerial = 0;
     for (const ScannedEntry* e : selected) {
         const std::string shownName = ShownName(e->Name);
@@ -210,6 +212,15 @@ int CmdExtract(const Args& args) {
                 isArchive = true;
                 path = ShortString();
                 return;
+            }
+            // Two stored names may reach one file of the host ("A" and "a"
+            // where case does not count, "d\\f" and "d\\\\f"): the later one is
+            // refused, and the file keeps what the earlier entry wrote.
+            if (there) {
+                const auto earlier = placed.find(std::make_pair(there->Device, there->Number));
+                if (earlier != placed.end())
+                    throw EFOpenError("Cannot create file \"" + path.str() + "\": the entry \"" + earlier->second +
+                                      "\" was written to that file already");
             }
             if (there && keepOld) {
                 keptThis = true;
@@ -260,6 +271,9 @@ int CmdExtract(const Args& args) {
             }
             continue;
         }
+        if (!toStdout)
+            if (const auto id = IdentityOfName(DosToHostPath(target.view())))
+                placed.emplace(std::make_pair(id->Device, id->Number), shownName);
         ++written;
         if (verbosity == Verbosity::Verbose) {
             bar.Finish();

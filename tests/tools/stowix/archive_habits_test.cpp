@@ -643,6 +643,22 @@ TEST(ArchiveLies, BytesBehindTheTotalAreReported) {
     EXPECT_TRUE(Has(r.Stderr, ": 3 bytes follow the last of the 2 entries")) << r.Stderr;
 }
 
+// Two stored names that reach one file of the host (here "d\\f" and
+// "d\\\\f"; on Windows also "A" and "a"): the later entry is refused by name,
+// and the file keeps what the first one wrote.
+TEST(ArchiveLies, TwoEntriesNamingOneFileAreReported) {
+    ScratchDir d;
+    WriteFile(d / "twice.stx", MakeArchive({{"d\\f", FromString("first")}, {"d\\\\f", FromString("second")},
+                                            {"d\\g", FromString("other")}}));
+    RunResult r = Stowix({"extract", "-C", d / "out", d / "twice.stx"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_EQ(r.Stderr, "stowix: " + (d / "twice.stx") + ": \"d//f\": Cannot create file \"" + (d / "out") +
+                            "/d//f\": the entry \"d/f\" was written to that file already\n");
+    EXPECT_EQ(r.Stdout, "2 files written, 1 failed\n");
+    EXPECT_EQ(ReadFile(d / "out/d/f"), FromString("first"));
+    EXPECT_EQ(ReadFile(d / "out/d/g"), FromString("other"));
+}
+
 // Standard input that begins as no archive (nor a setup stub) ends the
 // command at once with the header's error, however long it would go on:
 // only its head is read, nothing is copied to a scratch file.
