@@ -207,4 +207,70 @@ TEST(FolderSwap, ExtractNeverWritesThroughASwappedFolder) {
     EXPECT_EQ(genuine + refused, 5);
 }
 
+// --extract DIR through a link that another user owns in a sticky shared
+// folder: they could point it anywhere, so it is refused, and nothing is
+// written where it points.
+TEST(FolderSwap, ExtractRefusesALinkAnotherUserOwns) {
+    SKIP_UNLESS_ROOT();
+    StubScene s;
+    ::chmod(s.base.c_str(), 01777);
+    for (const std::string& target : {s.base + "/zz-theirs/new", s.base + "/zz-theirs"}) {
+        SCOPED_TRACE(target);
+        auto r = RunProgram({s.stub, "--extract", target});
+        EXPECT_EQ(r.ExitStatus, 1);
+        EXPECT_EQ(r.Stderr, s.base + "/zz-theirs: a link that belongs to another user (give a folder of your own)\n");
+    }
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(s.theirs)) ++entries;
+    EXPECT_EQ(entries, 1u);
+    // The same link of root's own is followed.
+    ::lchown((s.base + "/zz-theirs").c_str(), 0, 0);
+    ::chown(s.theirs.c_str(), 0, 0);
+    auto r = RunProgram({s.stub, "--extract", s.base + "/zz-theirs/new"});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_TRUE(fs::exists(s.theirs + "/new/zdata1.dsk"));
+}
+
+// Standard error read through a pipe that closes at once: the run goes on
+// (no death by SIGPIPE), the setup program runs and the private folder goes.
+TEST(FolderSwap, AClosedStandardErrorEndsNothing) {
+    SKIP_UNLESS_ROOT();
+    StubScene s;
+    ::chmod(s.base.c_str(), 01777);
+    auto r = RunProgram({"/bin/bash", "-c",
+                         "\"$0\" --yes --tmpdir \"$1\" 2>&1 >/dev/null | true; echo \"${PIPESTATUS[0]}\"", s.stub, s.base},
+                        "", {"STOWIX_NO_PAUSE=1"});
+    EXPECT_EQ(r.Stdout, "0\n") << r.Stderr;
+    EXPECT_EQ(ReadTextIfPresent(s.log), "genuine\n");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(s.base)) ++entries;
+    EXPECT_EQ(entries, 1u);  // the link of the scene only
+}
+
+// An entry --extract refuses is named with its control bytes escaped.
+TEST(FolderSwap, ExtractShowsARefusedNameEscaped) {
+    SKIP_UNLESS_ROOT();
+    ScratchDir dir;
+    const std::string in = dir / "in";
+    fs::create_directories(in);
+    WriteFile(in + "/AAAAAAAAA", std::string("x"));
+    WriteFile(dir / "data.bin", std::string("d"));
+    auto r = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" create -m none \"$3\" AAAAAAAAA", "sh", in, StowixPath(),
+                         dir / "a.arc"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    std::string arc = ReadTextIfPresent(dir / "a.arc");
+    const auto at = arc.find("AAAAAAAAA");
+    ASSERT_NE(at, std::string::npos);
+    arc.replace(at, 9, std::string("..\\\x1B[2Jxy"));
+    WriteFile(dir / "a.arc", arc);
+    r = RunProgram({StowixPath(), "pack", "-o", dir / "setup.bin", "--archive", dir / "a.arc", "--data",
+                    dir / "data.bin", "--stub", BinDir() + "/presetup-tty", "--force"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    r = RunProgram({dir / "setup.bin", "--extract", dir / "out"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_NE(r.Stderr.find("Refused entry \"..\\\\x1B[2Jxy\""), std::string::npos) << r.Stderr;
+    EXPECT_EQ(r.Stderr.find('\x1B'), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
 }  // namespace stowix
