@@ -643,6 +643,25 @@ TEST(ArchiveLies, BytesBehindTheTotalAreReported) {
     EXPECT_TRUE(Has(r.Stderr, ": 3 bytes follow the last of the 2 entries")) << r.Stderr;
 }
 
+// A NUL in a stored name, before a separator: the host would cut the name
+// there (and the search for a free scratch name beside it would never end).
+// The entry is refused with a clear line, at once, and nothing is written.
+TEST(ArchiveLies, ANulInANameIsRefusedAtOnce) {
+    ScratchDir d;
+    for (const std::string& name : {std::string("\0\\b", 3), std::string("a\0\\b", 4), std::string("dir\\x\0", 6)}) {
+        SCOPED_TRACE(name.size());
+        WriteFile(d / "nul.stx", MakeArchive({{name, FromString("hi")}, {"after.txt", FromString("ok")}}));
+        fs::remove_all(d / "out");
+        RunResult r = RunProgram({"timeout", "20", StowixPath(), "extract", "-C", d / "out", d / "nul.stx"});
+        EXPECT_EQ(r.ExitStatus, 1);
+        EXPECT_TRUE(Has(r.Stderr, ": its name holds a NUL byte\n")) << r.Stderr;
+        EXPECT_EQ(ReadFile(d / "out/after.txt"), FromString("ok"));
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(d / "out")) ++files;
+        EXPECT_EQ(files, 1u);
+    }
+}
+
 // Two stored names that reach one file of the host (here "d\\f" and
 // "d\\\\f"; on Windows also "A" and "a"): the later entry is refused by name,
 // and the file keeps what the first one wrote.
