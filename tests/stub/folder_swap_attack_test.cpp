@@ -220,6 +220,13 @@ TEST(FolderSwap, ExtractRefusesALinkAnotherUserOwns) {
         EXPECT_EQ(r.ExitStatus, 1);
         EXPECT_EQ(r.Stderr, s.base + "/zz-theirs: a link that belongs to another user (give a folder of your own)\n");
     }
+    // Root's own link that leads through theirs is walked part by part and
+    // meets theirs.
+    ASSERT_EQ(::symlink((s.base + "/zz-theirs").c_str(), (s.base + "/rootlink").c_str()), 0);
+    auto through = RunProgram({s.stub, "--extract", s.base + "/rootlink/new"});
+    EXPECT_EQ(through.ExitStatus, 1);
+    EXPECT_NE(through.Stderr.find("/zz-theirs: a link that belongs to another user"), std::string::npos) << through.Stderr;
+    fs::remove(s.base + "/rootlink");
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(s.theirs)) ++entries;
     EXPECT_EQ(entries, 1u);

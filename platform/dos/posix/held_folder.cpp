@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "platform/dos/posix/dos_walk.h"
 #include "platform/dos/posix/folder_contents.h"
@@ -28,6 +31,21 @@ bool Foreign(const struct stat& st) { return st.st_uid != ::geteuid() && st.st_u
 // Others may write in it and it is not sticky: anyone may rename or replace
 // what is inside.
 bool OpenToOthers(const struct stat& st) { return (st.st_mode & S_IWOTH) != 0 && (st.st_mode & S_ISVTX) == 0; }
+
+// The parts of a path, without empty ones and ".", the first one last (so
+// that the walk takes them from the back).
+std::vector<std::string> PartsOf(const std::string& path) {
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at <= path.size();) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(at, end - at);
+        at = end + 1;
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
+    }
+    std::reverse(parts.begin(), parts.end());
+    return parts;
+}
 
 std::string Joined(const std::string& done, const std::string& part) {
     if (done.empty()) return part;
@@ -63,14 +81,15 @@ bool THeldFolder::Open(const std::string& hostPath, bool makeMissing, THeldFolde
         why.Text = hostPath + ": " + std::strerror(errno);
         return false;
     }
+    // The parts still to walk, the next one last; a link taken puts the
+    // parts of its target in front of the rest.
+    std::vector<std::string> parts = PartsOf(hostPath);
     std::string done = absolute ? "/" : "";
     bool madeLast = false;
-    for (std::size_t at = 0; at <= hostPath.size();) {
-        std::size_t end = hostPath.find('/', at);
-        if (end == std::string::npos) end = hostPath.size();
-        const std::string part = hostPath.substr(at, end - at);
-        at = end + 1;
-        if (part.empty() || part == ".") continue;
+    int links = 0;
+    while (!parts.empty()) {
+        const std::string part = parts.back();
+        parts.pop_back();
         done = Joined(done, part);
         struct stat st {};
         madeLast = false;
@@ -82,34 +101,54 @@ bool THeldFolder::Open(const std::string& hostPath, bool makeMissing, THeldFolde
             // A folder is made only where nobody else may rename it away.
             struct stat above {};
             if (::fstat(impl->Fd.Get(), &above) != 0 || Foreign(above) || OpenToOthers(above)) {
-                why.Text = hostPath + ": the folder above it belongs to another user or is open to all "
-                                      "(give a folder of your own)";
+                why.Text = done + ": the folder above it belongs to another user or is open to all "
+                                  "(give a folder of your own)";
                 return false;
             }
-            if (::mkdirat(impl->Fd.Get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
+            if (::mkdirat(impl->Fd.Get(), part.c_str(), 0777) == 0) {
+                madeLast = true;
+            } else if (errno != EEXIST) {
                 why.Text = done + ": cannot make the folder: " + std::strerror(errno);
                 return false;
             }
-            madeLast = errno != EEXIST;
             if (::fstatat(impl->Fd.Get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 why.Text = done + ": " + std::strerror(errno);
                 return false;
             }
         }
-        int flags = PassFlags | O_NOFOLLOW;
         if (S_ISLNK(st.st_mode)) {
             // A link someone else owns could point anywhere they like, and
-            // they may change it between two runs.
-            if (Foreign(st)) {
+            // they may change it between two runs; one in a folder others
+            // may change could be swapped for theirs. The target is walked
+            // part by part like the rest, never handed to the system whole.
+            struct stat above {};
+            if (Foreign(st) || ::fstat(impl->Fd.Get(), &above) != 0 || Foreign(above) || OpenToOthers(above)) {
                 why.Text = done + ": a link that belongs to another user (give a folder of your own)";
                 return false;
             }
-            flags = PassFlags;
-        } else if (!S_ISDIR(st.st_mode)) {
+            if (++links > 40) {
+                why.Text = done + ": too many links on the way";
+                return false;
+            }
+            std::string target(PATH_MAX, '\0');
+            const ssize_t n = ::readlinkat(impl->Fd.Get(), part.c_str(), target.data(), target.size());
+            if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
+                why.Text = done + ": cannot read the link";
+                return false;
+            }
+            target.resize(static_cast<std::size_t>(n));
+            for (const std::string& p : PartsOf(target)) parts.push_back(p);
+            if (target[0] == '/') {
+                impl->Fd = TUniqueFd(::open("/", PassFlags));
+                impl->Parent = TUniqueFd();
+            }
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) {
             why.Text = done + ": not a directory";
             return false;
         }
-        TUniqueFd next(::openat(impl->Fd.Get(), part.c_str(), flags));
+        TUniqueFd next(::openat(impl->Fd.Get(), part.c_str(), PassFlags | O_NOFOLLOW));
         if (next.Get() < 0) {
             why.Text = done + ": " + (errno == ELOOP ? std::string("a link where a folder was") : std::strerror(errno));
             return false;
