@@ -173,6 +173,8 @@ struct HostFile {
         // A program keeps its execute permission (faExecutable says why the
         // bit is safe for readers that do not know it).
         if (facts.OwnerRuns) Attributes |= faExecutable;
+        // A file that grants others nothing comes back as private as it was.
+        if (facts.OthersGetNothing) Attributes |= faPrivate;
         Size = facts.Size;
     }
     TFileStream Stream;

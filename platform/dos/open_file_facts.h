@@ -16,6 +16,7 @@ struct TOpenFileFacts {
     std::time_t Modified = 0;
     bool OwnerWrites = false;
     bool OwnerRuns = false;  // always false on Windows, which keeps no such bit
+    bool OthersGetNothing = false;  // no permission for others; always false on Windows
 };
 
 // False when the host cannot tell.

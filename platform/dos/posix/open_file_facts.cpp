@@ -12,6 +12,7 @@ bool FactsOfOpenFile(const TFileStream& file, TOpenFileFacts& facts) {
     facts.Modified = st.st_mtime;
     facts.OwnerWrites = (st.st_mode & S_IWUSR) != 0;
     facts.OwnerRuns = (st.st_mode & S_IXUSR) != 0;
+    facts.OthersGetNothing = (st.st_mode & S_IRWXO) == 0;
     return true;
 }
 

@@ -12,6 +12,7 @@ bool FactsOfOpenFile(const TFileStream& file, TOpenFileFacts& facts) {
     facts.Modified = static_cast<std::time_t>(st.st_mtime);
     facts.OwnerWrites = (st.st_mode & _S_IWRITE) != 0;
     facts.OwnerRuns = false;
+    facts.OthersGetNothing = false;
     return true;
 }
 
