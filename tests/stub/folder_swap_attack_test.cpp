@@ -50,8 +50,8 @@ bool HaveSecondUser() {
 
 // The other user, in a child process: swaps folder/name with folder/theirs
 // (a link to a folder of theirs) as fast as it can, at most `count` times
-// and for at most `seconds`; for a name pattern ending in "*" every entry
-// that begins so is swapped in turn. Ends with SIGTERM.
+// and for at most `seconds`: the entry named `prefix` when there is one,
+// else every entry that begins so, in turn. Ends with SIGTERM.
 class Swapper {
 public:
     Swapper(const std::string& folder, const std::string& prefix, const std::string& theirs, int count, int seconds) {
@@ -62,6 +62,7 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
         for (int i = 0; i < count && std::chrono::steady_clock::now() < end; ++i) {
+            if (::syscall(SYS_renameat2, dir, prefix.c_str(), dir, theirs.c_str(), RENAME_EXCHANGE) == 0) continue;
             std::error_code ec;
             for (const auto& e : fs::directory_iterator(folder, ec)) {
                 const std::string n = e.path().filename().string();
