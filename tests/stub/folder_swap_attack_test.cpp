@@ -89,6 +89,15 @@ bool IsEmptyFolder(const std::string& dir) { return fs::is_directory(dir) && fs:
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";        \
     if (!HaveSecondUser()) GTEST_SKIP() << "cannot make the user " << kUser
 
+// The stub tests pack a payload; a sanitizer build's stub is too large for one.
+#define SKIP_UNLESS_ROOT_AND_PACKABLE()                                                 \
+    SKIP_UNLESS_ROOT();                                                                 \
+    {                                                                                   \
+        struct stat st {};                                                              \
+        if (::stat((BinDir() + "/presetup-tty").c_str(), &st) != 0 || st.st_size > 655359) \
+            GTEST_SKIP() << "presetup-tty cannot carry a payload (sanitizer build)";    \
+    }
+
 struct StubScene {
     ScratchDir dir;
     std::string base = dir / "base";
@@ -123,7 +132,7 @@ struct StubScene {
 // The folder the private folder would be made in is refused before anything
 // is made, whoever swaps what: text 5 and a line naming the folder.
 TEST(FolderSwap, StubRefusesATemporaryDirectoryAnotherUserMayChange) {
-    SKIP_UNLESS_ROOT();
+    SKIP_UNLESS_ROOT_AND_PACKABLE();
     const struct {
         const char* what;
         bool theirs;
@@ -155,7 +164,7 @@ TEST(FolderSwap, StubRefusesATemporaryDirectoryAnotherUserMayChange) {
 // swapping (which the sticky bit mostly stops) gets nowhere: the genuine
 // program runs every time.
 TEST(FolderSwap, StubInAStickySharedFolderRunsTheGenuineProgram) {
-    SKIP_UNLESS_ROOT();
+    SKIP_UNLESS_ROOT_AND_PACKABLE();
     StubScene s;
     ::chmod(s.base.c_str(), 01777);
     for (int run = 0; run < 5; ++run) {
@@ -212,7 +221,7 @@ TEST(FolderSwap, ExtractNeverWritesThroughASwappedFolder) {
 // folder: they could point it anywhere, so it is refused, and nothing is
 // written where it points.
 TEST(FolderSwap, ExtractRefusesALinkAnotherUserOwns) {
-    SKIP_UNLESS_ROOT();
+    SKIP_UNLESS_ROOT_AND_PACKABLE();
     StubScene s;
     ::chmod(s.base.c_str(), 01777);
     for (const std::string& target : {s.base + "/zz-theirs/new", s.base + "/zz-theirs"}) {
@@ -242,7 +251,7 @@ TEST(FolderSwap, ExtractRefusesALinkAnotherUserOwns) {
 // Standard error read through a pipe that closes at once: the run goes on
 // (no death by SIGPIPE), the setup program runs and the private folder goes.
 TEST(FolderSwap, AClosedStandardErrorEndsNothing) {
-    SKIP_UNLESS_ROOT();
+    SKIP_UNLESS_ROOT_AND_PACKABLE();
     StubScene s;
     ::chmod(s.base.c_str(), 01777);
     auto r = RunProgram({"/bin/bash", "-c",
@@ -257,7 +266,7 @@ TEST(FolderSwap, AClosedStandardErrorEndsNothing) {
 
 // An entry --extract refuses is named with its control bytes escaped.
 TEST(FolderSwap, ExtractShowsARefusedNameEscaped) {
-    SKIP_UNLESS_ROOT();
+    SKIP_UNLESS_ROOT_AND_PACKABLE();
     ScratchDir dir;
     const std::string in = dir / "in";
     fs::create_directories(in);
