@@ -20,6 +20,7 @@
 #include "tools/stowix/stub_archive.h"
 #include "tools/stowix/stub_location.h"
 #include "tools/stowix/stub_texts.h"
+#include "tools/stowix/text_fit.h"
 #include "tools/stowix/tool_files.h"
 
 namespace stowix {
@@ -45,7 +46,7 @@ const char kUsage[] =
     "      --text K=VALUE one text; given after --config, it wins\n"
     "      --force        pack an archive that does not read as one, that holds\n"
     "                     no setup program (oxa_s32.exe or oxa_s16.exe) or that\n"
-    "                     holds locked entries\n"
+    "                     holds locked entries, or texts that do not fit the dialog\n"
     "  -v, --verbose      say how the stub was put together\n"
     "  -q, --quiet        print nothing but errors (the default says nothing either)\n"
     "\n"
@@ -146,6 +147,12 @@ int CmdPack(const Args& args) {
         ApplyConfigFile(texts, *config, content);
     }
     for (const auto& t : cl.Values("--text")) ApplyTextOption(texts, t);
+    if (const auto tooLong = TextsThatDoNotFit(texts); !tooLong.empty()) {
+        std::string line;
+        for (const auto& t : tooLong) line += (line.empty() ? "" : "; ") + t;
+        if (!cl.Has("--force")) throw Exception(line + " (--force packs it anyway)");
+        std::fprintf(stderr, "stowix: warning: %s\n", line.c_str());
+    }
 
     const int64_t imageSize = SizeOf(stubPath, "stub program");
     if (imageSize > payload::kMaxImageLength)
