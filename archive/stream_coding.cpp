@@ -1,6 +1,7 @@
 // ExpandStream and RunCodec: one entry through its method, with the lock,
 // key and checksum rules around it.
 
+#include "archive/method_levels.h"
 #include "archive/methods.h"
 #include "archive/stowix.h"
 #include "codecs/frame/coding_frame.h"
@@ -26,7 +27,10 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
         }
     } else if (m && m->Coding == MethodCoding::Codec) {
         try {
-            RunCodec(Dest, Source, SourceSize, DestSize, Method, c, cpExpand, Locked == 2);
+            // Not through RunCodec, which reaches every compressor: a
+            // program that only expands links none of the level ones.
+            RunFrame(Dest, Source, SourceSize, cpExpand, Locked == 2, c,
+                     [m, DestSize](CodingFrame& f) { m->Expand(f, DestSize); });
         } catch (const ELZHBadDecodeTable&) {
             if (Locked > 0) throw EInvalidKey();
             throw;
@@ -53,6 +57,23 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
 
 void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, uint8_t Method,
                        int32_t& Checksum, TCProcessMode Mode, bool Scramble) {
+    const MethodInfo* m = FindMethod(Method);
+    if (!m || m->Coding != MethodCoding::Codec) {
+        RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum, [](CodingFrame&) {});
+    } else if (Mode == cpExpand) {
+        RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum,
+                 [m, DestSize](CodingFrame& f) { m->Expand(f, DestSize); });
+    } else if (const TLevelCompressor atLevel = FindLevelCompressor(Method); atLevel && CompressionLevel != 0) {
+        const int level = CompressionLevel;
+        RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum,
+                 [atLevel, level](CodingFrame& f) { atLevel(f, level); });
+    } else {
+        RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum, [m](CodingFrame& f) { m->Compress(f); });
+    }
+}
+
+void TStowix::RunFrame(TStream& Dest, TStream& Source, int32_t SourceSize, TCProcessMode Mode, bool Scramble,
+                       int32_t& Checksum, const std::function<void(CodingFrame&)>& Codec) {
     CodingFrame::Settings settings;
     settings.Mode = Mode;
     settings.SourceSize = SourceSize;
@@ -63,10 +84,8 @@ void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32
     settings.Progress = OnShowProgress;
     // The frame owns both buffers; they go with it on every way out.
     CodingFrame frame(Source, Dest, std::move(settings));
-    const bool expand = Mode == cpExpand;
-    if (const MethodInfo* m = FindMethod(Method); m && m->Coding == MethodCoding::Codec)
-        expand ? m->Expand(frame, DestSize) : m->Compress(frame);
-    Checksum = static_cast<int32_t>(expand ? frame.OutputSum() : frame.InputSum());
+    Codec(frame);
+    Checksum = static_cast<int32_t>(Mode == cpExpand ? frame.OutputSum() : frame.InputSum());
     frame.FlushOutput();
 }
 

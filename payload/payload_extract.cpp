@@ -58,17 +58,41 @@ void CopyRange(TStream& from, int64_t at, int32_t size, TStream& to) {
     }
 }
 
+// The component speaks of the folder's files as DOS paths (".\\sub\\name"):
+// the host's separator stands in for DOS's in them (no name below dir can
+// hold a "\\" of its own: it is the archive's separator).
+std::string InHostWords(std::string message, const std::string& dir) {
+    // The entries go in through the folder held, as ".\\NAME": a message
+    // names them below dir, as the user gave it.
+    const std::string held = "\".\\";
+    for (auto at = message.find(held); at != std::string::npos; at = message.find(held, at + dir.size()))
+        message.replace(at + 1, 1, dir);
+#ifdef _WIN32
+    (void)dir;
+    return message;
+#else
+    // Within each quoted path that begins with dir, every "\\" separates.
+    const std::string dos = "\"" + dir + "\\";
+    for (auto at = message.find(dos); at != std::string::npos; at = message.find(dos, at + 1)) {
+        const auto end = message.find('"', at + 1);
+        for (auto i = at + 1 + dir.size(); i < end && i < message.size(); ++i)
+            if (message[i] == '\\') message[i] = '/';
+    }
+    return message;
+#endif
+}
+
 int Extract(const std::string& stubPath, const std::string& dir, std::FILE* out) {
     TFileStream self(stubPath, TFileStream::fmOpenRead);
-    if (CheckSeal(self).State == SealState::Broken)
-        throw TExtractError{stubPath + ": the file is damaged (it does not match its seal); download it again"};
+    if (const SealCheck seal = CheckSeal(self); seal.State == SealState::Broken)
+        throw TExtractError{stubPath + ": the file is damaged (" + seal.Why + "); download it again"};
     self.SetPosition(0);
     const Layout layout = ReadLayout(self);
     if (layout.Problem != LayoutProblem::None) throw TExtractError{stubPath + ": " + ProblemText(layout.Problem)};
     const auto size1 = ParseDecimal(layout.Texts[9].view());
     const auto size2 = ParseDecimal(layout.Texts[10].view());
     if (!size1 || !size2 || *size1 < 0 || *size2 < 0 ||
-        layout.BlobStart + *size1 + *size2 > layout.FileLength - kTrailerSize)
+        layout.BlobStart + *size1 + *size2 > layout.End - kTrailerSize)
         throw TExtractError{stubPath + ": the payload's sizes do not fit the file (damaged or cut short)"};
 
     stowix::THeldFolder target = HoldTarget(dir);
@@ -96,19 +120,29 @@ int Extract(const std::string& stubPath, const std::string& dir, std::FILE* out)
 
 }  // namespace
 
-int ExtractPayload(const std::string& stubPath, const std::string& dirGiven, std::FILE* out, std::FILE* err) {
+int ExtractPayload(const std::string& stubPath, const std::string& dir, std::FILE* out, std::FILE* err) {
+    return ExtractPayload(stubPath, dir, out, err, std::string());
+}
+
+int ExtractPayload(const std::string& stubPath, const std::string& dirGiven, std::FILE* out, std::FILE* err,
+                   const std::string& program) {
+    const std::string lead = program.empty() ? std::string() : program + ": ";
     std::string dir = dirGiven;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     if (dir.size() + 1 + 12 > ShortString::MaxLength) {
-        std::fprintf(err, "%s: the folder's path is too long\n", dir.c_str());
+        std::fprintf(err, "%s%s: the folder's path is too long\n", lead.c_str(), dir.c_str());
         return 1;
     }
     try {
         return Extract(stubPath, dir, out);
     } catch (const TExtractError& e) {
-        std::fprintf(err, "%s\n", e.Text.c_str());
+        std::fprintf(err, "%s%s\n", lead.c_str(), e.Text.c_str());
+    } catch (const EFOpenError& e) {
+        // A file that cannot be opened or made: the message names it.
+        std::fprintf(err, "%s%s\n", lead.c_str(), Escaped(InHostWords(e.Message(), dir)).c_str());
     } catch (const std::exception& e) {
-        std::fprintf(err, "%s: %s\n", stubPath.c_str(), Escaped(e.what()).c_str());
+        std::fprintf(err, "%s%s: %s
+", lead.c_str(), stubPath.c_str(), Escaped(InHostWords(e.what(), dir)).c_str());
     }
     return 1;
 }

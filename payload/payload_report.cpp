@@ -57,11 +57,12 @@ Walk WalkArchive(TStowix& c, TStream& blob) {
         return w;
     }
     w.TotalSize = header.TotalSize;
-    uint32_t running = 0;
+    // 64 bits: a sum that wrapped would hide sizes that overshoot the total.
+    int64_t running = 0;
     Entry e;
     for (;;) {
         if (!c.ReadEntryHeader(blob, e.Header, e.Name)) break;
-        if (static_cast<int32_t>(running) >= w.TotalSize) return w;
+        if (running >= w.TotalSize) break;
         e.DataOffset = blob.Position();
         const TEntryHeader& h = e.Header;
         if (h.CompressedSize < 0 || h.ExpandedSize < 0) {
@@ -72,11 +73,21 @@ Walk WalkArchive(TStowix& c, TStream& blob) {
             w.Problem = "the archive is cut short inside \"" + e.Name.str() + "\"";
             return w;
         }
+        if (h.Method == MethodStored && h.CompressedSize != h.ExpandedSize) {
+            w.Problem = "the entry header of \"" + e.Name.str() + "\" gives a stored entry of " +
+                        std::to_string(h.CompressedSize) + " bytes that expands to " + std::to_string(h.ExpandedSize);
+            return w;
+        }
         w.Entries.push_back(e);
-        running += static_cast<uint32_t>(h.ExpandedSize);
+        running += h.ExpandedSize;
         blob.SetPosition(e.DataOffset + h.CompressedSize);
     }
-    if (static_cast<int32_t>(running) < w.TotalSize)
+    // A writer's total is the sum of the entries' sizes; more is a damaged
+    // size that the expansion would trip over.
+    if (running > w.TotalSize)
+        w.Problem = "the entries give " + std::to_string(running) + " bytes, more than the " +
+                    std::to_string(w.TotalSize) + " its header gives";
+    else if (running < w.TotalSize)
         w.Problem = "the archive ends after " + std::to_string(running) + " of the " + std::to_string(w.TotalSize) +
                     " bytes its header gives";
     return w;
@@ -167,11 +178,17 @@ int ListPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
                  "zdata1.dsk (the data file)");
     std::fprintf(out, "%zu %s, %" PRId64 " bytes; data file %" PRId32 " bytes\n", w.Entries.size(),
                  w.Entries.size() == 1 ? "entry" : "entries", total, o.B.DataSize);
+    int status = 0;
     if (!w.Problem.empty()) {
         std::fprintf(err, "%s: damaged: %s\n", stubPath.c_str(), Escaped(w.Problem).c_str());
-        return 1;
+        status = 1;
     }
-    return 0;
+    // The run refuses a file whose seal does not hold: the listing says so.
+    if (const SealCheck seal = CheckSeal(*o.File); seal.State == SealState::Broken) {
+        std::fprintf(err, "%s: damaged: the seal does not hold: %s\n", stubPath.c_str(), seal.Why.c_str());
+        status = 1;
+    }
+    return status;
 }
 
 int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
@@ -182,10 +199,20 @@ int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "sizes:    archive %" PRId32 " bytes, data file %" PRId32 " bytes\n", o.B.ArchiveSize,
                  o.B.DataSize);
 
+    if (o.L.Signed.Present())
+        std::fprintf(out, "signature: %s\n", SignatureText(o.L.Signed).c_str());
     const SealCheck seal = CheckSeal(*o.File);
     switch (seal.State) {
-    case SealState::Absent: std::fprintf(out, "seal:     none (the file's bytes cannot be checked as a whole)\n"); break;
-    case SealState::Intact: std::fprintf(out, "seal:     intact (XXH3-128 %s)\n", seal.Digest.c_str()); break;
+    case SealState::Absent:
+        std::fprintf(out, "seal:     none (the file's bytes cannot be checked as a whole)\n");
+        if (o.B.Spare() > 0)
+            std::fprintf(out, "spare:    %" PRId64 " bytes between the data file and the trailer\n", o.B.Spare());
+        break;
+    case SealState::Intact:
+        std::fprintf(out, "seal:     intact (version %d, XXH3-128 %s)\n", seal.Version, seal.Digest.c_str());
+        for (const TailRecord& r : seal.Records)
+            std::fprintf(out, "record:   %s, %zu bytes\n", Escaped(TagText(r.Tag)).c_str(), r.Bytes.size());
+        break;
     case SealState::Broken:
         std::fprintf(out, "seal:     BROKEN: %s\n", seal.Why.c_str());
         problems.push_back("the seal does not hold: " + seal.Why);
@@ -220,12 +247,18 @@ int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
     }
     if (!w.Problem.empty()) problems.push_back(Escaped(w.Problem));
 
-    if (problems.empty()) {
+    const bool sealed = seal.State != SealState::Absent;
+    if (problems.empty() && sealed) {
         std::fprintf(out, "%s: OK, %zu %s, %" PRId64 " bytes, data file %" PRId32 " bytes\n", stubPath.c_str(),
                      w.Entries.size(), w.Entries.size() == 1 ? "entry" : "entries", total, o.B.DataSize);
         return 0;
     }
     for (const std::string& p : problems) std::fprintf(err, "%s: damaged: %s\n", stubPath.c_str(), p.c_str());
+    // The entries' own sums hold, but nothing vouches for the rest of the
+    // file: a check that cannot vouch for it does not pass.
+    if (!sealed)
+        std::fprintf(err, "%s: no seal: nothing vouches for the file's bytes beyond the entries' own sums\n",
+                     stubPath.c_str());
     return 1;
 }
 

@@ -45,6 +45,9 @@ ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName);
 // error for a negative total, which no writer produces (the format stops at
 // 2 GiB). False after the error.
 bool ReportWhatFollows(const ArchiveScan& scan, const std::string& archiveName);
+// Keeps the entries that NAMEs select (name_selection.h) and recomputes the
+// totals; returns the NAMEs that matched nothing. No NAMEs keep everything.
+std::vector<std::string> KeepSelected(ArchiveScan& scan, const std::vector<std::string>& names);
 
 // "stowix" texts for a DOS method number, and a lock value.
 std::string MethodLabel(uint8_t method);

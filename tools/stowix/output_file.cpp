@@ -30,6 +30,7 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
     std::string problem;
     stream_ = NewScratchFileIn(dir, tempPath_, problem);
     if (!stream_) throw EFOpenError("Cannot create \"" + path + "\": " + problem);
+    held_.emplace(tempPath_);
     mode_ = NewFileMode(0666);
 }
 
@@ -48,6 +49,7 @@ void OutputFile::Commit() {
     stream_.reset();
     if (!ReplaceWith(tempPath_, path_))
         throw EWriteError("Cannot write \"" + path_ + "\": " + std::strerror(errno));
+    held_.reset();
     committed_ = true;
 }
 
