@@ -215,13 +215,13 @@ TWriterEntry TArchiveWriter::CodeFile(const std::string& hostPath, std::string_v
 }
 
 TWriterEntry TArchiveWriter::AddFolder(const std::string& hostPath, std::string_view name) {
-    struct stat st {};
-    if (::stat(hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    TOpenFileFacts facts;
+    if (!FactsOfPath(hostPath, facts) || !facts.Folder)
         throw EFOpenError("Cannot add " + Quoted(hostPath) + ": not a folder");
     bool clamped = false;
-    const int32_t date = StoredDate(st.st_mtime, LatestFileTime, DatesInUtc, clamped);
+    const int32_t date = StoredDate(facts.Modified, LatestFileTime, DatesInUtc, clamped);
     uint16_t attributes = faDirectory;
-    if ((st.st_mode & S_IRWXO) == 0) attributes |= faPrivate;  // as for files: others get nothing
+    if (facts.OthersGetNothing) attributes |= faPrivate;  // as for files: others get nothing
     TMemoryStream nothing;
     TWriterEntry e = AddStream(nothing, 0, name, MethodStored, date, attributes);
     e.DateClamped = clamped;

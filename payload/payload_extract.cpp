@@ -141,8 +141,7 @@ int ExtractPayload(const std::string& stubPath, const std::string& dirGiven, std
         // A file that cannot be opened or made: the message names it.
         std::fprintf(err, "%s%s\n", lead.c_str(), Escaped(InHostWords(e.Message(), dir)).c_str());
     } catch (const std::exception& e) {
-        std::fprintf(err, "%s%s: %s
-", lead.c_str(), stubPath.c_str(), Escaped(InHostWords(e.what(), dir)).c_str());
+        std::fprintf(err, "%s%s: %s\n", lead.c_str(), stubPath.c_str(), Escaped(InHostWords(e.what(), dir)).c_str());
     }
     return 1;
 }

@@ -228,7 +228,8 @@ TEST(FolderSwap, ExtractRefusesALinkAnotherUserOwns) {
         SCOPED_TRACE(target);
         auto r = RunProgram({s.stub, "--extract", target});
         EXPECT_EQ(r.ExitStatus, 1);
-        EXPECT_EQ(r.Stderr, s.base + "/zz-theirs: a link that belongs to another user (give a folder of your own)\n");
+        EXPECT_EQ(r.Stderr,
+                  "setup.bin: " + s.base + "/zz-theirs: a link that belongs to another user (give a folder of your own)\n");
     }
     // Root's own link that leads through theirs is walked part by part and
     // meets theirs.
