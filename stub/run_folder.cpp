@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The private folder of a run: made inside the temporary directory before
 // anything is copied, held by its descriptor and the working directory for
 // every step after (TempDir is "."), removed whole at the end.

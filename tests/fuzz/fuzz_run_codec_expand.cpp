@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // RunCodec in expand mode on arbitrary coded bytes, for every method: the
 // first byte chooses method and key handling, the next two the expanded
 // size (kept to 64 KiB, which every code's window and tables fit many
