@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A folder held by its descriptor (a handle on Windows): once it is open,
 // no step reads its path again, so a folder above it that another user may

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // What the host says of a file that is open: whether it is a regular file
 // or a folder, its size, when it was last written and whether its owner may

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A scratch file without a name, in the folder the user keeps such files
 // in: $TMPDIR (else /tmp) on POSIX, the user's temporary folder (GetTempPath:

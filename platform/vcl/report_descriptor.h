@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The descriptor the unattended backend writes its report to: whether it
 // is a terminal, how many columns it has, and one write.

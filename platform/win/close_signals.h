@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The signals that ask a program to close, caught: SIGINT, SIGTERM and
 // SIGHUP on POSIX (without SA_RESTART, so that a wait for input returns),

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Another local user who may write in the folder a run uses swaps a folder
 // of the run for a link of theirs, again and again, with RENAME_EXCHANGE
 // (one atomic step, so no moment shows neither): against the stub under

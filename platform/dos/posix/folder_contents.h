@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The removal of a folder's contents by its descriptor, shared by the
 // private folder and the held folder.

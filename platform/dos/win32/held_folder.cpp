@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The held folder on Windows: a handle opened on the folder itself (never
 // through a reparse point at its name) and shared for reading and writing
 // but not for deletion, so that neither it nor a folder above it can be
