@@ -87,7 +87,8 @@ uint16_t TForm1::LaunchAndWait(const ShortString& path, uint16_t showMode) {
     while (source.size() > 1 && (source.back() == '/' || source.back() == '\\')) source.pop_back();
     if (!source.empty()) vars.emplace_back("SETUP_SOURCE", source);
     start.Environment = WithVariables(s_.Environment.Entries(), vars);
-    start.WorkingDirectory = s_.PrivateFolder;
+    // The working directory is the folder held (TempDir is "."): the
+    // program starts as .\\NAME from the folder that was checked.
 
     Application().Backend().LendTerminal(true);
     const HINSTANCE handle = s_.Processes.WinExec(commandLine.c_str(), showMode, start);
