@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "archive/method_compressors.h"
 #include "archive/methods.h"
 #include "archive/stowix.h"
 #include "codecs/frame/coding_frame.h"
@@ -25,6 +26,29 @@ int32_t CopySummed(TStream& dest, TStream& source, int32_t size) {
     }
     return static_cast<int32_t>(sum);
 }
+
+CodingFrame::Settings FrameSettings(const TStowix& c, int32_t SourceSize, TCProcessMode Mode, bool Scramble) {
+    CodingFrame::Settings settings;
+    settings.Mode = Mode;
+    settings.SourceSize = SourceSize;
+    settings.Key = c.Key;
+    settings.Scramble = Scramble;
+    settings.OutputReserve = c.OutputReserve;
+    settings.NoOutputLimit = c.NoOutputLimit;
+    settings.Progress = c.OnShowProgress;
+    return settings;
+}
+
+// Expanding does not pass through RunCodec, which also compresses: a
+// program that only expands then links no compressor.
+void RunExpander(const TStowix& c, TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize,
+                 const MethodInfo& m, int32_t& Checksum, bool Scramble) {
+    // The frame owns both buffers; they go with it on every way out.
+    CodingFrame frame(Source, Dest, FrameSettings(c, SourceSize, cpExpand, Scramble));
+    m.Expand(frame, DestSize);
+    Checksum = static_cast<int32_t>(frame.OutputSum());
+    frame.FlushOutput();
+}
 }  // namespace
 
 void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, int32_t Checksum,
@@ -43,7 +67,7 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
         }
     } else if (m && m->Coding == MethodCoding::Codec) {
         try {
-            RunCodec(Dest, Source, SourceSize, DestSize, Method, c, cpExpand, Locked == 2);
+            RunExpander(*this, Dest, Source, SourceSize, DestSize, *m, c, Locked == 2);
         } catch (const ELZHBadDecodeTable&) {
             if (Locked > 0) throw EInvalidKey();
             throw;
@@ -70,19 +94,14 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
 
 void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, uint8_t Method,
                        int32_t& Checksum, TCProcessMode Mode, bool Scramble) {
-    CodingFrame::Settings settings;
-    settings.Mode = Mode;
-    settings.SourceSize = SourceSize;
-    settings.Key = Key;
-    settings.Scramble = Scramble;
-    settings.OutputReserve = OutputReserve;
-    settings.NoOutputLimit = NoOutputLimit;
-    settings.Progress = OnShowProgress;
-    // The frame owns both buffers; they go with it on every way out.
-    CodingFrame frame(Source, Dest, std::move(settings));
+    const MethodInfo* m = FindMethod(Method);
+    if (Mode == cpExpand && m && m->Coding == MethodCoding::Codec) {
+        RunExpander(*this, Dest, Source, SourceSize, DestSize, *m, Checksum, Scramble);
+        return;
+    }
+    CodingFrame frame(Source, Dest, FrameSettings(*this, SourceSize, Mode, Scramble));
     const bool expand = Mode == cpExpand;
-    if (const MethodInfo* m = FindMethod(Method); m && m->Coding == MethodCoding::Codec)
-        expand ? m->Expand(frame, DestSize) : m->Compress(frame);
+    if (!expand && m && m->Coding == MethodCoding::Codec) FindCompressor(Method)(frame);
     Checksum = static_cast<int32_t>(expand ? frame.OutputSum() : frame.InputSum());
     frame.FlushOutput();
 }
