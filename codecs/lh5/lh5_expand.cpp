@@ -291,7 +291,8 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
 
     // The next code: a byte (below 256, returned), or a match length + 253
     // with its distance (1..DICSIZ) in distance.
-    auto decode = [&](unsigned& distance) __attribute__((always_inline)) -> unsigned {
+    // (The return type is deduced: g++ 10 takes no trailing one after the attribute.)
+    auto decode = [&](unsigned& distance) __attribute__((always_inline)) {
         if (count < CharRefillBelow) Refill32(f, buf, count);
         unsigned e = t.CharFast[buf >> (64 - CharTableBits)];
         unsigned c;
