@@ -6,7 +6,7 @@
 #include "platform/vcl/application.h"
 #include "stub/find_temp_dir.h"
 #include "stub/form1.h"
-#include "stub/payload_layout.h"
+#include "payload/payload_layout.h"
 
 namespace {
 int32_t StrToInt(const ShortString& text) {

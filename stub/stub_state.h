@@ -15,7 +15,7 @@
 #include "platform/win/environment.h"
 #include "platform/win/programs.h"
 #include "stub/exit_status.h"
-#include "stub/payload_seal.h"
+#include "payload/payload_seal.h"
 
 class TStream;
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "platform/rtl/streams.h"
-#include "stub/payload_layout.cpp"
-#include "stub/payload_seal.cpp"
+#include "payload/payload_layout.cpp"
+#include "payload/payload_seal.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream file(data, size);

@@ -10,10 +10,11 @@ fail() { echo "check_includes_test: $1"; echo "$out"; exit 1; }
 for fault in \
   'codecs/frame/coding_frame.h:3: includes "codecs/lzh/lzh.h": codecs/frame may not include codecs/lzh' \
   'codecs/lzh/lzh.h:3: includes "archive/stowix.h": codecs/lzh may not include archive' \
-  'tools/stowix/main.cpp:3: includes "stub/form1.h": the tool may use only the stub'"'"'s window-free files' \
-  'tools/stowix/main.cpp:4: includes "stub/missing.h": no such file in the tree'
+  'payload/payload_layout.h:4: includes "stub/form1.h": payload may not include stub' \
+  'tools/stowix/main.cpp:3: includes "stub/form1.h": tools/stowix may not include stub' \
+  'tools/stowix/main.cpp:4: includes "payload/missing.h": no such file in the tree'
 do
   printf '%s\n' "$out" | grep -qxF "$fault" || fail "not reported: $fault"
 done
-[ "$(printf '%s\n' "$out" | grep -c ': includes ')" -eq 4 ] || fail "reports more than the four faults"
-echo "check_includes_test: the four faults and nothing else"
+[ "$(printf '%s\n' "$out" | grep -c ': includes ')" -eq 5 ] || fail "reports more than the five faults"
+echo "check_includes_test: the five faults and nothing else"

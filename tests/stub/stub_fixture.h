@@ -10,7 +10,7 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/recording_backend.h"
 #include "stub/form1.h"
-#include "stub/payload_layout.h"
+#include "payload/payload_layout.h"
 #include "stub/stub_state.h"
 #include "tests/support/test_support.h"
 

@@ -11,8 +11,8 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
-#include "stub/payload_layout.h"
-#include "stub/payload_seal.h"
+#include "payload/payload_layout.h"
+#include "payload/payload_seal.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"

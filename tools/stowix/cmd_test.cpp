@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "platform/rtl/streams.h"
-#include "stub/payload_seal.h"
+#include "payload/payload_seal.h"
 #include "tools/stowix/archive_input.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"

@@ -6,7 +6,7 @@
 #include "archive/archive_format.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
-#include "stub/payload_layout.h"
+#include "payload/payload_layout.h"
 
 std::unique_ptr<payload::TBlobStream> ArchiveInStub(TStream& file, const std::string& name) {
     const int64_t size = file.Size();

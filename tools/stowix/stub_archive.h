@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "stub/blob_stream.h"
+#include "payload/blob_stream.h"
 #include "tools/stowix/archive_scan.h"
 
 class TStream;

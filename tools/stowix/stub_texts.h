@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "stub/payload_layout.h"
+#include "payload/payload_layout.h"
 
 // The number of a text key ("1".."8" or a name from TextKeyName), 0 when the
 // key is not one of the eight.

@@ -12,7 +12,7 @@
 
 #include "archive/archive_writer.h"
 #include "platform/rtl/streams.h"
-#include "stub/payload_layout.h"
+#include "payload/payload_layout.h"
 #include "tests/support/test_support.h"
 
 using testsupport::BinDir;

@@ -1,4 +1,4 @@
 #include "archive/stowix.h"   // along
-#include "stub/payload_layout.h"   // along: window-free
-#include "stub/form1.h"   // against: it brings the window layer
-#include "stub/missing.h"   // against: no such file
+#include "payload/payload_layout.h"   // along
+#include "stub/form1.h"   // against: the tool never includes the stub
+#include "payload/missing.h"   // against: no such file

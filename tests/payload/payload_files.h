@@ -2,7 +2,7 @@
 // Stub files for the payload tests: the fixture's files with a seal added as
 // `stowix pack` writes it.
 
-#include "stub/payload_seal.h"
+#include "payload/payload_seal.h"
 #include "tests/stub/stub_fixture.h"
 
 namespace stubtest {

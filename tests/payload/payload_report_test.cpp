@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "stub/payload_report.h"
-#include "tests/stub/payload_files.h"
+#include "payload/payload_report.h"
+#include "tests/payload/payload_files.h"
 
 using testsupport::Bytes;
 using testsupport::FromString;

@@ -1,4 +1,4 @@
-#include "stub/payload_layout.h"
+#include "payload/payload_layout.h"
 
 #include <limits>
 

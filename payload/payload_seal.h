@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "stub/payload_layout.h"
+#include "payload/payload_layout.h"
 
 class TStream;
 

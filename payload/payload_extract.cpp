@@ -1,4 +1,4 @@
-#include "stub/payload_extract.h"
+#include "payload/payload_extract.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -16,8 +16,8 @@
 #include "platform/dos/private_folder.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
-#include "stub/payload_layout.h"
-#include "stub/payload_seal.h"
+#include "payload/payload_layout.h"
+#include "payload/payload_seal.h"
 
 namespace payload {
 namespace {

@@ -1,4 +1,4 @@
-#include "stub/payload_seal.h"
+#include "payload/payload_seal.h"
 
 #include <algorithm>
 #include <cstring>

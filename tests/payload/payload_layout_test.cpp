@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/streams.h"
-#include "stub/payload_layout.h"
+#include "payload/payload_layout.h"
 #include "tests/stub/stub_fixture.h"
 
 using testsupport::FromString;

@@ -1,4 +1,4 @@
-#include "stub/blob_stream.h"
+#include "payload/blob_stream.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Both read the file through the same layout and blob views as the run, so
 // what they accept is what a run would find.
 
-#include "stub/payload_report.h"
+#include "payload/payload_report.h"
 
 #include <cinttypes>
 #include <cstdint>
@@ -14,9 +14,9 @@
 #include "platform/dos/dos_date_time.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
-#include "stub/blob_stream.h"
-#include "stub/payload_layout.h"
-#include "stub/payload_seal.h"
+#include "payload/blob_stream.h"
+#include "payload/payload_layout.h"
+#include "payload/payload_seal.h"
 
 namespace payload {
 namespace {

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "platform/rtl/streams.h"
-#include "stub/payload_seal.h"
-#include "tests/stub/payload_files.h"
+#include "payload/payload_seal.h"
+#include "tests/payload/payload_files.h"
 
 using payload::SealState;
 using testsupport::Bytes;
