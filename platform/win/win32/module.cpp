@@ -27,6 +27,15 @@ ShortString GetModuleFileName() {
     return HostToDosPath(path);
 }
 
+std::string ModuleFileProblem() {
+    bool lossless = true;
+    const std::string path = Cp1252FromWide(win32::ModuleFileName(), &lossless);
+    if (path.empty()) return "cannot tell the path of this program's file";
+    if (!lossless) return "the path of this program's file has characters outside Windows-1252";
+    if (HostToDosPath(path).empty()) return "the path of this program's file is longer than 255 characters";
+    return "";
+}
+
 HMODULE GetModuleHandle(const char* moduleName) {
     if (moduleName == nullptr) return 0;
     if (SameTextAscii(moduleName, "KERNEL")) return kKernel;
