@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# in_debian11.sh SRC STOWIX STUB...: installers packed with each stub program
+# run inside a Debian 11 root without any X library (scripts/debian11's
+# "base" root: debootstrap --variant=minbase), in a chroot with /proc:
+#   --yes runs the setup program with the arguments behind "--";
+#   --check says the seal is intact;
+#   DISPLAY set and no --yes: the terminal dialog, and Enter runs the setup
+#   program (presetup uses the terminal when it cannot open a window);
+#   without /proc the stub says so in one line and exits 1.
+# Needs root (chroot and mounts); exits 77 (skipped) without it.
+set -euo pipefail
+src=${1:?usage: in_debian11.sh SRC STOWIX STUB...}
+stowix=${2:?usage: in_debian11.sh SRC STOWIX STUB...}
+shift 2
+if [ "$(id -u)" -ne 0 ]; then
+  echo "skipped: the Debian 11 root needs root (chroot and mounts)"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The setup program writes where it ran and what it was given.
+mkdir "$work/payload"
+cat > "$work/payload/oxa_s32.exe" <<'SETUP'
+#!/bin/sh
+echo "ran in $(pwd) with: $*" > "$1"
+SETUP
+echo "readme" > "$work/payload/oxa.txt"
+(cd "$work/payload" && "$stowix" create -m lh5 "$work/payload.arc" oxa_s32.exe oxa.txt) >/dev/null
+: > "$work/data.bin"
+names=()
+for stub in "$@"; do
+  name=$(basename "$stub")
+  "$stowix" pack -o "$work/setup-$name" --archive "$work/payload.arc" --data "$work/data.bin" --stub "$stub" \
+    --text "title=Bullseye Setup" >/dev/null
+  names+=("$name")
+done
+
+# Everything inside the root at once; the checks afterwards, outside.
+cat > "$work/inside.sh" <<'INSIDE'
+set -u
+cd /mnt/work
+for lib in /usr/lib/x86_64-linux-gnu/libX11.so.6 /usr/lib/x86_64-linux-gnu/libXft.so.2; do
+  [ -e "$lib" ] && echo "the root has an X library: $lib" > x-library-found
+done
+for name in "$@"; do
+  STOWIX_NO_PAUSE=1 ./setup-$name --yes -- /mnt/work/yes-$name > yes-$name.out 2>&1
+  echo $? > yes-$name.status
+  ./setup-$name --check > check-$name.out 2>&1
+  echo $? > check-$name.status
+  printf '\n' | STOWIX_NO_PAUSE=1 DISPLAY=:7 ./setup-$name -- /mnt/work/dialog-$name > dialog-$name.out 2>&1
+  echo $? > dialog-$name.status
+done
+# No /proc: the namespace's own mount goes away for the last run.
+umount /proc && { ./setup-$1 --check > noproc.out 2>&1; echo $? > noproc.status; }
+INSIDE
+"$src/scripts/debian11" run base "$work" sh /mnt/work/inside.sh "${names[@]}"
+
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+expect_status() { [ "$(cat "$work/$1.status" 2>/dev/null)" = "$2" ] || fail "$1: exit status $(cat "$work/$1.status" 2>/dev/null) (want $2): $(cat "$work/$1.out" 2>/dev/null)"; }
+[ -e "$work/x-library-found" ] && fail "$(cat "$work/x-library-found")"
+for name in "${names[@]}"; do
+  expect_status yes-$name 0
+  grep -q "^ran in /tmp/.* with: /mnt/work/yes-$name\$" "$work/yes-$name" 2>/dev/null ||
+    fail "$name --yes did not run the setup program: $(cat "$work/yes-$name.out")"
+  expect_status check-$name 0
+  grep -q "intact" "$work/check-$name.out" || fail "$name --check does not say intact: $(cat "$work/check-$name.out")"
+  expect_status dialog-$name 0
+  grep -q "Bullseye Setup" "$work/dialog-$name.out" || fail "$name showed no terminal dialog: $(cat "$work/dialog-$name.out")"
+  [ -e "$work/dialog-$name" ] || fail "$name: Enter in the terminal dialog did not run the setup program"
+  echo "$name: --yes, --check and the terminal dialog ran in the Debian 11 root"
+done
+expect_status noproc 1
+lines=$(wc -l < "$work/noproc.out")
+if [ "$lines" -ne 1 ] || ! grep -q "/proc is not mounted" "$work/noproc.out"; then
+  fail "without /proc the stub said: $(cat "$work/noproc.out")"
+fi
+exit $failed
