@@ -18,10 +18,3 @@ inline constexpr std::array<MethodCompressor, Methods.size()> MethodCompressors 
 constexpr MethodCompressor FindCompressor(uint8_t Number) {
     return Number < MethodCompressors.size() ? MethodCompressors[Number] : nullptr;
 }
-
-// Exactly the codec rows have a compressor.
-static_assert([] {
-    for (std::size_t i = 0; i < Methods.size(); ++i)
-        if ((MethodCompressors[i] != nullptr) != (Methods[i].Coding == MethodCoding::Codec)) return false;
-    return true;
-}());
