@@ -10,6 +10,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/summed_copy.h"
 
 namespace {
 void Require(bool ok, const std::string& message) {
@@ -121,7 +122,7 @@ int32_t TArchiveWriter::WriteData(TStream& dest, TStream& source, int32_t size, 
     const int64_t dataAt = dest.Position();
     switch (method) {
     case MethodStored:
-        checksum = StoreCopy(dest, source, size);
+        checksum = CopySummed(dest, source, size);
         return MethodStored;
     case MethodCustom: {
         Require(static_cast<bool>(component_.OnCompress), "The custom method needs an OnCompress handler");
@@ -147,25 +148,11 @@ int32_t TArchiveWriter::WriteData(TStream& dest, TStream& source, int32_t size, 
         source.SetPosition(sourceAt);
         dest.SetPosition(dataAt);
         storedInstead = true;
-        checksum = StoreCopy(dest, source, size);
+        checksum = CopySummed(dest, source, size);
         return MethodStored;
     }
     if (source.Position() - sourceAt != size) throw EReadError("Input ended early or changed while it was read");
     return method;
-}
-
-int32_t TArchiveWriter::StoreCopy(TStream& dest, TStream& source, int32_t size) {
-    std::vector<uint8_t> block(65536);
-    uint32_t sum = 0;
-    int32_t left = size;
-    while (left > 0) {
-        int32_t n = std::min(left, static_cast<int32_t>(block.size()));
-        source.ReadBuffer(block.data(), n);
-        for (int32_t i = 0; i < n; ++i) sum += block[static_cast<std::size_t>(i)];
-        dest.WriteBuffer(block.data(), n);
-        left -= n;
-    }
-    return static_cast<int32_t>(sum);
 }
 
 namespace {

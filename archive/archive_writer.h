@@ -82,7 +82,6 @@ private:
     void WriteHeader(const TWriterEntry& entry);
     int32_t WriteData(TStream& dest, TStream& source, int32_t size, uint8_t method, int32_t& checksum,
                       bool& storedInstead, bool progress) const;
-    static int32_t StoreCopy(TStream& dest, TStream& source, int32_t size);
 
     TStowix& component_;
     TStream& dest_;

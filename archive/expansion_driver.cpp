@@ -16,6 +16,7 @@
 #include "archive/entry_names.h"
 #include "archive/stowix.h"
 #include "platform/dos/disk_free.h"
+#include "platform/dos/directory_exists.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_find.h"
 #include "platform/dos/dos_path.h"
@@ -147,12 +148,7 @@ int32_t TStowix::SpaceAvailable(const ShortString& Path) {
     return static_cast<int32_t>(result);
 }
 
-bool TStowix::DirectoryPresent(ShortString Dir) {
-    Dir = DropTrailingSeparator(Dir);
-    if (Dir.size() == 2 && Dir[1] == ':') Dir += "\\*.*";
-    auto found = DosFindFirst(Dir, faDirectory | faHidden | faSysFile | faReadOnly | faArchive);
-    return found && (found->Attr & faDirectory) != 0;
-}
+bool TStowix::DirectoryPresent(ShortString Dir) { return DirectoryExists(Dir); }
 
 // Stops at the root ("\" becomes empty) and at a bare drive ("c:", also
 // from "c:\"), which are never made; any other folder is, however short

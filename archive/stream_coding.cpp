@@ -1,32 +1,15 @@
 // ExpandStream and RunCodec: one entry through its method, with the lock,
 // key and checksum rules around it.
 
-#include <algorithm>
-#include <vector>
-
 #include "archive/method_compressors.h"
 #include "archive/methods.h"
 #include "archive/stowix.h"
 #include "codecs/frame/coding_frame.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/summed_copy.h"
 #include "platform/rtl/ticks.h"
 
 namespace {
-// Dest.CopyFrom with the byte sum of what was copied; raises EReadError as
-// it does when the source runs short.
-int32_t CopySummed(TStream& dest, TStream& source, int32_t size) {
-    std::vector<uint8_t> block(static_cast<std::size_t>(std::min(size, 61440)));
-    uint32_t sum = 0;
-    for (int32_t left = size; left > 0;) {
-        const int32_t n = std::min(left, static_cast<int32_t>(block.size()));
-        source.ReadBuffer(block.data(), n);
-        for (int32_t i = 0; i < n; ++i) sum += block[static_cast<std::size_t>(i)];
-        dest.WriteBuffer(block.data(), n);
-        left -= n;
-    }
-    return static_cast<int32_t>(sum);
-}
-
 CodingFrame::Settings FrameSettings(const TStowix& c, int32_t SourceSize, TCProcessMode Mode, bool Scramble) {
     CodingFrame::Settings settings;
     settings.Mode = Mode;

@@ -16,6 +16,7 @@
 #include "platform/dos/private_folder.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/summed_copy.h"
 #include "payload/payload_layout.h"
 #include "payload/payload_seal.h"
 
@@ -100,14 +101,10 @@ bool MakeTarget(const std::string& dir) {
 
 void CopyRange(TStream& from, int64_t at, int32_t size, TStream& to) {
     from.SetPosition(at);
-    std::vector<uint8_t> block(65536);
-    int64_t left = size;
-    while (left > 0) {
-        const int32_t want = static_cast<int32_t>(std::min<int64_t>(left, int64_t(block.size())));
-        const int32_t got = from.Read(block.data(), want);
-        if (got <= 0) throw TExtractError{"the file ends inside the data file"};
-        if (to.Write(block.data(), got) != got) throw EWriteError("Stream write error");
-        left -= got;
+    try {
+        CopySummed(to, from, size);
+    } catch (const EReadError&) {
+        throw TExtractError{"the file ends inside the data file"};
     }
 }
 

@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/methods.h"
 #include "archive/stowix.h"
 #include "platform/dos/dos_date_time.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/hex_escape.h"
 #include "platform/rtl/streams.h"
 #include "payload/blob_stream.h"
 #include "payload/payload_layout.h"
@@ -79,8 +81,8 @@ Walk WalkArchive(TStowix& c, TStream& blob) {
 }
 
 const char* MethodLabel(uint8_t method) {
-    static const char* const names[] = {"none", "rle", "lzh", "custom", "lh5"};
-    return method < 5 ? names[method] : "unknown";
+    const MethodInfo* m = FindMethod(method);
+    return m ? m->ToolName : "unknown";
 }
 
 std::string DateText(int32_t dos) {
@@ -96,14 +98,11 @@ std::string DateText(int32_t dos) {
 // 0x80 to 0x9F, which some terminals take as C1 controls) is written as \xNN,
 // so that a stored name cannot set a title, fake a row or cut a line short.
 std::string Escaped(std::string_view text) {
-    static const char hex[] = "0123456789ABCDEF";
     std::string out;
     for (char ch : text) {
         const auto b = static_cast<uint8_t>(ch);
         if (b < 0x20 || (b >= 0x7F && b < 0xA0)) {
-            out += "\\x";
-            out += hex[b >> 4];
-            out += hex[b & 15];
+            AppendHexEscape(out, b);
         } else {
             out += ch;
         }

@@ -1,16 +1,8 @@
 #include "stub/find_temp_dir.h"
 
+#include "platform/dos/directory_exists.h"
 #include "platform/dos/dos_files.h"
-#include "platform/dos/dos_find.h"
 #include "platform/win/environment.h"
-
-bool DirectoryExists(ShortString name) {
-    if (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.SetLength(name.size() - 1);
-    if (name.empty()) return false;
-    if (name.size() == 2 && name[1] == ':') name += "\\*.*";
-    auto found = DosFindFirst(name, faDirectory | faReadOnly | faHidden | faSysFile | faArchive);
-    return found && (found->Attr & faDirectory) != 0;
-}
 
 ShortString FindTempDir(const TEnvironmentBlock& environment) {
     ShortString tmp, temp;

@@ -10,7 +10,3 @@ class TEnvironmentBlock;
 
 ShortString FindTempDir(const TEnvironmentBlock& environment);
 
-// True when name is an existing directory: one trailing separator is
-// dropped, a bare drive ("C:") searches its root, and the first entry a
-// directory search finds must carry the directory attribute.
-bool DirectoryExists(ShortString name);

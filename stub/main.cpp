@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/directory_exists.h"
 #include "platform/dos/dos_path.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/create_backend.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The window operations every backend carries out: the fltk window, the
-// terminal dialog and the recording used by tests.
+// The window operations every backend carries out (create_backend.h picks
+// one).
 //
 // The application and its forms keep the state (texts, enabled flags,
 // cursor, brush); they tell the backend of every change at once, and the
@@ -25,7 +25,7 @@ class TBackend {
 public:
     virtual ~TBackend() = default;
 
-    // "fltk", "terminal" or "recording".
+    // The backend's short name, as create_backend.h knows it.
     virtual std::string_view Name() const = 0;
 
     // The application's title (used for the error report's caption).

@@ -15,7 +15,7 @@
 
 #include "platform/vcl/application.h"
 #include "platform/vcl/controls.h"
-#include "platform/vcl/cp1252.h"
+#include "platform/rtl/cp1252.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/mnemonic.h"

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dos/directory_exists.h"
 #include "platform/win/environment.h"
 #include "stub/find_temp_dir.h"
 #include "tests/support/test_support.h"

@@ -35,9 +35,9 @@ ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) 
         ScannedEntry e{h, name, headerOffset, s.Position()};
         const int64_t stored = h.CompressedSize > 0 ? h.CompressedSize : 0;
         if (h.CompressedSize < 0 || h.ExpandedSize < 0)
-            throw Exception(archiveName + ": damaged entry header of \"" + DisplayName(name) + "\" (negative size)");
+            throw Exception(archiveName + ": damaged entry header of \"" + ShownName(name) + "\" (negative size)");
         if (e.DataOffset + stored > size)
-            throw Exception(archiveName + ": archive is truncated: \"" + DisplayName(name) + "\" needs " +
+            throw Exception(archiveName + ": archive is truncated: \"" + ShownName(name) + "\" needs " +
                             std::to_string(stored) + " bytes of data, " + std::to_string(size - e.DataOffset) +
                             " are left");
         scan.Entries.push_back(e);
@@ -80,8 +80,6 @@ std::string DosDateText(int32_t dosDateTime) {
                   d.Second());
     return buf;
 }
-
-std::string DisplayName(const ShortString& stored) { return ShownName(stored); }
 
 namespace {
 // Counts what passes on to the destination.

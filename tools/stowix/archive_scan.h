@@ -40,9 +40,6 @@ std::string LockLabel(int32_t locked);
 // "RHSVDA" letters of the attributes, "-" for each bit that is clear.
 std::string AttributeLetters(uint16_t attributes);
 std::string DosDateText(int32_t dosDateTime);
-// A stored name as the user types it ("\" shown as "/"), control bytes
-// escaped (shown_text.h).
-std::string DisplayName(const ShortString& stored);
 // A name typed by the user, as it is stored.
 ShortString StoredName(std::string typed);
 

@@ -230,7 +230,7 @@ int CmdCreate(const Args& args) {
         // each entry codes with its own progress.
         for (const Source& f : files.Files) {
             current = f.Size;
-            bar.SetLabel(DisplayName(ShortString(f.Stored)));
+            bar.SetLabel(ShownName(ShortString(f.Stored)));
             bar.Show(0, Percent(done, total));
             done += f.Size;
             try {
@@ -256,7 +256,7 @@ int CmdCreate(const Args& args) {
             *writer, jobs, method, settings,
             [&](const TWriterEntry& e) {
                 done += e.ExpandedSize;
-                bar.SetLabel(DisplayName(e.Name));
+                bar.SetLabel(ShownName(e.Name));
                 bar.Show(100, Percent(done, total));
             },
             [&](const TFileToAdd& f, const EFOpenError& e) {
@@ -285,7 +285,7 @@ int CmdCreate(const Args& args) {
         char row[64];
         std::snprintf(row, sizeof row, "  %-4s %10d -> %10d %5s  ", MethodLabel(e.Method).c_str(), e.ExpandedSize,
                       e.CompressedSize, ratio.c_str());
-        PrintLine(info, row + DisplayName(e.Name) + note);
+        PrintLine(info, row + ShownName(e.Name) + note);
     }
     if (verbosity != Verbosity::Quiet)
         PrintLine(info, std::to_string(report.size()) + (report.size() == 1 ? " file" : " files") + ", " +

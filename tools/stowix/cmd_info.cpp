@@ -8,6 +8,7 @@
 
 #include "archive/archive_format.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/hex_escape.h"
 #include "platform/rtl/streams.h"
 #include "payload/blob_stream.h"
 #include "payload/payload_layout.h"
@@ -40,9 +41,7 @@ std::string Quoted(const ShortString& t) {
     for (char ch : t.view()) {
         const auto b = static_cast<uint8_t>(ch);
         if (b < 0x20 || b == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", b);
-            shown += buf;
+            AppendHexEscape(shown, b);
         } else if (ch == '"' || ch == '\\') {
             shown += '\\';
             shown += ch;
@@ -88,7 +87,7 @@ void ShowArchive(TStream& file, const payload::Blobs& b, std::vector<std::string
                 scan.Entries.size() == 1 ? "entry" : "entries", scan.Header.TotalSize,
                 static_cast<long long>(scan.CompressedTotal), scan.CompressID.c_str());
     if (const ScannedEntry* setup = SetupProgramIn(scan)) {
-        std::printf("setup:       %s, %d bytes%s\n", DisplayName(setup->Name).c_str(), setup->Header.ExpandedSize,
+        std::printf("setup:       %s, %d bytes%s\n", ShownName(setup->Name).c_str(), setup->Header.ExpandedSize,
                     SetupNameIsExact(*setup) ? "" : " (in another case: a stub for a file system that tells case "
                                                     "apart starts only the lower-case name)");
     } else {

@@ -35,7 +35,7 @@ int CmdList(const Args& args) {
     const ArchiveScan scan = ScanArchive(c, archive, in.Shown);
 
     if (verbosity == Verbosity::Quiet) {
-        for (const ScannedEntry& e : scan.Entries) PrintLine(stdout, DisplayName(e.Name));
+        for (const ScannedEntry& e : scan.Entries) PrintLine(stdout, ShownName(e.Name));
         return 0;
     }
     const bool verbose = verbosity == Verbosity::Verbose;
@@ -56,7 +56,7 @@ int CmdList(const Args& args) {
                       h.ExpandedSize, h.CompressedSize, ratio.c_str(), DosDateText(h.DateTime).c_str(),
                       AttributeLetters(h.Attributes).c_str(), static_cast<unsigned>(h.Checksum),
                       LockLabel(h.Locked).c_str(), offset);
-        PrintLine(stdout, row + DisplayName(e.Name));
+        PrintLine(stdout, row + ShownName(e.Name));
     }
     std::printf("%zu %s, %lld bytes, %lld stored, archive method %s\n", scan.Entries.size(),
                 scan.Entries.size() == 1 ? "entry" : "entries", static_cast<long long>(scan.ExpandedTotal),

@@ -18,6 +18,7 @@
 #include "tools/stowix/commands.h"
 #include "tools/stowix/host.h"
 #include "tools/stowix/output_file.h"
+#include "tools/stowix/shown_text.h"
 #include "tools/stowix/stub_archive.h"
 #include "tools/stowix/stub_location.h"
 #include "tools/stowix/stub_texts.h"
@@ -106,7 +107,7 @@ std::string ArchiveFault(const std::string& archivePath, const std::string& stub
         std::fprintf(stderr,
                      "stowix: warning: the setup program is stored as \"%s\"; on a file system that tells case "
                      "apart, the stub starts only \"oxa_s32.exe\" or \"oxa_s16.exe\"\n",
-                     DisplayName(setup->Name).c_str());
+                     ShownName(setup->Name).c_str());
     return {};
 }
 }  // namespace

@@ -51,20 +51,20 @@ int CmdTest(const Args& args) {
     std::size_t failed = 0;
     for (const ScannedEntry& e : scan.Entries) {
         current = e.Header.CompressedSize;
-        bar.SetLabel(DisplayName(e.Name));
+        bar.SetLabel(ShownName(e.Name));
         bar.Show(0, Percent(done, scan.CompressedTotal));
         TNullStream sink;
         try {
             ExpandEntry(c, archive, scan, e, sink);
             if (verbosity == Verbosity::Verbose) {
                 bar.Finish();
-                PrintLine(stdout, DisplayName(e.Name) + ": OK");
+                PrintLine(stdout, ShownName(e.Name) + ": OK");
             }
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& ex) {
             bar.Finish();
-            PrintError(in.Shown + ": \"" + DisplayName(e.Name) + "\": " + HostMessage(ex));
+            PrintError(in.Shown + ": \"" + ShownName(e.Name) + "\": " + HostMessage(ex));
             ++failed;
         }
         done += current;

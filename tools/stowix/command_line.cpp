@@ -116,11 +116,6 @@ uint8_t ParseMethod(const std::string& text) {
     throw UsageError("unknown method '" + text + "' (use " + list + ")");
 }
 
-const char* MethodName(uint8_t method) {
-    const MethodInfo* m = FindMethod(method);
-    return m ? m->ToolName : "unknown";
-}
-
 std::vector<OptionSpec> WithVerbosity(std::vector<OptionSpec> specs) {
     specs.push_back({"-v", "--verbose", false});
     specs.push_back({"-q", "--quiet", false});

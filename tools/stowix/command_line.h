@@ -45,7 +45,6 @@ int32_t ParseLongint(const std::string& text, const std::string& option);
 int32_t ParseSize(const std::string& text, const std::string& option);
 // "none", "rle", "lzh", "lh5" (any case) or a method number 0 to 4.
 uint8_t ParseMethod(const std::string& text);
-const char* MethodName(uint8_t method);
 
 // How much a command says: -q only errors, -v a line for each entry.
 enum class Verbosity { Quiet, Normal, Verbose };

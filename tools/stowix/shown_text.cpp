@@ -3,16 +3,10 @@
 #include <cstdint>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/hex_escape.h"
 #include "tools/stowix/tool_files.h"
 
 namespace {
-void AppendEscaped(std::string& out, uint8_t b) {
-    static const char hex[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += hex[b >> 4];
-    out += hex[b & 15];
-}
-
 // Length of the well-formed UTF-8 sequence at text[i], 0 if there is none.
 std::size_t Utf8Length(std::string_view text, std::size_t i) {
     const auto b0 = static_cast<uint8_t>(text[i]);
@@ -36,7 +30,7 @@ std::string Shown(std::string_view text) {
         const auto b = static_cast<uint8_t>(text[i]);
         if (b < 0x80) {
             if (b < 0x20 || b == 0x7F)
-                AppendEscaped(out, b);
+                AppendHexEscape(out, b);
             else if (b == '\\')
                 out += "\\\\";
             else
@@ -48,7 +42,7 @@ std::string Shown(std::string_view text) {
         // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
         const bool c1 = n == 2 && b == 0xC2 && static_cast<uint8_t>(text[i + 1]) < 0xA0;
         if (n == 0 || c1) {
-            for (std::size_t k = 0; k < (n == 0 ? 1 : n); ++k) AppendEscaped(out, static_cast<uint8_t>(text[i + k]));
+            for (std::size_t k = 0; k < (n == 0 ? 1 : n); ++k) AppendHexEscape(out, static_cast<uint8_t>(text[i + k]));
             i += n == 0 ? 1 : n;
             continue;
         }

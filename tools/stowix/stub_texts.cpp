@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/rtl/cp1252.h"
 #include "tools/stowix/command_line.h"
 
 namespace {
@@ -11,12 +12,6 @@ namespace {
 constexpr std::array<const char*, 11> kNames = {
     "",        "cancel",      "message", "no-win32", "starting", "expand-error",
     "running", "launch-error", "title",  "blob1-size", "blob2-size"};
-
-// Windows-1252 0x80..0x9F; 0 where the code page has no character.
-constexpr std::array<char32_t, 32> kHigh = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void SetText(payload::ConfigTexts& texts, std::string_view key, std::string_view value, const std::string& where) {
     int k = TextNumberOfKey(key);
@@ -61,41 +56,20 @@ std::string Utf8ToWindows1252(std::string_view s, const std::string& where) {
             cp = (cp << 6) | (c & 0x3Fu);
         }
         i += len;
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-            out += static_cast<char>(static_cast<uint8_t>(cp));
-            continue;
-        }
-        std::size_t found = kHigh.size();
-        for (std::size_t h = 0; h < kHigh.size(); ++h)
-            if (kHigh[h] != 0 && kHigh[h] == cp) found = h;
-        if (found == kHigh.size())
+        const int byte = Cp1252FromUnicode(cp);
+        if (byte < 0)
             throw UsageError(where + ": character U+" + [&] {
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(cp));
                 return std::string(buf);
             }() + " has no Windows-1252 form");
-        out += static_cast<char>(static_cast<uint8_t>(0x80 + found));
+        out += static_cast<char>(static_cast<uint8_t>(byte));
     }
     return out;
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
-    std::string out;
-    for (char ch : bytes) {
-        const auto b = static_cast<uint8_t>(ch);
-        char32_t cp = b;
-        if (b >= 0x80 && b < 0xA0) cp = kHigh[b - 0x80u] != 0 ? kHigh[b - 0x80u] : 0xFFFD;
-        if (cp < 0x80) out += static_cast<char>(cp);
-        else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
+    return Cp1252ToUtf8(bytes, Cp1252Unassigned::AsReplacement);
 }
 
 void ApplyConfigFile(payload::ConfigTexts& texts, const std::string& path, const std::string& content) {

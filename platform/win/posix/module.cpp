@@ -8,13 +8,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
-constexpr HMODULE kKernel = 1;
-constexpr HMODULE kUser = 2;
-
-// What KERNEL's GetVersionEx stands for here: the address only has to exist.
-void KernelGetVersionEx() {}
-}  // namespace
+#include "platform/win/host_module.h"
 
 ShortString HostToDosPath(const std::string& hostPath) {
     std::string dos = "C:";
@@ -46,15 +40,5 @@ std::string ModuleFileProblem() {
     return std::string("cannot read /proc/self/exe: ") + std::strerror(err);
 }
 
-HMODULE GetModuleHandle(const char* moduleName) {
-    if (moduleName == nullptr) return 0;
-    if (SameTextAscii(moduleName, "KERNEL")) return kKernel;
-    if (SameTextAscii(moduleName, "USER")) return kUser;
-    return 0;
-}
-
-FARPROC GetProcAddress(HMODULE module, const char* procName) {
-    if (module == kKernel && procName != nullptr && std::string(procName) == "GetVersionEx")
-        return &KernelGetVersionEx;
-    return nullptr;
-}
+// Every POSIX host has it: the stub's programs ask only that it exists.
+bool HostHasGetVersionEx() { return true; }

@@ -3,15 +3,8 @@
 #include <string>
 
 #include "platform/rtl/win32/wide_text.h"
+#include "platform/win/host_module.h"
 #include "platform/win/win32/system_calls.h"
-
-namespace {
-constexpr HMODULE kKernel = 1;
-constexpr HMODULE kUser = 2;
-
-// Stands for KERNEL's GetVersionEx once the system has shown that it has one.
-void KernelGetVersionEx() {}
-}  // namespace
 
 // Windows paths are DOS paths already.
 ShortString HostToDosPath(const std::string& hostPath) {
@@ -36,16 +29,4 @@ std::string ModuleFileProblem() {
     return "";
 }
 
-HMODULE GetModuleHandle(const char* moduleName) {
-    if (moduleName == nullptr) return 0;
-    if (SameTextAscii(moduleName, "KERNEL")) return kKernel;
-    if (SameTextAscii(moduleName, "USER")) return kUser;
-    return 0;
-}
-
-FARPROC GetProcAddress(HMODULE module, const char* procName) {
-    if (module == kKernel && procName != nullptr && std::string(procName) == "GetVersionEx" &&
-        win32::KernelExports("GetVersionExW"))
-        return &KernelGetVersionEx;
-    return nullptr;
-}
+bool HostHasGetVersionEx() { return win32::KernelExports("GetVersionExW"); }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/vcl/cp1252.h"
+#include "platform/rtl/cp1252.h"
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/mnemonic.h"
 

@@ -1,4 +1,4 @@
-#include "platform/vcl/cp1252.h"
+#include "platform/rtl/cp1252.h"
 
 namespace {
 // 0x80..0x9F; zero marks the bytes the code page leaves unassigned.
@@ -15,11 +15,20 @@ char32_t Cp1252ToUnicode(unsigned char byte) {
     return byte;
 }
 
-std::string Cp1252ToUtf8(std::string_view text) {
+int Cp1252FromUnicode(char32_t character) {
+    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) return static_cast<int>(character);
+    for (int h = 0; h < 32; ++h)
+        if (kHigh[h] != 0 && kHigh[h] == character) return 0x80 + h;
+    return -1;
+}
+
+std::string Cp1252ToUtf8(std::string_view text, Cp1252Unassigned unassigned) {
     std::string out;
     out.reserve(text.size() + text.size() / 2);
     for (char ch : text) {
-        const char32_t u = Cp1252ToUnicode(static_cast<unsigned char>(ch));
+        const auto b = static_cast<unsigned char>(ch);
+        char32_t u = Cp1252ToUnicode(b);
+        if (unassigned == Cp1252Unassigned::AsReplacement && b >= 0x80 && b <= 0x9F && u == b) u = 0xFFFD;
         if (u < 0x80) {
             out.push_back(static_cast<char>(u));
         } else if (u < 0x800) {

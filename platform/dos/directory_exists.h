@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/rtl/short_string.h"
+
+// True when name is an existing directory: one trailing separator is
+// dropped, a bare drive ("C:") searches its root, and the first entry a
+// directory search finds must carry the directory attribute.
+bool DirectoryExists(ShortString name);

@@ -1,0 +1,7 @@
+#pragma once
+// The one form of a byte that must not reach a terminal as it is: "\xNN",
+// two upper-case hex digits, as ls -q and bsdtar write it.
+
+#include <string>
+
+void AppendHexEscape(std::string& out, unsigned char byte);

@@ -1,0 +1,11 @@
+#pragma once
+// dest.CopyFrom(source, size) that also sums the bytes it copies (the
+// archive's checksum of a stored entry). Raises EReadError when the source
+// runs short and EWriteError when the destination takes nothing, as
+// ReadBuffer and WriteBuffer do.
+
+#include <cstdint>
+
+#include "platform/rtl/streams.h"
+
+int32_t CopySummed(TStream& dest, TStream& source, int32_t size);

@@ -1,0 +1,5 @@
+#pragma once
+// What each host's module.cpp gives the shared one.
+
+// Whether the system has what KERNEL's GetVersionEx stands for.
+bool HostHasGetVersionEx();
