@@ -116,6 +116,7 @@ foreach(p IN LISTS stowix_stub_candidates)
 endforeach()
 
 set(stowix_bin ${PROJECT_BINARY_DIR}/bin)
+set(stowix_stub_maps)
 set(jobs)
 if(STOWIX_STUB_JOBS)
   set(jobs --parallel ${STOWIX_STUB_JOBS})
@@ -161,10 +162,13 @@ function(stowix_stub_build where)
     BYPRODUCTS ${outputs}
     COMMENT "Building ${names} (the stubs' configuration, ${where})"
     USES_TERMINAL VERBATIM)
+  set(maps ${stowix_stub_maps})
   foreach(p IN LISTS programs)
     add_custom_target(${p})
     add_dependencies(${p} stowix_stubs_${where})
+    list(APPEND maps ${dir}/maps/${p}.map)
   endforeach()
+  set(stowix_stub_maps ${maps} PARENT_SCOPE)
 endfunction()
 
 if(stubs_debian11)
@@ -178,3 +182,5 @@ endif()
 set(STOWIX_STUBS ${stubs} PARENT_SCOPE)
 set(STOWIX_PORTABLE_STUBS ${stubs_debian11} PARENT_SCOPE)
 set(STOWIX_STUB_DIR ${stowix_bin} PARENT_SCOPE)
+# Each stub's link map (bench/stub-map reads them).
+set(STOWIX_STUB_MAPS ${stowix_stub_maps} PARENT_SCOPE)
