@@ -15,9 +15,13 @@
 # answers, else the terminal dialog; presetup-tty is the terminal dialog only
 # and needs no X library at all. A program whose backend this machine cannot
 # build is left out.
+# On Linux the window is the x11 backend (Xlib and Xft loaded at run time,
+# so the build needs no X files) or, where that is not there, FLTK linked in.
 set(stowix_stub_backend_presetup-tty stowix_vcl_terminal)
 if(WIN32)
   set(stowix_stub_backend_presetup stowix_vcl_win32)
+elseif(TARGET stowix_vcl_x11)
+  set(stowix_stub_backend_presetup stowix_vcl_x11)
 else()
   set(stowix_stub_backend_presetup stowix_vcl_fltk)
 endif()
@@ -95,9 +99,12 @@ if(NOT STOWIX_STUB_BUILD MATCHES "^(host|debian11)$")
   message(FATAL_ERROR "STOWIX_STUB_BUILD is \"${STOWIX_STUB_BUILD}\": host or debian11")
 endif()
 # The programs the Debian 11 root builds, where STOWIX_STUB_BUILD says so;
-# the others come from this build's compiler. presetup stays out while its
-# window backend (FLTK) does not fit the image with the C++ run-time in it.
+# the others come from this build's compiler. presetup with FLTK stays out:
+# the root has no FLTK, and FLTK with the C++ run-time does not fit the image.
 set(STOWIX_DEBIAN11_STUBS presetup-tty)
+if(stowix_stub_backend_presetup STREQUAL "stowix_vcl_x11")
+  list(APPEND STOWIX_DEBIAN11_STUBS presetup)
+endif()
 set(STOWIX_STUB_JOBS "" CACHE STRING "parallel jobs of the stubs' build (empty: the build tool's default)")
 
 set(stubs)

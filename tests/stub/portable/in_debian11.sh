@@ -7,6 +7,10 @@
 #   DISPLAY set and no --yes: the terminal dialog, and Enter runs the setup
 #   program (presetup uses the terminal when it cannot open a window);
 #   without /proc the stub says so in one line and exits 1.
+# presetup also runs in a second root with a desktop's X libraries (the
+# list scripts/packages/bullseye/x11-desktop.txt): on this machine's Xvfb
+# (reached from the root through its abstract socket) it shows its window,
+# and Return on OK runs the setup program.
 # Needs root (chroot and mounts); exits 77 (skipped) without it.
 set -euo pipefail
 src=${1:?usage: in_debian11.sh SRC STOWIX STUB...}
@@ -58,6 +62,40 @@ INSIDE
 
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
+
+# presetup's window, in the root with X libraries.
+window_in_x11_root() {
+  local xvfb n w status
+  for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { fail "presetup's window: no $tool on this machine"; return; }
+  done
+  exec 3< <(Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp -noreset 4>&1 >/dev/null 2>&1 & echo "pid $!")
+  read -r _ xvfb <&3
+  read -r -t 20 n <&3 || { fail "Xvfb did not start"; return; }
+  "$src/scripts/debian11" run x11-desktop "$work" sh -c \
+    'cd /mnt/work && STOWIX_NO_PAUSE=1 DISPLAY=$0 ./setup-presetup -- /mnt/work/window-presetup > window.out 2>&1;
+     echo $? > window.status' ":$n" &
+  local run=$!
+  w=
+  for _ in $(seq 300); do
+    w=$(DISPLAY=":$n" xdotool search --onlyvisible --name '^Bullseye Setup' 2>/dev/null | head -n 1 || true)
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  if [ -z "$w" ]; then
+    fail "presetup showed no window in the root with X libraries: $(cat "$work/window.out" 2>/dev/null)"
+  else
+    DISPLAY=":$n" xdotool key --window "$w" Return 2>/dev/null || true
+  fi
+  for _ in $(seq 300); do [ -e "$work/window.status" ] && break; sleep 0.1; done
+  kill "$run" 2>/dev/null || true
+  wait "$run" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  status=$(cat "$work/window.status" 2>/dev/null || echo none)
+  [ "$status" = 0 ] || fail "presetup's window run: exit status $status: $(cat "$work/window.out" 2>/dev/null)"
+  [ -e "$work/window-presetup" ] || fail "OK in presetup's window did not run the setup program"
+  [ -n "$w" ] && [ -e "$work/window-presetup" ] && echo "presetup: the window showed in the root with X libraries and OK ran the setup program"
+}
 expect_status() { [ "$(cat "$work/$1.status" 2>/dev/null)" = "$2" ] || fail "$1: exit status $(cat "$work/$1.status" 2>/dev/null) (want $2): $(cat "$work/$1.out" 2>/dev/null)"; }
 [ -e "$work/x-library-found" ] && fail "$(cat "$work/x-library-found")"
 for name in "${names[@]}"; do
@@ -70,6 +108,9 @@ for name in "${names[@]}"; do
   grep -q "Bullseye Setup" "$work/dialog-$name.out" || fail "$name showed no terminal dialog: $(cat "$work/dialog-$name.out")"
   [ -e "$work/dialog-$name" ] || fail "$name: Enter in the terminal dialog did not run the setup program"
   echo "$name: --yes, --check and the terminal dialog ran in the Debian 11 root"
+done
+for name in "${names[@]}"; do
+  [ "$name" = presetup ] && window_in_x11_root
 done
 expect_status noproc 1
 lines=$(wc -l < "$work/noproc.out")
