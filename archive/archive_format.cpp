@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace stowix {
+
 namespace {
 template <std::size_t N>
 void Put32(std::array<uint8_t, N>& b, std::size_t at, int32_t v) {
@@ -72,3 +74,5 @@ TEntryHeader TEntryHeader::Unpack(const std::array<uint8_t, Size>& b) {
     e.Locked = Get32(b, 21);
     return e;
 }
+
+}  // namespace stowix

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+namespace stowix {
+
 struct TArchiveHeader {
     static constexpr int Size = 21;
     static constexpr std::array<uint8_t, 5> SignatureBytes = {'K', 'A', 'V', 'O', 0x1A};
@@ -37,3 +39,5 @@ struct TEntryHeader {
     std::array<uint8_t, Size> Pack() const;
     static TEntryHeader Unpack(const std::array<uint8_t, Size>& bytes);
 };
+
+}  // namespace stowix

@@ -7,6 +7,8 @@
 #include "archive/stowix.h"
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 void TStowix::ReadArchiveHeader(TStream& Stream, TArchiveHeader& Header, ShortString& CompressID) {
     CompressID.SetLength(3);
     // The distance to the end is compared as a signed 32-bit number.
@@ -68,3 +70,5 @@ bool TStowix::ReadEntryHeader(TStream& Stream, TEntryHeader& Entry, ShortString&
     }
     return have == want;
 }
+
+}  // namespace stowix

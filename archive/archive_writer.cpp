@@ -12,6 +12,8 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/summed_copy.h"
 
+namespace stowix {
+
 namespace {
 void Require(bool ok, const std::string& message) {
     if (!ok) throw Exception(message);
@@ -209,3 +211,5 @@ void TArchiveWriter::Finish() {
     dest_.WriteBuffer(bytes.data(), TArchiveHeader::Size);
     dest_.SetPosition(end);
 }
+
+}  // namespace stowix

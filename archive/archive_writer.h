@@ -19,6 +19,8 @@
 
 #include "archive/stowix.h"
 
+namespace stowix {
+
 class TStream;
 
 // What became of one entry.
@@ -96,3 +98,5 @@ private:
 // CompressID = the archive's ID. It reads exactly that many bytes from
 // source, writes the coded bytes to dest, and sets checksum to the byte sum
 // of the bytes it read. What it wrote is the entry's stored data.
+
+}  // namespace stowix

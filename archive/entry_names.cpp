@@ -1,5 +1,7 @@
 #include "archive/entry_names.h"
 
+namespace stowix {
+
 bool IsUnsafeEntryName(std::string_view name) {
     name = name.substr(0, name.find('\0'));
     if (name.empty()) return false;
@@ -14,3 +16,5 @@ bool IsUnsafeEntryName(std::string_view name) {
     }
     return false;
 }
+
+}  // namespace stowix

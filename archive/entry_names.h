@@ -12,6 +12,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 class EUnsafeEntryName : public Exception {
 public:
     explicit EUnsafeEntryName(const ShortString& name,
@@ -22,3 +24,5 @@ public:
 // The host cuts a path at its first NUL, so the test looks at what the host
 // would see.
 bool IsUnsafeEntryName(std::string_view name);
+
+}  // namespace stowix

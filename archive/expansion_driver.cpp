@@ -22,6 +22,8 @@
 #include "platform/dos/dos_path.h"
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 namespace {
 
 // Skipped data are never read. A negative size moves nowhere: seeking back
@@ -164,3 +166,5 @@ void TStowix::MakeDirectoryPath(ShortString Dir, std::string_view Trusted) {
     MakeDirectoryPath(parent, Trusted);
     DosCreateDirectory(Dir, Trusted);
 }
+
+}  // namespace stowix

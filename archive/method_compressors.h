@@ -8,6 +8,8 @@
 
 #include "archive/methods.h"
 
+namespace stowix {
+
 using MethodCompressor = void (*)(CodingFrame& f);
 
 // Entry i is method i's compressor; null for the rows without a codec.
@@ -18,3 +20,5 @@ inline constexpr std::array<MethodCompressor, Methods.size()> MethodCompressors 
 constexpr MethodCompressor FindCompressor(uint8_t Number) {
     return Number < MethodCompressors.size() ? MethodCompressors[Number] : nullptr;
 }
+
+}  // namespace stowix

@@ -13,6 +13,8 @@
 #include "codecs/lzh/lzh.h"
 #include "codecs/rle/rle_codec.h"
 
+namespace stowix {
+
 class CodingFrame;
 
 // Who codes the bytes of a method.
@@ -50,3 +52,5 @@ static_assert([] {
         if (Methods[i].Number != i) return false;
     return true;
 }());
+
+}  // namespace stowix

@@ -10,6 +10,8 @@
 #include "archive/spill_stream.h"
 #include "platform/rtl/exceptions.h"
 
+namespace stowix {
+
 namespace {
 // One entry on its way: coded by a worker, then appended and dropped by the
 // calling thread. Guarded by Pool::mutex until Done, owned by the appender
@@ -153,3 +155,5 @@ std::vector<TWriterEntry> AddFilesInParallel(TArchiveWriter& writer, const std::
     }
     return result;
 }
+
+}  // namespace stowix

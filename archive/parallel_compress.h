@@ -20,6 +20,8 @@
 #include "archive/archive_writer.h"
 #include "platform/rtl/exceptions.h"
 
+namespace stowix {
+
 struct TFileToAdd {
     std::string HostPath;
     std::string Name;  // as stored
@@ -45,3 +47,5 @@ using TEntryRefused = std::function<void(const TFileToAdd&, const EFOpenError&)>
 std::vector<TWriterEntry> AddFilesInParallel(TArchiveWriter& writer, const std::vector<TFileToAdd>& files,
                                              uint8_t method, const TParallelSettings& settings,
                                              const TEntryAdded& added = {}, const TEntryRefused& refused = {});
+
+}  // namespace stowix

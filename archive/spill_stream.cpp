@@ -7,6 +7,8 @@
 
 #include "platform/rtl/exceptions.h"
 
+namespace stowix {
+
 namespace {
 [[noreturn]] void TempFileFailed(const char* what) {
     throw EWriteError(std::string("Temporary file: cannot ") + what + ": " + std::strerror(errno));
@@ -57,3 +59,5 @@ int64_t TSpillStream::Size() {
     if (!file_) return memory_.Size();
     return TStream::Size();
 }
+
+}  // namespace stowix

@@ -10,6 +10,8 @@
 
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 class TSpillStream : public TStream {
 public:
     explicit TSpillStream(int64_t memoryLimit) : limit_(memoryLimit) {}
@@ -33,3 +35,5 @@ private:
     TMemoryStream memory_;
     std::unique_ptr<std::FILE, FileCloser> file_;
 };
+
+}  // namespace stowix

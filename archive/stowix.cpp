@@ -1,6 +1,10 @@
 #include "archive/stowix.h"
 
+namespace stowix {
+
 void TStowix::SetTargetPath(const ShortString& Value) {
     targetPath_ = Value;
     if (!Value.empty() && Value.back() != '\\') targetPath_ += '\\';
 }
+
+}  // namespace stowix

@@ -16,6 +16,8 @@
 #include "platform/rtl/short_string.h"
 #include "platform/rtl/string_list.h"
 
+namespace stowix {
+
 class TStream;
 
 class TStowix : public TComponent {
@@ -74,3 +76,5 @@ public:
 private:
     ShortString targetPath_;
 };
+
+}  // namespace stowix

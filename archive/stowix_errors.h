@@ -7,6 +7,8 @@
 #include "codecs/frame/coding_errors.h"   // ELZHBadDecodeTable, EUnableToCompress, ECutShort
 #include "platform/rtl/exceptions.h"
 
+namespace stowix {
+
 class EInsufficientDiskSpace : public Exception {
 public:
     explicit EInsufficientDiskSpace(const std::string& targetPath)
@@ -38,3 +40,5 @@ class EInvalidKey : public Exception {
 public:
     EInvalidKey() : Exception("File locked -- valid key required") {}
 };
+
+}  // namespace stowix

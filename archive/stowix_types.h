@@ -9,6 +9,8 @@
 #include "codecs/frame/coding_types.h"   // TCProcessMode, TShowProgressEvent
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 class TStream;
 
 // Archive types; the multi-file archive is the only one there is.
@@ -27,3 +29,5 @@ using TExpandEvent = std::function<void(TStream& dest, TStream& source, int32_t 
                                         const ShortString& CompressID, int32_t& checksum)>;
 using TRecognizeEvent = std::function<void(const ShortString& CompressID, bool& recognized)>;
 using TFilenameCheckEvent = std::function<void(ShortString& filepath, TCProcessMode mode)>;
+
+}  // namespace stowix

@@ -9,6 +9,8 @@
 #include "platform/rtl/summed_copy.h"
 #include "platform/rtl/ticks.h"
 
+namespace stowix {
+
 namespace {
 CodingFrame::Settings FrameSettings(const TStowix& c, int32_t SourceSize, TCProcessMode Mode, bool Scramble) {
     CodingFrame::Settings settings;
@@ -88,3 +90,5 @@ void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32
     Checksum = static_cast<int32_t>(expand ? frame.OutputSum() : frame.InputSum());
     frame.FlushOutput();
 }
+
+}  // namespace stowix

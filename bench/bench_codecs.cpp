@@ -9,6 +9,8 @@
 #include "archive/stowix.h"
 #include "platform/rtl/streams.h"
 
+using namespace stowix;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -10,6 +10,8 @@
 
 #include "tests/support/lha_member.h"
 
+using namespace stowix;
+
 namespace {
 bool Slurp(const char* path, testsupport::Bytes& out) {
     std::ifstream in(path, std::ios::binary);

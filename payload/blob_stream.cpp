@@ -4,6 +4,8 @@
 
 #include "platform/rtl/exceptions.h"
 
+namespace stowix {
+
 namespace payload {
 
 TBlobStream::TBlobStream(TStream& file, int64_t start, int64_t size) : file_(file), start_(start), size_(size) {}
@@ -28,3 +30,5 @@ int64_t TBlobStream::Seek(int64_t offset, TSeekOrigin origin) {
 }
 
 }  // namespace payload
+
+}  // namespace stowix

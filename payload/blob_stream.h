@@ -8,6 +8,8 @@
 
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 namespace payload {
 
 class TBlobStream : public TStream {
@@ -29,3 +31,5 @@ private:
 };
 
 }  // namespace payload
+
+}  // namespace stowix

@@ -20,6 +20,8 @@
 #include "payload/payload_layout.h"
 #include "payload/payload_seal.h"
 
+namespace stowix {
+
 namespace payload {
 namespace {
 
@@ -163,3 +165,5 @@ int ExtractPayload(const std::string& stubPath, const std::string& dirGiven, std
 }
 
 }  // namespace payload
+
+}  // namespace stowix

@@ -8,9 +8,13 @@
 #include <cstdio>
 #include <string>
 
+namespace stowix {
+
 namespace payload {
 
 // Returns the exit status (0, or 1 with one line on err naming the problem).
 int ExtractPayload(const std::string& stubPath, const std::string& dir, std::FILE* out, std::FILE* err);
 
 }  // namespace payload
+
+}  // namespace stowix

@@ -5,6 +5,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 namespace payload {
 
 ConfigTexts DefaultTexts() {
@@ -145,3 +147,5 @@ std::string EncodeTexts(const ConfigTexts& texts) {
 }
 
 }  // namespace payload
+
+}  // namespace stowix

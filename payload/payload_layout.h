@@ -32,6 +32,8 @@
 
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 class TStream;
 
 namespace payload {
@@ -110,3 +112,5 @@ Blobs LocateBlobs(const Layout& l);
 std::string EncodeTexts(const ConfigTexts& texts);
 
 }  // namespace payload
+
+}  // namespace stowix

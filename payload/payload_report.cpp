@@ -20,6 +20,8 @@
 #include "payload/payload_layout.h"
 #include "payload/payload_seal.h"
 
+namespace stowix {
+
 namespace payload {
 namespace {
 
@@ -228,3 +230,5 @@ int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
 }
 
 }  // namespace payload
+
+}  // namespace stowix

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+namespace stowix {
+
 namespace payload {
 
 // The payload's entries (name, size, method, date) and the data file's
@@ -16,3 +18,5 @@ int ListPayload(const std::string& stubPath, std::FILE* out, std::FILE* err);
 int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err);
 
 }  // namespace payload
+
+}  // namespace stowix

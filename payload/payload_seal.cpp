@@ -9,6 +9,8 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+namespace stowix {
+
 namespace payload {
 
 struct SealWriter::State {
@@ -94,3 +96,5 @@ SealCheck CheckSeal(TStream& file) {
 }
 
 }  // namespace payload
+
+}  // namespace stowix

@@ -13,6 +13,8 @@
 
 #include "payload/payload_layout.h"
 
+namespace stowix {
+
 class TStream;
 
 namespace payload {
@@ -58,3 +60,5 @@ private:
 std::string HexOf(const uint8_t* bytes, std::size_t n);
 
 }  // namespace payload
+
+}  // namespace stowix

@@ -3,6 +3,7 @@
 // these values can also come from there; a caller that must tell them apart
 // uses --check first.
 
+namespace stowix {
 namespace exit_status {
 constexpr int Ok = 0;
 constexpr int Error = 1;      // after any error box: damaged file, copy, expansion, launch
@@ -11,3 +12,5 @@ constexpr int Cancelled = 3;  // Cancel, the close box, or the end of input befo
 // A close signal before the launch: 128 + its number (130 SIGINT, 143 SIGTERM, 129 SIGHUP).
 constexpr int OfSignal(int sig) { return 128 + sig; }
 }  // namespace exit_status
+
+}  // namespace stowix

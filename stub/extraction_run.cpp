@@ -23,6 +23,8 @@
 #include "platform/vcl/message_box.h"
 #include "stub/form1.h"
 
+namespace stowix {
+
 namespace {
 constexpr int32_t kCopyBlock = 2049;
 constexpr int32_t kExpansionStep = 24000;
@@ -221,3 +223,5 @@ void TForm1::DeleteTempFiles() {
     if (s_.PrivateFolder.empty() || s_.Keep) return;
     for (const char* name : kDeletionList) DosDeleteFile(s_.TempDir + name);
 }
+
+}  // namespace stowix

@@ -4,6 +4,8 @@
 #include "platform/dos/dos_files.h"
 #include "platform/win/environment.h"
 
+namespace stowix {
+
 ShortString FindTempDir(const TEnvironmentBlock& environment) {
     ShortString tmp, temp;
     for (const char* entry = GetDOSEnvironment(environment); *entry != '\0'; entry += lstrlen(entry) + 1) {
@@ -22,3 +24,5 @@ ShortString FindTempDir(const TEnvironmentBlock& environment) {
     if (result == "%") result = "c:\\temp";
     return result;
 }
+
+}  // namespace stowix

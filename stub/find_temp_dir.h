@@ -6,7 +6,10 @@
 
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 class TEnvironmentBlock;
 
 ShortString FindTempDir(const TEnvironmentBlock& environment);
 
+}  // namespace stowix

@@ -3,6 +3,8 @@
 #include "platform/vcl/application.h"
 #include "stub/pictures.h"
 
+namespace stowix {
+
 TForm1::TForm1(TApplication& application, TStubState& state)
     : TForm(application, "Form1"),
       Button1(*this, "Button1"),
@@ -55,3 +57,5 @@ TForm1::TForm1(TApplication& application, TStubState& state)
     Button1.OnClick = [this](TComponent& Sender) { Button1Click(Sender); };
     Button2.OnClick = [this](TComponent& Sender) { Button2Click(Sender); };
 }
+
+}  // namespace stowix

@@ -16,6 +16,8 @@
 #include "platform/vcl/forms.h"
 #include "stub/stub_state.h"
 
+namespace stowix {
+
 class TApplication;
 
 class TForm1 : public TForm {
@@ -65,3 +67,5 @@ private:
 
 // The files that DeleteTempFiles removes from the temporary directory.
 extern const char* const kDeletionList[28];
+
+}  // namespace stowix

@@ -8,6 +8,8 @@
 #include "stub/form1.h"
 #include "payload/payload_layout.h"
 
+namespace stowix {
+
 namespace {
 int32_t StrToInt(const ShortString& text) {
     auto v = payload::ParseDecimal(text.view());
@@ -46,3 +48,5 @@ void TForm1::FormCreate(TComponent&) {
     Label1.SetCaption(s_.ConfigText[2].view());
     Button2.SetCaption(s_.ConfigText[1].view());
 }
+
+}  // namespace stowix

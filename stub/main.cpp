@@ -25,6 +25,8 @@
 #include "stub/stub_options.h"
 #include "stub/stub_state.h"
 
+namespace stowix {
+
 #ifndef STOWIX_VERSION
 #define STOWIX_VERSION "unknown"
 #endif
@@ -74,6 +76,10 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     return state.ExitStatus;
 }
 }  // namespace
+
+}  // namespace stowix
+
+using namespace stowix;
 
 int main(int argc, char** argv) {
     // Windows: the console of the caller, or a message box at the end.

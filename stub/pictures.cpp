@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace stowix {
+
 namespace {
 struct Canvas {
     int W, H;
@@ -74,3 +76,5 @@ TBitmap MainIcon() {
     c.Frame(9, 2, 23, 14, kBlack);
     return c.Bitmap();
 }
+
+}  // namespace stowix

@@ -4,5 +4,9 @@
 
 #include "platform/vcl/graphics.h"
 
+namespace stowix {
+
 TBitmap SetupPicture();
 TBitmap MainIcon();
+
+}  // namespace stowix

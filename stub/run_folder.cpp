@@ -12,6 +12,8 @@
 #include "platform/rtl/exceptions.h"
 #include "stub/form1.h"
 
+namespace stowix {
+
 namespace {
 constexpr char kFolderPrefix[] = "presetup.";
 // The longest name the run puts behind TempDir: "\oxa_s32.exe" and its
@@ -43,3 +45,5 @@ void TForm1::RemoveRunFolder() {
     s_.PrivateFolder.clear();
     s_.TempDir = ShortString();
 }
+
+}  // namespace stowix

@@ -10,6 +10,8 @@
 #include "platform/win/clock.h"
 #include "stub/form1.h"
 
+namespace stowix {
+
 namespace {
 constexpr int32_t kSecondsPerDay = 86400;
 
@@ -112,3 +114,5 @@ void TForm1::FormDestroy(TComponent&) {
     DosDeleteFile(s_.TempDir + "\\oxa.dat");
     RemoveRunFolder();
 }
+
+}  // namespace stowix

@@ -8,6 +8,8 @@
 
 #include "platform/vcl/forms.h"
 
+namespace stowix {
+
 namespace {
 // The one thing a signal handler may touch: the number of the signal noted
 // and not yet delivered. The delivered one is kept apart for the exit status.
@@ -91,3 +93,5 @@ std::unique_ptr<TBackend> WithCloseSignals(std::unique_ptr<TBackend> inner) {
 }
 
 int DeliveredCloseSignal() { return gDeliveredSignal; }
+
+}  // namespace stowix

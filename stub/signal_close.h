@@ -8,6 +8,8 @@
 
 #include "platform/vcl/backend.h"
 
+namespace stowix {
+
 // Installs the handlers (without SA_RESTART, so that a wait for input
 // returns). Call once, after the backend exists, so that ours win.
 void InstallCloseSignals();
@@ -18,3 +20,5 @@ std::unique_ptr<TBackend> WithCloseSignals(std::unique_ptr<TBackend> inner);
 
 // The signal whose close request was delivered last; 0 when none was.
 int DeliveredCloseSignal();
+
+}  // namespace stowix

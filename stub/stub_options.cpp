@@ -2,6 +2,8 @@
 
 #include "stub/exit_status.h"
 
+namespace stowix {
+
 namespace {
 // An option that takes a value: from "--name=VALUE" or the next word.
 bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name, std::string& value,
@@ -97,3 +99,5 @@ std::string StubHelpText(const std::string& program) {
            " when cancelled or when standard input ended before an\n"
            "answer; 128 + the signal's number when a signal ended it before the start.\n";
 }
+
+}  // namespace stowix

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace stowix {
+
 enum class TStubAction { Run, Help, Version, List, Check, Extract };
 
 struct TStubOptions {
@@ -29,3 +31,5 @@ TParsedOptions ParseStubOptions(const std::vector<std::string>& args);
 
 // The text of --help for a program called `program`.
 std::string StubHelpText(const std::string& program);
+
+}  // namespace stowix

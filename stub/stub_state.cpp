@@ -5,6 +5,8 @@
 
 #include "platform/win/module.h"
 
+namespace stowix {
+
 TStubState TStubState::ForThisProgram() {
     TStubState s(TEnvironmentBlock::OfProcess(), GetModuleFileName());
     s.Offers32BitInterface = [] { return GetProcAddress(GetModuleHandle("KERNEL"), "GetVersionEx") != nullptr; };
@@ -13,3 +15,5 @@ TStubState TStubState::ForThisProgram() {
     s.CallerDirectory = CurrentDirectory();
     return s;
 }
+
+}  // namespace stowix

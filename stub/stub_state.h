@@ -17,6 +17,8 @@
 #include "stub/exit_status.h"
 #include "payload/payload_seal.h"
 
+namespace stowix {
+
 class TStream;
 
 struct TStubState {
@@ -61,3 +63,5 @@ struct TStubState {
     bool Launched = false;
     std::string PayloadProblem;  // why the program's own file carries no payload; empty when it does
 };
+
+}  // namespace stowix

@@ -8,6 +8,7 @@
 //   static_assert(codec::RefillFits(Threshold, Added));
 //   static_assert(codec::BitsAfterRefill(Threshold, Added) >= LongestStep);
 
+namespace stowix {
 namespace codec {
 
 inline constexpr unsigned BitBufferBits = 64;
@@ -29,3 +30,5 @@ constexpr unsigned BitsAfterRefill(unsigned threshold, unsigned added) {
 constexpr bool ByteRefillFits(unsigned level) { return level >= 1 && level - 1 + 8 <= BitBufferBits; }
 
 }  // namespace codec
+
+}  // namespace stowix

@@ -12,6 +12,8 @@
 #include <cassert>
 #include <cstdint>
 
+namespace stowix {
+
 namespace codec {
 
 struct BitWriter {
@@ -42,3 +44,5 @@ struct BitWriter {
 };
 
 }  // namespace codec
+
+}  // namespace stowix

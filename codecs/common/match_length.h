@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace stowix {
+
 namespace codec {
 
 // For two words loaded (memcpy) from the same offset of two strings, with
@@ -42,3 +44,5 @@ inline unsigned MatchLength(const uint8_t* a, const uint8_t* b, unsigned from, u
 }
 
 }  // namespace codec
+
+}  // namespace stowix

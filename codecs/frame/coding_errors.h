@@ -5,6 +5,8 @@
 
 #include "platform/rtl/exceptions.h"   // EOutOfMemory
 
+namespace stowix {
+
 // The coded stream holds a code table that describes no valid code.
 class ELZHBadDecodeTable : public Exception {
 public:
@@ -23,3 +25,5 @@ class ECutShort : public Exception {
 public:
     ECutShort() : Exception("Compressed data cut short -- archive may be truncated or damaged") {}
 };
+
+}  // namespace stowix

@@ -6,6 +6,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 namespace {
 std::unique_ptr<uint8_t[]> AllocateBlock() {
     std::unique_ptr<uint8_t[]> p(new (std::nothrow) uint8_t[CodingFrame::BufferSize]);
@@ -155,3 +157,5 @@ int16_t PercentOf(int32_t Part, int32_t Whole) {
         r = static_cast<int32_t>((static_cast<int64_t>(Part) * 100) / Whole);
     return static_cast<int16_t>(r);
 }
+
+}  // namespace stowix

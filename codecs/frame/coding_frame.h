@@ -45,6 +45,8 @@
 #include "codecs/frame/coding_errors.h"
 #include "codecs/frame/coding_types.h"
 
+namespace stowix {
+
 class TStream;
 
 class CodingFrame {
@@ -200,3 +202,5 @@ int16_t PercentOf(int32_t Part, int32_t Whole);
 inline uint8_t ApplyKey(uint8_t Value, const std::array<uint8_t, 4>& KeyBytes, uint32_t position) {
     return static_cast<uint8_t>(Value ^ KeyBytes[position & 3]);
 }
+
+}  // namespace stowix

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <functional>
 
+namespace stowix {
+
 enum TCProcessMode : uint8_t { cpCompress = 0, cpExpand = 1 };
 
 // Called with the percentage of the source read so far; a handler that
 // sets it to -1 cancels the run (the input then ends early).
 using TShowProgressEvent = std::function<void(int32_t& PercentageDone)>;
+
+}  // namespace stowix

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+namespace stowix {
+
 class CodingFrame;
 
 void LH5Expand(CodingFrame& f, int32_t DestSize);
 void LH5Compress(CodingFrame& f);
+
+}  // namespace stowix

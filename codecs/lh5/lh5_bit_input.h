@@ -15,6 +15,8 @@
 #include "codecs/common/bit_budget.h"
 #include "codecs/lh5/lh5_state.h"
 
+namespace stowix {
+
 namespace lh5 {
 
 // The reader keeps up to 64 stream bits in a register, left-aligned, so that
@@ -136,3 +138,5 @@ void MakeDecodeTable(LH5Trees& s, unsigned nchar, const uint8_t* BitLen, unsigne
                      DecodeTableFormat format = {});
 
 }  // namespace lh5
+
+}  // namespace stowix

@@ -20,6 +20,8 @@
 
 #include "codecs/lh5/lh5_huffman.h"
 
+namespace stowix {
+
 namespace lh5 {
 namespace {
 
@@ -208,3 +210,5 @@ void SendBlock(LH5CompressState& s) {
 }
 
 }  // namespace lh5
+
+}  // namespace stowix

@@ -7,6 +7,8 @@
 
 #include "codecs/lh5/lh5_state.h"
 
+namespace stowix {
+
 namespace lh5 {
 
 // Appends the top n (0..16) bits of x, whose lower 16 - n bits are zero
@@ -31,3 +33,5 @@ void OutputCode(LH5CompressState& s, unsigned c, unsigned p);
 void SendBlock(LH5CompressState& s);
 
 }  // namespace lh5
+
+}  // namespace stowix

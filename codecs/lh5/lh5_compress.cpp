@@ -46,6 +46,8 @@
 #include "codecs/lh5/lh5_block_writer.h"
 #include "codecs/lh5/lh5_state.h"
 
+namespace stowix {
+
 namespace lh5 {
 namespace {
 
@@ -353,3 +355,5 @@ void LH5Compress(CodingFrame& f) {
     SendBlock(s);
     PutBits(s, 7, 0);   // completes a partly filled last byte with zeros
 }
+
+}  // namespace stowix

@@ -17,6 +17,8 @@
 #include "codecs/frame/coding_errors.h"
 #include "codecs/lh5/lh5_bit_input.h"
 
+namespace stowix {
+
 namespace lh5 {
 
 void MakeDecodeTable(LH5Trees& s, unsigned nchar, const uint8_t* BitLen, unsigned TableBits, uint16_t* Table,
@@ -90,3 +92,5 @@ void MakeDecodeTable(LH5Trees& s, unsigned nchar, const uint8_t* BitLen, unsigne
 }
 
 }  // namespace lh5
+
+}  // namespace stowix

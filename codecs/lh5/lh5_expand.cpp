@@ -33,6 +33,8 @@
 #include "codecs/lh5/lh5.h"
 #include "codecs/lh5/lh5_bit_input.h"
 
+namespace stowix {
+
 namespace lh5 {
 namespace {
 
@@ -419,3 +421,5 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
     }
     f.SetOutputCursor(out.Cursor);
 }
+
+}  // namespace stowix

@@ -12,6 +12,8 @@
 
 #include "codecs/lh5/lh5_huffman.h"
 
+namespace stowix {
+
 namespace lh5 {
 namespace {
 
@@ -138,3 +140,5 @@ unsigned MakeTree(LH5Trees& s, unsigned n, uint16_t* Freq, uint8_t* Len, uint16_
 }
 
 }  // namespace lh5
+
+}  // namespace stowix

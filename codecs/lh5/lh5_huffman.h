@@ -6,6 +6,8 @@
 
 #include "codecs/lh5/lh5_state.h"
 
+namespace stowix {
+
 namespace lh5 {
 
 // Builds the code of the n symbols (n <= NC) with frequencies Freq[0..n-1]
@@ -17,3 +19,5 @@ namespace lh5 {
 unsigned MakeTree(LH5Trees& s, unsigned n, uint16_t* Freq, uint8_t* Len, uint16_t* Code);
 
 }  // namespace lh5
+
+}  // namespace stowix

@@ -4,6 +4,8 @@
 
 #include "codecs/frame/coding_errors.h"
 
+namespace stowix {
+
 namespace lh5 {
 namespace {
 
@@ -63,3 +65,5 @@ void LH5CompressState::LH5Release() {
 }
 
 }  // namespace lh5
+
+}  // namespace stowix

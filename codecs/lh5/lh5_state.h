@@ -24,6 +24,8 @@
 #include "codecs/common/bit_writer.h"
 #include "codecs/frame/coding_frame.h"
 
+namespace stowix {
+
 namespace lh5 {
 
 inline constexpr int DICBIT = 13;
@@ -146,3 +148,5 @@ public:
 };
 
 }  // namespace lh5
+
+}  // namespace stowix

@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
+namespace stowix {
+
 class CodingFrame;
 
 void LZHExpand(CodingFrame& f, int32_t DestSize);
 void LZHCompress(CodingFrame& f);
+
+}  // namespace stowix

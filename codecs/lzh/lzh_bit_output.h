@@ -12,6 +12,8 @@
 #include "codecs/lzh/lzh_position_code.h"
 #include "codecs/lzh/lzh_state.h"
 
+namespace stowix {
+
 namespace lzh {
 
 struct BitOutput {
@@ -54,3 +56,5 @@ struct BitOutput {
 };
 
 }  // namespace lzh
+
+}  // namespace stowix

@@ -20,6 +20,8 @@
 #include "codecs/lzh/lzh_model.h"
 #include "codecs/lzh/lzh_state.h"
 
+namespace stowix {
+
 void LZHCompress(CodingFrame& f) {
     using namespace lzh;
     auto state = AllocateCompressState();
@@ -76,3 +78,5 @@ void LZHCompress(CodingFrame& f) {
     } while (len > 0);
     out.FlushBits(f);
 }
+
+}  // namespace stowix

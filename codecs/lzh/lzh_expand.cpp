@@ -26,6 +26,8 @@
 #include "codecs/lzh/lzh_position_code.h"
 #include "codecs/lzh/lzh_state.h"
 
+namespace stowix {
+
 namespace lzh {
 namespace {
 
@@ -151,3 +153,5 @@ void LZHExpand(CodingFrame& f, int32_t DestSize) {
     }
     f.SetOutputCursor(out.Cursor);
 }
+
+}  // namespace stowix

@@ -10,6 +10,8 @@
 #include <bit>
 #include <cstring>
 
+namespace stowix {
+
 namespace lzh {
 namespace {
 
@@ -253,3 +255,5 @@ void DeletePosition(LZHCompressState& st, unsigned p) {
 }
 
 }  // namespace lzh
+
+}  // namespace stowix

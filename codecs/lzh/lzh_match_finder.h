@@ -17,6 +17,8 @@
 
 #include "codecs/lzh/lzh_state.h"
 
+namespace stowix {
+
 namespace lzh {
 
 // Empties every tree.
@@ -36,3 +38,5 @@ void MeasureSharedLen(LZHCompressState& st, unsigned n, unsigned p, unsigned q);
 void RelinkSharedLen(LZHCompressState& st, unsigned p, unsigned q, unsigned r);
 
 }  // namespace lzh
+
+}  // namespace stowix

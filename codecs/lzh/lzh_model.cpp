@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace stowix {
+
 namespace lzh {
 
 void InitModel(LZHState& st) {
@@ -64,3 +66,5 @@ void RebuildModel(LZHState& st) {
 }
 
 }  // namespace lzh
+
+}  // namespace stowix

@@ -15,6 +15,8 @@
 
 #include "codecs/lzh/lzh_state.h"
 
+namespace stowix {
+
 namespace lzh {
 
 // The initial tree: every symbol weighs 1; leaves 0 to 313 carry symbols 0
@@ -58,3 +60,5 @@ inline void UpdateModel(LZHState& st, unsigned s) {
 }
 
 }  // namespace lzh
+
+}  // namespace stowix

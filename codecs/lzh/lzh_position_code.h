@@ -16,6 +16,8 @@
 #include <array>
 #include <cstdint>
 
+namespace stowix {
+
 namespace lzh {
 
 struct PositionCodeTables {
@@ -58,3 +60,5 @@ static_assert(PositionTables.Code[63] == 0xFF && PositionTables.CodeLen[63] == 8
 static_assert(PositionTables.Code[1] == 0x20 && PositionTables.CodeLen[0] == 3);
 
 }  // namespace lzh
+
+}  // namespace stowix

@@ -6,6 +6,8 @@
 
 #include "codecs/frame/coding_frame.h"
 
+namespace stowix {
+
 namespace lzh {
 
 namespace {
@@ -42,3 +44,5 @@ std::unique_ptr<LZHCompressState> AllocateCompressState() {
 }
 
 }  // namespace lzh
+
+}  // namespace stowix

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace stowix {
+
 namespace lzh {
 
 inline constexpr unsigned RingSize = 4096;     // window; ring indexes are taken AND 0xFFF
@@ -80,3 +82,5 @@ std::unique_ptr<LZHState> AllocateState();
 std::unique_ptr<LZHCompressState> AllocateCompressState();
 
 }  // namespace lzh
+
+}  // namespace stowix

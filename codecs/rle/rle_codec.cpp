@@ -2,6 +2,8 @@
 
 #include "codecs/frame/coding_frame.h"
 
+namespace stowix {
+
 void PutRun(CodingFrame& f, uint16_t Count, uint8_t Value) {
     if (Count > 2 || Count == 0) {
         f.EmitByte(RleEscape);
@@ -64,3 +66,5 @@ void RleExpand(CodingFrame& f) {
         s.RleLast = a;
     }
 }
+
+}  // namespace stowix

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace stowix {
+
 class CodingFrame;
 
 constexpr uint8_t RleEscape = 0x94;
@@ -22,3 +24,5 @@ struct RleState {
 void RleCompress(CodingFrame& f);
 void RleExpand(CodingFrame& f);
 void PutRun(CodingFrame& f, uint16_t Count, uint8_t Value);
+
+}  // namespace stowix

@@ -9,6 +9,8 @@
 
 #include "archive/stowix.h"
 
+using namespace stowix;
+
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: expand-archive ARCHIVE [DIR]\n");

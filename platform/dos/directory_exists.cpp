@@ -3,6 +3,8 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_find.h"
 
+namespace stowix {
+
 bool DirectoryExists(ShortString name) {
     if (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.SetLength(name.size() - 1);
     if (name.empty()) return false;
@@ -10,3 +12,5 @@ bool DirectoryExists(ShortString name) {
     auto found = DosFindFirst(name, faDirectory | faReadOnly | faHidden | faSysFile | faArchive);
     return found && (found->Attr & faDirectory) != 0;
 }
+
+}  // namespace stowix

@@ -12,5 +12,9 @@
 
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 int64_t DosDiskFree(int drive);
 int64_t DosDiskFreeOfPath(const ShortString& path);
+
+}  // namespace stowix

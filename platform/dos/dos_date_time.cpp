@@ -1,5 +1,7 @@
 #include "platform/dos/dos_date_time.h"
 
+namespace stowix {
+
 TDosDateTime TDosDateTime::FromParts(int year, int month, int day, int hour, int minute, int second) {
     uint32_t date = (static_cast<uint32_t>(year - 1980) << 9) | (static_cast<uint32_t>(month) << 5) |
                     static_cast<uint32_t>(day);
@@ -32,3 +34,5 @@ std::time_t TDosDateTime::ToUnixTime() const {
     tm.tm_isdst = -1;
     return std::mktime(&tm);
 }
+
+}  // namespace stowix

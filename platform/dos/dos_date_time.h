@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <ctime>
 
+namespace stowix {
+
 struct TDosDateTime {
     uint32_t Packed = 0;
 
@@ -27,3 +29,5 @@ struct TDosDateTime {
 
     friend bool operator==(TDosDateTime a, TDosDateTime b) { return a.Packed == b.Packed; }
 };
+
+}  // namespace stowix

@@ -5,6 +5,8 @@
 
 #include "platform/rtl/exceptions.h"
 
+namespace stowix {
+
 // The C library's errno values, as the POSIX C library and the Windows
 // run-time set them (the latter has no ELOOP or EDQUOT).
 int DosErrorCodeOf(int err) {
@@ -38,3 +40,5 @@ void RaiseInOutError(const std::string& what, const std::string& path, int err, 
     throw EInOutError(what + " \"" + path + "\": " + std::strerror(err) + " (DOS error " + std::to_string(code) + ")",
                       code);
 }
+
+}  // namespace stowix

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace stowix {
+
 namespace dos_error {
 constexpr int FileNotFound = 2;
 constexpr int PathNotFound = 3;
@@ -20,3 +22,5 @@ int DosErrorCodeOf(int err);
 // "<what> "<path>": <reason> (DOS error <code>)" as an EInOutError; code
 // overrides the DOS code of err when it is not negative.
 [[noreturn]] void RaiseInOutError(const std::string& what, const std::string& path, int err, int code = -1);
+
+}  // namespace stowix

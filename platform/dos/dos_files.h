@@ -11,6 +11,8 @@
 #include "platform/rtl/short_string.h"
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 // DOS file attributes.
 constexpr uint16_t faReadOnly = 0x01;
 constexpr uint16_t faHidden = 0x02;
@@ -85,3 +87,5 @@ uint16_t DosGetAttributes(const ShortString& path);
 // a link among them is EFOpenError naming the path, any other failure
 // EInOutError.
 void DosCreateDirectory(const ShortString& path, std::string_view trusted = {});
+
+}  // namespace stowix

@@ -10,6 +10,8 @@
 
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 struct TSearchRec {
     ShortString Name;   // the entry's name, without its directory
     uint16_t Attr = 0;  // faDirectory / faArchive, plus faReadOnly
@@ -21,3 +23,5 @@ std::optional<TSearchRec> DosFindFirst(const ShortString& path, uint16_t attribu
 
 // DOS name matching of one name against a pattern with "*" and "?".
 bool DosNameMatches(std::string_view pattern, std::string_view name);
+
+}  // namespace stowix

@@ -1,5 +1,7 @@
 #include "platform/dos/dos_find.h"
 
+namespace stowix {
+
 namespace {
 char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -36,3 +38,5 @@ bool DosNameMatches(std::string_view pattern, std::string_view name) {
         return Glob(pattern.substr(0, pattern.size() - 2), name);
     return false;
 }
+
+}  // namespace stowix

@@ -1,5 +1,7 @@
 #include "platform/dos/dos_path.h"
 
+namespace stowix {
+
 namespace {
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 }  // namespace
@@ -16,3 +18,5 @@ ShortString DosDirectoryPart(std::string_view dosPath) {
     if (at == std::string_view::npos) return ShortString();
     return ShortString(dosPath.substr(0, at + 1));
 }
+
+}  // namespace stowix

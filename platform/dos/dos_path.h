@@ -11,6 +11,8 @@
 
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 std::string DosToHostPath(std::string_view dosPath);
 
 // The drive number of a DOS path: 1 for "A:", 3 for "C:" (any case), and
@@ -20,3 +22,5 @@ int DosDriveOfPath(std::string_view dosPath);
 // Everything up to and including the last "\", "/" or ":" (empty when the
 // path has none).
 ShortString DosDirectoryPart(std::string_view dosPath);
+
+}  // namespace stowix

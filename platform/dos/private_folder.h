@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace stowix {
+
 // Makes the folder prefix + six random characters inside hostParent and
 // returns its host path. Raises EInOutError naming the parent when it cannot
 // be made.
@@ -21,3 +23,5 @@ bool RemoveFolderTree(const std::string& hostPath);
 
 // Removes everything inside the folder the same way and keeps the folder.
 bool RemoveFolderContents(const std::string& hostPath);
+
+}  // namespace stowix

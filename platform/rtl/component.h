@@ -6,6 +6,8 @@
 
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 class TComponent {
 public:
     TComponent() = default;
@@ -16,3 +18,5 @@ public:
     ShortString Name;
     int32_t Tag = 0;
 };
+
+}  // namespace stowix

@@ -1,5 +1,7 @@
 #include "platform/rtl/cp1252.h"
 
+namespace stowix {
+
 namespace {
 // 0x80..0x9F; zero marks the bytes the code page leaves unassigned.
 constexpr char16_t kHigh[32] = {
@@ -42,3 +44,5 @@ std::string Cp1252ToUtf8(std::string_view text, Cp1252Unassigned unassigned) {
     }
     return out;
 }
+
+}  // namespace stowix

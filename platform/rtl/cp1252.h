@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace stowix {
+
 // What the five bytes the code page leaves unassigned (0x81, 0x8D, 0x8F,
 // 0x90, 0x9D) become: the C1 control of the same value, as the system
 // converts them, or U+FFFD.
@@ -21,3 +23,5 @@ char32_t Cp1252ToUnicode(unsigned char byte);
 // The byte of a character, or -1 when the code page has none (the C1
 // controls U+0080..U+009F included).
 int Cp1252FromUnicode(char32_t character);
+
+}  // namespace stowix

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+namespace stowix {
+
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : message_(std::move(message)) {}
@@ -37,3 +39,5 @@ public:
     EInOutError(std::string message, int errorCode) : Exception(std::move(message)), ErrorCode(errorCode) {}
     int ErrorCode;
 };
+
+}  // namespace stowix

@@ -1,8 +1,12 @@
 #include "platform/rtl/hex_escape.h"
 
+namespace stowix {
+
 void AppendHexEscape(std::string& out, unsigned char byte) {
     static const char hex[] = "0123456789ABCDEF";
     out += "\\x";
     out += hex[byte >> 4];
     out += hex[byte & 15];
 }
+
+}  // namespace stowix

@@ -4,4 +4,8 @@
 
 #include <string>
 
+namespace stowix {
+
 void AppendHexEscape(std::string& out, unsigned char byte);
+
+}  // namespace stowix

@@ -1,5 +1,7 @@
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 namespace {
 char UpAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 }
@@ -16,3 +18,5 @@ ShortString UpperCaseAscii(std::string_view s) {
     for (char& c : out) c = UpAscii(c);
     return ShortString(out);
 }
+
+}  // namespace stowix

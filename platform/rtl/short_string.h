@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace stowix {
+
 class ShortString {
 public:
     static constexpr std::size_t MaxLength = 255;
@@ -65,3 +67,5 @@ private:
 // the ASCII letters a to z are folded onto A to Z.
 bool SameTextAscii(std::string_view a, std::string_view b);
 ShortString UpperCaseAscii(std::string_view s);
+
+}  // namespace stowix

@@ -5,6 +5,8 @@
 
 #include "platform/rtl/exceptions.h"
 
+namespace stowix {
+
 int64_t TStream::Size() {
     int64_t here = Position();
     int64_t end = Seek(0, TSeekOrigin::soEnd);
@@ -96,3 +98,5 @@ int64_t TNullStream::Seek(int64_t offset, TSeekOrigin origin) {
     pos_ = p;
     return p;
 }
+
+}  // namespace stowix

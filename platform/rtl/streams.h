@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace stowix {
+
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream {
@@ -98,3 +100,5 @@ private:
     int64_t pos_ = 0;
     int64_t size_ = 0;
 };
+
+}  // namespace stowix

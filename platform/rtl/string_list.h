@@ -6,6 +6,8 @@
 
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 class TStringList {
 public:
     std::size_t Count() const { return items_.size(); }
@@ -20,3 +22,5 @@ public:
 private:
     std::vector<ShortString> items_;
 };
+
+}  // namespace stowix

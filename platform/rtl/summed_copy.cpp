@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace stowix {
+
 int32_t CopySummed(TStream& dest, TStream& source, int32_t size) {
     std::vector<uint8_t> block(static_cast<std::size_t>(std::clamp(size, 0, 65536)));
     uint32_t sum = 0;
@@ -16,3 +18,5 @@ int32_t CopySummed(TStream& dest, TStream& source, int32_t size) {
     }
     return static_cast<int32_t>(sum);
 }
+
+}  // namespace stowix

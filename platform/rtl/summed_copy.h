@@ -8,4 +8,8 @@
 
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 int32_t CopySummed(TStream& dest, TStream& source, int32_t size);
+
+}  // namespace stowix

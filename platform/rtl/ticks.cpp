@@ -2,7 +2,11 @@
 
 #include <chrono>
 
+namespace stowix {
+
 uint32_t GetTickCount() {
     auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
+
+}  // namespace stowix

@@ -1,6 +1,10 @@
 #pragma once
 #include <cstdint>
 
+namespace stowix {
+
 // Milliseconds since an arbitrary start, wrapping modulo 2^32 as the
 // system's tick count does.
 uint32_t GetTickCount();
+
+}  // namespace stowix

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace stowix {
+
 TApplication::TApplication(std::unique_ptr<TBackend> backend)
     : backend_(std::move(backend)), screen_(*backend_) {
     if (!backend_) throw std::invalid_argument("TApplication needs a backend");
@@ -87,3 +89,5 @@ void TApplication::DestroyForms() {
         forms_.pop_back();
     }
 }
+
+}  // namespace stowix

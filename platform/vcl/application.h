@@ -25,6 +25,8 @@
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/screen.h"
 
+namespace stowix {
+
 class TApplication {
 public:
     explicit TApplication(std::unique_ptr<TBackend> backend);
@@ -98,3 +100,5 @@ private:
     bool quitPosted_ = false;
     bool terminated_ = false;
 };
+
+}  // namespace stowix

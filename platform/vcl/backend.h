@@ -17,6 +17,8 @@
 #include "platform/vcl/graphics.h"
 #include "platform/vcl/screen.h"
 
+namespace stowix {
+
 class TControl;
 class TForm;
 class TGauge;
@@ -74,3 +76,5 @@ public:
     // ended for good (a pipe or file that ran out), not because of the user.
     virtual bool InputEnded() const { return false; }
 };
+
+}  // namespace stowix

@@ -11,6 +11,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/vcl/graphics.h"
 
+namespace stowix {
+
 namespace {
 
 uint32_t Le32(std::span<const uint8_t> b, std::size_t at) {
@@ -65,3 +67,4 @@ TBitmap TBitmap::FromBmp(std::span<const uint8_t> file) {
     return TBitmap(width, h, std::move(rgb));
 }
 
+}  // namespace stowix

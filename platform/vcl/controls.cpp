@@ -5,6 +5,8 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/forms.h"
 
+namespace stowix {
+
 TControl::TControl(TForm& form, std::string_view name) : form_(form), registered_(true) {
     Name = name;
     form_.Register(*this);
@@ -36,3 +38,5 @@ void TGauge::SetProgress(int32_t value) {
     progress_ = std::clamp(value, std::min(MinValue, MaxValue), std::max(MinValue, MaxValue));
     Form().Application().Backend().SetProgress(*this, progress_);
 }
+
+}  // namespace stowix

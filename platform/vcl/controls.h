@@ -13,6 +13,8 @@
 #include "platform/rtl/short_string.h"
 #include "platform/vcl/graphics.h"
 
+namespace stowix {
+
 class TForm;
 
 // An event with the object that raised it.
@@ -85,3 +87,5 @@ public:
 private:
     int32_t progress_ = 0;
 };
+
+}  // namespace stowix

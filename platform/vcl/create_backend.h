@@ -13,4 +13,8 @@
 
 #include "platform/vcl/backend.h"
 
+namespace stowix {
+
 std::unique_ptr<TBackend> CreateBackend();
+
+}  // namespace stowix

@@ -1,4 +1,8 @@
 #include "platform/vcl/create_backend.h"
 #include "platform/vcl/terminal_backend.h"
 
+namespace stowix {
+
 std::unique_ptr<TBackend> CreateBackend() { return CreateTerminalBackend(); }
+
+}  // namespace stowix

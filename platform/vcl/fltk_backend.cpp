@@ -4,7 +4,6 @@
 
 #include "platform/vcl/fltk_backend.h"
 
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -27,6 +26,8 @@
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+
+namespace stowix {
 #undef None
 #undef KeyPress
 
@@ -444,3 +445,5 @@ std::unique_ptr<TBackend> CreateFltkBackend() {
     if (!OpenFltkDisplay()) return nullptr;
     return std::make_unique<TFltkBackend>();
 }
+
+}  // namespace stowix

@@ -5,6 +5,10 @@
 
 #include "platform/vcl/backend.h"
 
+namespace stowix {
+
 // Opens the X display named by DISPLAY; nullptr when that fails (no DISPLAY,
 // no server), so the caller can fall back to the terminal.
 std::unique_ptr<TBackend> CreateFltkBackend();
+
+}  // namespace stowix

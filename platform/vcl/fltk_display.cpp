@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+namespace stowix {
+
 bool OpenFltkDisplay() {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') return false;
@@ -13,3 +15,5 @@ bool OpenFltkDisplay() {
     fl_open_display(d);  // FLTK owns the connection from here on
     return true;
 }
+
+}  // namespace stowix

@@ -5,6 +5,8 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/mnemonic.h"
 
+namespace stowix {
+
 TForm::TForm(TApplication& application, std::string_view name)
     : TControl(SelfTag{}, *this, name), Canvas(*this), application_(application) {}
 
@@ -50,3 +52,5 @@ bool TForm::KeyPress(char key) {
 void TForm::CloseRequest() {
     application_.HandleEvents([this] { Close(); });
 }
+
+}  // namespace stowix

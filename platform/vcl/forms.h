@@ -10,6 +10,8 @@
 #include "platform/vcl/controls.h"
 #include "platform/vcl/graphics.h"
 
+namespace stowix {
+
 class TApplication;
 
 enum class TPosition { poDesigned, poScreenCenter };
@@ -65,3 +67,5 @@ private:
     std::vector<TControl*> controls_;
     bool visible_ = false;
 };
+
+}  // namespace stowix

@@ -6,6 +6,8 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/application.h"
 
+namespace stowix {
+
 namespace {
 
 struct TNamedColor {
@@ -53,3 +55,5 @@ void TBrush::SetColor(TColor c) {
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     form_.Application().Backend().Rectangle(form_, x1, y1, x2, y2, Pen.Color, Brush.Color());
 }
+
+}  // namespace stowix

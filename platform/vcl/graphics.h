@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace stowix {
+
 using TColor = int32_t;
 
 constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
@@ -104,3 +106,5 @@ private:
     friend class TBrush;
     TForm& form_;
 };
+
+}  // namespace stowix

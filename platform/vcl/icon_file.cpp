@@ -4,6 +4,8 @@
 
 #include "platform/rtl/exceptions.h"
 
+namespace stowix {
+
 namespace {
 constexpr TRGB kPalette[16] = {
     {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},   {0, 0, 128},   {128, 0, 128},
@@ -89,3 +91,5 @@ std::vector<uint8_t> EncodeIcon16(const TBitmap& picture) {
     out.insert(out.end(), std::size_t(maskRow) * std::size_t(h), 0);  // every pixel opaque
     return out;
 }
+
+}  // namespace stowix

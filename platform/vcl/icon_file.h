@@ -9,8 +9,12 @@
 
 #include "platform/vcl/graphics.h"
 
+namespace stowix {
+
 // Width and height 1 to 256; anything else throws Exception.
 std::vector<uint8_t> EncodeIcon16(const TBitmap& picture);
 
 // The standard sixteen colours, in palette order.
 TRGB StandardColor(int index);
+
+}  // namespace stowix

@@ -1,5 +1,7 @@
 #include "platform/vcl/message_box.h"
 
+namespace stowix {
+
 namespace {
 constexpr TMsgButton kOk{IDOK, "OK"};
 constexpr TMsgButton kCancel{IDCANCEL, "Cancel"};
@@ -43,3 +45,5 @@ TMsgIcon MessageBoxIcon(uint32_t flags) {
         default: return TMsgIcon::None;
     }
 }
+
+}  // namespace stowix

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace stowix {
+
 constexpr uint32_t MB_OK = 0x00;
 constexpr uint32_t MB_OKCANCEL = 0x01;
 constexpr uint32_t MB_ABORTRETRYIGNORE = 0x02;
@@ -44,3 +46,5 @@ std::size_t MessageBoxDefault(uint32_t flags);
 // end of input): Cancel where the box has it, else its only or default button.
 int MessageBoxCloseAnswer(uint32_t flags);
 TMsgIcon MessageBoxIcon(uint32_t flags);
+
+}  // namespace stowix

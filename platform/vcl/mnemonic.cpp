@@ -1,5 +1,7 @@
 #include "platform/vcl/mnemonic.h"
 
+namespace stowix {
+
 namespace {
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 }  // namespace
@@ -23,3 +25,5 @@ bool IsMnemonic(std::string_view caption, char key) {
     const char k = SplitMnemonic(caption).Key;
     return k != 0 && key != 0 && Upper(k) == Upper(key);
 }
+
+}  // namespace stowix

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace stowix {
+
 struct TMnemonicText {
     std::string Text;         // the caption without the markers
     std::size_t Index;        // position of the mnemonic in Text, or npos
@@ -15,3 +17,5 @@ TMnemonicText SplitMnemonic(std::string_view caption);
 
 // True when key (any case) is the caption's mnemonic.
 bool IsMnemonic(std::string_view caption, char key);
+
+}  // namespace stowix

@@ -7,6 +7,8 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/message_box.h"
 
+namespace stowix {
+
 TRecordingBackend& TRecordingBackend::OnProcessMessages(int n, TAction action) {
     steps_.push_back({TStep::Trigger::Pump, n, {}, 0, {std::move(action)}});
     return *this;
@@ -159,3 +161,5 @@ int TRecordingBackend::MessageBox(std::string_view text, std::string_view captio
 void TRecordingBackend::Close(TForm& form) { Record("Close " + form.Name.str()); }
 
 void TRecordingBackend::Terminate() { Record("Terminate"); }
+
+}  // namespace stowix

@@ -37,6 +37,8 @@
 
 #include "platform/vcl/backend.h"
 
+namespace stowix {
+
 struct TRecordedRect {
     int X1, Y1, X2, Y2;
     TColor Brush;
@@ -116,3 +118,5 @@ private:
     int waits_ = 0;
     bool recordPumps_ = true;
 };
+
+}  // namespace stowix

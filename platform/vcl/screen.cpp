@@ -2,7 +2,11 @@
 
 #include "platform/vcl/backend.h"
 
+namespace stowix {
+
 void TScreen::SetCursor(TCursor c) {
     cursor_ = c;
     backend_.SetCursor(c);
 }
+
+}  // namespace stowix

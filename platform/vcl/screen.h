@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace stowix {
+
 using TCursor = int16_t;
 constexpr TCursor crDefault = 0;
 constexpr TCursor crArrow = -2;
@@ -21,3 +23,5 @@ private:
     TBackend& backend_;
     TCursor cursor_ = crDefault;
 };
+
+}  // namespace stowix

@@ -20,6 +20,8 @@
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/mnemonic.h"
 
+namespace stowix {
+
 namespace {
 
 // The terminal's settings are process-wide state, and a signal that ends the
@@ -451,3 +453,5 @@ private:
 std::unique_ptr<TBackend> CreateTerminalBackend(TTerminalOptions options) {
     return std::make_unique<TTerminalBackend>(options);
 }
+
+}  // namespace stowix

@@ -15,9 +15,13 @@
 
 #include "platform/vcl/backend.h"
 
+namespace stowix {
+
 struct TTerminalOptions {
     int InputFd = 0;
     int OutputFd = 1;
 };
 
 std::unique_ptr<TBackend> CreateTerminalBackend(TTerminalOptions options = {});
+
+}  // namespace stowix

@@ -18,6 +18,8 @@
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/mnemonic.h"
 
+namespace stowix {
+
 namespace {
 
 constexpr int kCells = 30;  // the strip's width in characters
@@ -195,3 +197,5 @@ private:
 std::unique_ptr<TBackend> CreateUnattendedBackend(TUnattendedOptions options) {
     return std::make_unique<TUnattendedBackend>(std::move(options));
 }
+
+}  // namespace stowix

@@ -12,9 +12,13 @@
 
 #include "platform/vcl/backend.h"
 
+namespace stowix {
+
 struct TUnattendedOptions {
     int ReportFd = 2;
     std::string Program = "presetup";  // in front of every message box line
 };
 
 std::unique_ptr<TBackend> CreateUnattendedBackend(TUnattendedOptions options = {});
+
+}  // namespace stowix

@@ -27,6 +27,8 @@
 // After our own headers: the system's defines MessageBox and friends as
 // macros, and our message box constants have the system's values.
 #include <windows.h>
+
+namespace stowix {
 #undef MessageBox
 
 namespace {
@@ -481,3 +483,5 @@ private:
 }  // namespace
 
 std::unique_ptr<TBackend> CreateWin32Backend() { return std::make_unique<TWin32Backend>(); }
+
+}  // namespace stowix

@@ -5,4 +5,8 @@
 
 #include "platform/vcl/backend.h"
 
+namespace stowix {
+
 std::unique_ptr<TBackend> CreateWin32Backend();
+
+}  // namespace stowix

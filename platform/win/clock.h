@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace stowix {
+
 struct TTimeOfDay {
     uint16_t Hour = 0;
     uint16_t Minute = 0;
@@ -15,3 +17,5 @@ TTimeOfDay GetTimeOfDay();
 // Gives the processor away for a few milliseconds; loops that poll a
 // condition call it once per pass.
 void YieldBriefly();
+
+}  // namespace stowix

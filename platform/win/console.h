@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace stowix {
+
 class TConsoleOutput {
 public:
     explicit TConsoleOutput(std::string caption);
@@ -19,3 +21,5 @@ private:
     std::string caption_;
     std::string collected_;  // the file that collects the output, if any
 };
+
+}  // namespace stowix

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace stowix {
+
 class TEnvironmentBlock {
 public:
     // From "NAME=value" entries, in order; the TEMP rule above is applied.
@@ -37,3 +39,5 @@ std::vector<std::string> WithVariables(std::vector<std::string> entries,
 
 // The length of a NUL-terminated text.
 std::size_t lstrlen(const char* s);
+
+}  // namespace stowix

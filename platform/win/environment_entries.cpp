@@ -1,5 +1,7 @@
 #include "platform/win/environment.h"
 
+namespace stowix {
+
 // The parts of the environment block that are the same on every host.
 
 std::vector<std::string> TEnvironmentBlock::Entries() const {
@@ -21,3 +23,5 @@ std::vector<std::string> WithVariables(std::vector<std::string> entries,
     }
     return entries;
 }
+
+}  // namespace stowix

@@ -2,4 +2,8 @@
 // What each host's module.cpp gives the shared one.
 
 // Whether the system has what KERNEL's GetVersionEx stands for.
+
+namespace stowix {
 bool HostHasGetVersionEx();
+
+}  // namespace stowix

@@ -4,6 +4,8 @@
 
 #include "platform/win/host_module.h"
 
+namespace stowix {
+
 namespace {
 constexpr HMODULE kKernel = 1;
 constexpr HMODULE kUser = 2;
@@ -25,3 +27,5 @@ FARPROC GetProcAddress(HMODULE module, const char* procName) {
         return &KernelGetVersionEx;
     return nullptr;
 }
+
+}  // namespace stowix

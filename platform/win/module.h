@@ -7,6 +7,8 @@
 
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 // The full path of the program's own executable as a DOS path ("C:\..." with
 // backslashes), which the dos layer maps back to the host file. A path longer
 // than 255 characters cannot be described and gives an empty text.
@@ -26,3 +28,5 @@ HMODULE GetModuleHandle(const char* moduleName);
 // The address of an exported procedure; null when the module does not export
 // it. KERNEL exports GetVersionEx: this system offers the 32-bit interface.
 FARPROC GetProcAddress(HMODULE module, const char* procName);
+
+}  // namespace stowix

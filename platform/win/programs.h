@@ -18,6 +18,8 @@
 
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 using HINSTANCE = uint16_t;
 
 constexpr uint16_t SW_HIDE = 0;
@@ -73,3 +75,5 @@ private:
     std::vector<Started> started_;
     HINSTANCE next_ = 32;
 };
+
+}  // namespace stowix

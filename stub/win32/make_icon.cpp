@@ -6,6 +6,12 @@
 #include "platform/vcl/icon_file.h"
 #include "stub/pictures.h"
 
+namespace stowix {
+
+}  // namespace stowix
+
+using namespace stowix;
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_icon OUT.ico\n");

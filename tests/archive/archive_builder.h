@@ -10,6 +10,8 @@
 #include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace archivetest {
 
 using testsupport::Bytes;
@@ -61,3 +63,5 @@ constexpr std::size_t EntryCompressedSizeAt = 12;
 constexpr std::size_t EntryChecksumAt = 17;
 
 }  // namespace archivetest
+
+}  // namespace stowix

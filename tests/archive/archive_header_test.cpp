@@ -9,6 +9,8 @@
 #include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::Bytes;
 
 namespace {
@@ -184,3 +186,5 @@ TEST(EntryHeader, ReadingEndsQuietlyOnShortOrBadHeaders) {
         }
     }
 }
+
+}  // namespace stowix

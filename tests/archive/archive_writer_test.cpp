@@ -9,6 +9,8 @@
 #include "archive/stowix.h"
 #include "tests/archive/archive_builder.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using namespace archivetest;
 using testsupport::FromString;
@@ -169,3 +171,5 @@ TEST(ArchiveWriter, RoundTripEveryMethod) {
         }
     }
 }
+
+}  // namespace stowix

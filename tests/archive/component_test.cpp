@@ -6,6 +6,8 @@
 #include "archive/methods.h"
 #include "archive/stowix.h"
 
+namespace stowix {
+
 TEST(Component, NewInstanceHasEmptySettings) {
     TStowix c;
     EXPECT_EQ(c.Key, 0);
@@ -86,3 +88,5 @@ TEST(Methods, ExactlyTheCodecRowsHaveEntryPoints) {
         EXPECT_EQ(FindCompressor(m.Number) != nullptr, codec) << m.ToolName;
     }
 }
+
+}  // namespace stowix

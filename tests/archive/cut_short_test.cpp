@@ -10,6 +10,8 @@
 #include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::Bytes;
 
 namespace {
@@ -156,3 +158,5 @@ TEST(CutShort, CompressModeReadsPastTheEndFreely) {
     const Bytes coded = Compress(plain, MethodLH5);
     EXPECT_FALSE(coded.empty());
 }
+
+}  // namespace stowix

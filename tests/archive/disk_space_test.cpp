@@ -11,6 +11,8 @@
 #include "archive/stowix.h"
 #include "tests/archive/archive_builder.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using namespace archivetest;
 using testsupport::ReadFile;
@@ -88,3 +90,5 @@ TEST_F(SmallDisk, FullDiskMidwayRaisesAndKeepsEarlierFiles) {
     EXPECT_THROW(Expand(r.Archive), EWriteError);
     EXPECT_EQ(ReadFile(at("first.txt")), Bytes(300 << 10, 'f'));
 }
+
+}  // namespace stowix

@@ -13,6 +13,8 @@
 #include "platform/dos/dos_files.h"
 #include "tests/archive/archive_builder.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using namespace archivetest;
 using testsupport::FromString;
@@ -389,3 +391,5 @@ TEST_F(Driver, NextEntryStartsBehindTheStoredDataWhateverTheCodecLeftUnread) {
     Expand(custom.Archive);
     EXPECT_EQ(ReadFile(at("after.txt")), Text("after"));
 }
+
+}  // namespace stowix

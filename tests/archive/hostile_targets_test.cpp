@@ -16,6 +16,8 @@
 #include "platform/dos/dos_files.h"
 #include "tests/archive/archive_builder.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using namespace archivetest;
 using testsupport::FromString;
@@ -226,3 +228,5 @@ TEST_F(Hostile, StoredSumsAreCheckedWhenAsked) {
     c.Key = 78;
     EXPECT_THROW(Expand(locked), EInvalidKey);
 }
+
+}  // namespace stowix

@@ -13,6 +13,8 @@
 #include "platform/rtl/exceptions.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 
@@ -177,3 +179,5 @@ TEST(SpillStream, KeepsEveryByteAcrossTheMoveToAFile) {
         EXPECT_EQ(s.Read(&more, 1), 0);
     }
 }
+
+}  // namespace stowix

@@ -9,6 +9,8 @@
 #include "tests/codecs/lh5/lh5_test_util.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::Bytes;
 
 namespace {
@@ -220,3 +222,5 @@ TEST(RunCodec, MethodWithoutCodecIsNoSilentSuccess) {
     EXPECT_EQ(sum, 0);
     EXPECT_TRUE(dst.Bytes().empty());
 }
+
+}  // namespace stowix

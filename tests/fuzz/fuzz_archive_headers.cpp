@@ -7,6 +7,8 @@
 #include "archive/stowix.h"
 #include "platform/rtl/streams.h"
 
+using namespace stowix;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream s(data, size);
     TStowix c;

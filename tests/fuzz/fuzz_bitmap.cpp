@@ -8,6 +8,8 @@
 
 #include "platform/vcl/bitmap.cpp"
 
+using namespace stowix;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const TBitmap b = TBitmap::FromBmp(std::span<const uint8_t>(data, size));

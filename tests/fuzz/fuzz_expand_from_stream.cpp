@@ -22,6 +22,8 @@
 #include "archive/stowix.h"
 #include "platform/rtl/streams.h"
 
+using namespace stowix;
+
 namespace fs = std::filesystem;
 
 namespace {

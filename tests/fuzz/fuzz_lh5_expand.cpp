@@ -8,6 +8,8 @@
 #include "archive/stowix.h"
 #include "platform/rtl/streams.h"
 
+using namespace stowix;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const auto destSize = static_cast<int32_t>((data[0] | (data[1] << 8)) * 4);

@@ -10,6 +10,8 @@
 #include "codecs/lzh/lzh.h"
 #include "platform/rtl/streams.h"
 
+using namespace stowix;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const int32_t destSize = (data[0] | (data[1] << 8)) & 0x3FFF;

@@ -8,6 +8,8 @@
 #include "archive/stowix.h"
 #include "platform/rtl/streams.h"
 
+using namespace stowix;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto n = static_cast<int32_t>(size);
     TStowix c;

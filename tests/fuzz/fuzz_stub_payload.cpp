@@ -11,6 +11,8 @@
 #include "payload/payload_layout.cpp"
 #include "payload/payload_seal.cpp"
 
+using namespace stowix;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream file(data, size);
     const payload::Layout l = payload::ReadLayout(file);

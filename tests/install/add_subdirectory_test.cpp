@@ -9,6 +9,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 
@@ -41,3 +43,5 @@ TEST(Embedded, AddSubdirectoryBuildsTheLibraryAloneAndTheExampleExpands) {
     EXPECT_EQ(ReadFile(scratch / "out/a.txt"), ReadFile(scratch / "tree/a.txt"));
     EXPECT_EQ(ReadFile(scratch / "out/sub/b.bin"), ReadFile(scratch / "tree/sub/b.bin"));
 }
+
+}  // namespace stowix

@@ -11,6 +11,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 
@@ -182,3 +184,24 @@ TEST(InstalledTree, ExampleBuildsWithPkgConfig) {
     ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
     ExpectTreeExpanded(scratch, scratch / "out");
 }
+
+// An application's own names beside every installed header: the library's
+// names live in namespace stowix, so global ones of the same spelling clash
+// with nothing.
+TEST(InstalledTree, HeadersLeaveTheGlobalNamespaceToTheApplication) {
+    ScratchDir scratch;
+    const std::string prefix = Install(scratch);
+    std::string source = "struct Exception { int code; };\nclass TStream {};\nclass ShortString {};\n"
+                         "struct TStowix {};\nint FetchByte() { return 0; }\n";
+    for (const auto& entry : fs::recursive_directory_iterator(prefix + "/include/stowix")) {
+        if (entry.path().extension() == ".h")
+            source += "#include \"" + fs::relative(entry.path(), prefix + "/include/stowix").string() + "\"\n";
+    }
+    source += "int main() { stowix::TStowix component; Exception mine{1}; return mine.code - 1; }\n";
+    WriteFile(scratch / "app.cpp", source);
+    RunResult r = RunProgram({STOWIX_TEST_CXX, "-std=c++20", "-fsyntax-only", "-I", prefix + "/include/stowix",
+                              scratch / "app.cpp"});
+    EXPECT_EQ(r.ExitStatus, 0) << Describe(r);
+}
+
+}  // namespace stowix

@@ -10,6 +10,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 
@@ -83,3 +85,5 @@ TEST(ManPages, PresetupPageCoversTheStubsOptions) {
          {"-h", "--help", "--version", "--yes", "-y", "--list", "--check", "--extract", "--keep", "--tmpdir", "--"})
         EXPECT_TRUE(Mentions(options, option)) << option;
 }
+
+}  // namespace stowix

@@ -5,6 +5,8 @@
 #include "payload/payload_seal.h"
 #include "tests/stub/stub_fixture.h"
 
+namespace stowix {
+
 namespace stubtest {
 
 // The file with a seal inserted in front of its trailer.
@@ -22,3 +24,5 @@ inline Bytes Sealed(const Bytes& file) {
 }
 
 }  // namespace stubtest
+
+}  // namespace stowix

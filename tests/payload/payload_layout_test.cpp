@@ -4,6 +4,8 @@
 #include "payload/payload_layout.h"
 #include "tests/stub/stub_fixture.h"
 
+namespace stowix {
+
 using testsupport::FromString;
 
 TEST(PayloadLayout, TrailerOfTheImageLength) {
@@ -59,3 +61,5 @@ TEST(PayloadLayout, DecimalSizes) {
         EXPECT_EQ(payload::ParseDecimal(c.text), c.value);
     }
 }
+
+}  // namespace stowix

@@ -9,6 +9,8 @@
 #include "payload/payload_report.h"
 #include "tests/payload/payload_files.h"
 
+namespace stowix {
+
 using testsupport::Bytes;
 using testsupport::FromString;
 
@@ -151,3 +153,5 @@ TEST(PayloadReport, ControlBytesFromThePayloadAreShownEscaped) {
         EXPECT_FALSE(raw(r.Out + r.Err)) << r.Out << r.Err;
     }
 }
+
+}  // namespace stowix

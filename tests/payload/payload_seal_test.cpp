@@ -12,6 +12,8 @@
 #include "payload/payload_seal.h"
 #include "tests/payload/payload_files.h"
 
+namespace stowix {
+
 using payload::SealState;
 using testsupport::Bytes;
 using testsupport::FromString;
@@ -101,3 +103,5 @@ TEST(PayloadSeal, WhatBreaksItIsSaid) {
     extra.insert(extra.end() - 4, 3, 'z');
     EXPECT_EQ(Check(extra).State, SealState::Broken);
 }
+
+}  // namespace stowix

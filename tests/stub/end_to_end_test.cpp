@@ -13,6 +13,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::BinDir;
 using testsupport::OnPath;
 using testsupport::ReadFile;
@@ -319,3 +321,5 @@ TEST(StubProgram, DemoInstallerInstallsUnattended) {
               ReadTextIfPresent(SourceTree() + "/examples/demo-installer/quotes.txt"));
     EXPECT_TRUE(Empty(tmp));
 }
+
+}  // namespace stowix

@@ -12,6 +12,8 @@
 #include "platform/rtl/streams.h"
 #include "tests/stub/stub_fixture.h"
 
+namespace stowix {
+
 using namespace stubtest;
 using testsupport::FromString;
 using Action = TRecordingBackend::TAction;
@@ -332,3 +334,5 @@ TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
         }
     }
 }
+
+}  // namespace stowix

@@ -8,6 +8,8 @@
 #include "stub/find_temp_dir.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 TEST(FindTempDir, ChoosesFromTmpAndTemp) {
     testsupport::ScratchDir dir;
     const std::string a = dir / "a", b = dir / "b", blank = dir / " c";
@@ -58,3 +60,5 @@ TEST(FindTempDir, DirectoryTest) {
     EXPECT_FALSE(DirectoryExists(""));
     EXPECT_FALSE(DirectoryExists("\\"));
 }
+
+}  // namespace stowix

@@ -13,6 +13,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::BinDir;
 using testsupport::OnPath;
 using testsupport::ReadFile;
@@ -262,3 +264,5 @@ TEST(Installer, CleanUpRemovesTheFolderWholeWithoutFollowingLinks) {
     EXPECT_EQ(ReadTextIfPresent(outside), before);
     EXPECT_TRUE(fs::exists(in.dir / "in/docs/more/guide.txt"));
 }
+
+}  // namespace stowix

@@ -5,6 +5,8 @@
 
 #include "stub/pictures.h"
 
+namespace stowix {
+
 TEST(Pictures, SizesAndTheIconsPalette) {
     const TBitmap picture = SetupPicture();
     EXPECT_EQ(picture.Width(), 63);
@@ -26,3 +28,5 @@ TEST(Pictures, SizesAndTheIconsPalette) {
     for (const auto& c : used) EXPECT_TRUE(palette.count(c)) << std::get<0>(c) << "," << std::get<1>(c) << "," << std::get<2>(c);
     EXPECT_GT(used.size(), 3u);
 }
+
+}  // namespace stowix

@@ -10,6 +10,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::BinDir;
 using testsupport::ReadFile;
 using testsupport::RunProgram;
@@ -78,3 +80,5 @@ TEST(SealDamage, FlippedByteOrShortFileStartsNothing) {
         EXPECT_FALSE(std::filesystem::exists(dir / "out"));
     }
 }
+
+}  // namespace stowix

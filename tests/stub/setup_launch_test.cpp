@@ -7,6 +7,8 @@
 
 #include "tests/stub/stub_fixture.h"
 
+namespace stowix {
+
 using namespace stubtest;
 using testsupport::FromString;
 using Action = TRecordingBackend::TAction;
@@ -280,3 +282,5 @@ TEST(SetupLaunch, PauseLastsItsSecondsWhateverTheClockDoes) {
         EXPECT_LE(s, 3.5);   // at most a second more, and some room on a busy machine
     }
 }
+
+}  // namespace stowix

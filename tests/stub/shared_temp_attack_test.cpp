@@ -16,6 +16,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::BinDir;
 using testsupport::OnPath;
 using testsupport::ReadFile;
@@ -209,3 +211,5 @@ TEST(SharedTemporaryDirectory, ExtractRefusesAFolderAnotherUserCouldSwap) {
     EXPECT_EQ(ReadTextIfPresent(s.shared + "/mine/docs/a.txt"), "doc");
     EXPECT_EQ(ReadTextIfPresent(s.log), "");  // nothing ran
 }
+
+}  // namespace stowix

@@ -4,6 +4,8 @@
 
 #include "tests/stub/stub_fixture.h"
 
+namespace stowix {
+
 using namespace stubtest;
 using testsupport::FromString;
 using Action = TRecordingBackend::TAction;
@@ -140,3 +142,5 @@ TEST(StartUp, EmptyTextsAreValid) {
     EXPECT_EQ(run.Form().Button2.Caption(), "");
     EXPECT_EQ(run.State().ConfigText[5], payload::DefaultTexts()[5]);
 }
+
+}  // namespace stowix

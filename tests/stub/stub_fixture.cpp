@@ -10,6 +10,8 @@
 #include "platform/rtl/streams.h"
 #include "platform/win/module.h"
 
+namespace stowix {
+
 namespace stubtest {
 
 Bytes MakeArchive(const std::vector<FileEntry>& entries, uint8_t method) {
@@ -94,3 +96,5 @@ std::vector<std::string> Only(const TRecordingBackend& rec, const std::vector<st
 }
 
 }  // namespace stubtest
+
+}  // namespace stowix

@@ -14,6 +14,8 @@
 #include "stub/stub_state.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace stubtest {
 
 using testsupport::Bytes;
@@ -71,3 +73,5 @@ private:
 std::vector<std::string> Only(const TRecordingBackend& rec, const std::vector<std::string>& prefixes);
 
 }  // namespace stubtest
+
+}  // namespace stowix

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace stowix {
+
 namespace testsupport {
 
 uint16_t Crc16(const Bytes& data) {
@@ -155,3 +157,5 @@ std::vector<LhaMember> UnwrapLhaFile(const Bytes& file) {
 }
 
 }  // namespace testsupport
+
+}  // namespace stowix

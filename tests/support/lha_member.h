@@ -9,6 +9,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace testsupport {
 
 // CRC-16 as LHA files carry it (polynomial 0x8005, reflected, start 0).
@@ -37,3 +39,5 @@ struct LhaMember {
 std::vector<LhaMember> UnwrapLhaFile(const Bytes& file);
 
 }  // namespace testsupport
+
+}  // namespace stowix

@@ -17,8 +17,11 @@
 #include <stdexcept>
 #include <thread>
 
-#ifndef _WIN32
 extern char** environ;
+
+namespace stowix {
+
+#ifndef _WIN32
 #endif
 
 namespace testsupport {
@@ -231,3 +234,5 @@ bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds time
 }
 
 }  // namespace testsupport
+
+}  // namespace stowix

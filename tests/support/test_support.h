@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace stowix {
+
 namespace testsupport {
 
 using Bytes = std::vector<uint8_t>;
@@ -74,3 +76,5 @@ bool OnPath(const std::string& program);
 bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 }  // namespace testsupport
+
+}  // namespace stowix

@@ -10,6 +10,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace testsupport {
 
 ScratchDir::ScratchDir() {
@@ -130,3 +132,5 @@ bool OnPath(const std::string& program) {
 }
 
 }  // namespace testsupport
+
+}  // namespace stowix

@@ -6,6 +6,8 @@
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/tool_files.h"
 
+namespace stowix {
+
 std::unique_ptr<TFileStream> ScratchFile(const std::string& purpose) {
     const std::string folder = ScratchFolder();
     std::string problem;
@@ -46,3 +48,5 @@ InputFile OpenInputFile(const std::string& path, const char* role) {
     in.Stream = std::move(opened.Stream);
     return in;
 }
+
+}  // namespace stowix

@@ -14,6 +14,8 @@
 
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 struct InputFile {
     std::unique_ptr<TFileStream> Stream;
     std::string Shown;  // for messages: the path as typed, or "standard input"
@@ -25,3 +27,5 @@ InputFile OpenInputFile(const std::string& path, const char* role);
 // An empty file in the temporary folder ($TMPDIR or /tmp) that has no name:
 // it goes when the stream is closed, however the program ends.
 std::unique_ptr<TFileStream> ScratchFile(const std::string& purpose);
+
+}  // namespace stowix

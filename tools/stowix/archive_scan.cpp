@@ -9,6 +9,8 @@
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/shown_text.h"
 
+namespace stowix {
+
 ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) {
     ArchiveScan scan;
     const int64_t size = s.Size();
@@ -121,3 +123,5 @@ ShortString StoredName(std::string typed) {
         if (ch == '/') ch = '\\';
     return ShortString(typed);
 }
+
+}  // namespace stowix

@@ -14,6 +14,8 @@
 
 #include "archive/stowix.h"
 
+namespace stowix {
+
 class TStream;
 
 struct ScannedEntry {
@@ -49,3 +51,5 @@ ShortString StoredName(std::string typed);
 // fewer). Failures raise with the component's message or the size's.
 void ExpandEntry(TStowix& c, TStream& archive, const ArchiveScan& scan, const ScannedEntry& e, TStream& dest);
 void CheckExpandedSize(int64_t written, const TEntryHeader& h);
+
+}  // namespace stowix

@@ -4,6 +4,8 @@
 #include "tools/stowix/commands.h"
 #include "tools/stowix/stream_coding_command.h"
 
+namespace stowix {
+
 namespace {
 const char kUsage[] =
     "usage: stowix compress -m METHOD [-k KEY] [--no-limit] [IN [OUT]]\n"
@@ -39,3 +41,5 @@ int CmdCompress(const Args& args) {
                      static_cast<unsigned>(r.Checksum));
     return 0;
 }
+
+}  // namespace stowix

@@ -21,6 +21,8 @@
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/tool_files.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -293,3 +295,5 @@ int CmdCreate(const Args& args) {
                             (toPipe ? std::string("standard output") : Shown(archive)));
     return refused ? 1 : 0;
 }
+
+}  // namespace stowix

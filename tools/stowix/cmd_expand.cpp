@@ -6,6 +6,8 @@
 #include "tools/stowix/commands.h"
 #include "tools/stowix/stream_coding_command.h"
 
+namespace stowix {
+
 namespace {
 const char kUsage[] =
     "usage: stowix expand -m METHOD -s SIZE [-k KEY] [--scrambled] [IN [OUT]]\n"
@@ -45,3 +47,5 @@ int CmdExpand(const Args& args) {
                      static_cast<unsigned>(r.Checksum));
     return 0;
 }
+
+}  // namespace stowix

@@ -18,6 +18,8 @@
 #include "tools/stowix/single_entry_view.h"
 #include "tools/stowix/tool_files.h"
 
+namespace stowix {
+
 namespace {
 const char kUsage[] =
     "usage: stowix extract [-C DIR] [-k KEY] [-O] [--keep-old-files] [-v|-q] ARCHIVE [NAME...]\n"
@@ -272,3 +274,5 @@ int CmdExtract(const Args& args) {
     }
     return failed || !unused.empty() ? 1 : 0;
 }
+
+}  // namespace stowix

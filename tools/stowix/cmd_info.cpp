@@ -21,6 +21,8 @@
 #include "tools/stowix/stub_archive.h"
 #include "tools/stowix/stub_texts.h"
 
+namespace stowix {
+
 namespace {
 const char kUsage[] =
     "usage: stowix info STUB\n"
@@ -180,3 +182,5 @@ int CmdInfo(const Args& args) {
     std::fflush(stdout);
     throw Exception(path + ": damaged stub: " + problems.front());
 }
+
+}  // namespace stowix

@@ -8,6 +8,8 @@
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/stub_archive.h"
 
+namespace stowix {
+
 namespace {
 const char kUsage[] =
     "usage: stowix list [-v|-q] ARCHIVE\n"
@@ -63,3 +65,5 @@ int CmdList(const Args& args) {
                 static_cast<long long>(scan.CompressedTotal), Shown(scan.CompressID.view()).c_str());
     return 0;
 }
+
+}  // namespace stowix

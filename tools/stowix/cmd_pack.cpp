@@ -23,6 +23,8 @@
 #include "tools/stowix/stub_location.h"
 #include "tools/stowix/stub_texts.h"
 
+namespace stowix {
+
 namespace {
 const char kUsage[] =
     "usage: stowix pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]...\n"
@@ -179,3 +181,5 @@ int CmdPack(const Args& args) {
                     static_cast<long long>(blob2), payload::kSealSize, payload::kTrailerSize);
     return 0;
 }
+
+}  // namespace stowix

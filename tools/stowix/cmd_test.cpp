@@ -10,6 +10,8 @@
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/stub_archive.h"
 
+namespace stowix {
+
 namespace {
 const char kUsage[] =
     "usage: stowix test [-k KEY] [-v|-q] ARCHIVE\n"
@@ -87,3 +89,5 @@ int CmdTest(const Args& args) {
                     seal.c_str());
     return 0;
 }
+
+}  // namespace stowix

@@ -7,6 +7,8 @@
 
 #include "archive/methods.h"
 
+namespace stowix {
+
 CommandLine::CommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs)
     : specs_(specs) {
     bool optionsDone = false;
@@ -128,3 +130,5 @@ Verbosity VerbosityOf(const CommandLine& cl) {
     if (verbose && quiet) throw UsageError("-v and -q exclude each other");
     return verbose ? Verbosity::Verbose : quiet ? Verbosity::Quiet : Verbosity::Normal;
 }
+
+}  // namespace stowix

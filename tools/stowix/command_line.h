@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace stowix {
+
 // Wrong usage: reported with exit status 2.
 class UsageError : public std::runtime_error {
 public:
@@ -52,3 +54,5 @@ enum class Verbosity { Quiet, Normal, Verbose };
 std::vector<OptionSpec> WithVerbosity(std::vector<OptionSpec> specs);
 // Raises UsageError when both are given.
 Verbosity VerbosityOf(const CommandLine& cl);
+
+}  // namespace stowix

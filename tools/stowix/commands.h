@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace stowix {
+
 using Args = std::vector<std::string>;
 
 int CmdCreate(const Args& args);
@@ -18,3 +20,5 @@ int CmdInfo(const Args& args);
 
 // True when args ask for help (-h or --help); prints usage to stdout then.
 bool WantsHelp(const Args& args, const char* usage);
+
+}  // namespace stowix

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace stowix {
+
 // The full path of the running tool; empty when it cannot be had.
 std::string OwnProgramPath();
 // The file name of the stub program that ships beside the tool.
@@ -16,3 +18,5 @@ unsigned NewFileMode(unsigned perms);
 bool ApplyFileMode(int fd, unsigned mode);
 // Renames from onto to, replacing a file that is there; false with errno set.
 bool ReplaceWith(const std::string& from, const std::string& to);
+
+}  // namespace stowix

@@ -10,6 +10,8 @@
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 
+namespace stowix {
+
 namespace {
 
 struct Command {
@@ -53,6 +55,10 @@ bool WantsHelp(const Args& args, const char* usage) {
     }
     return false;
 }
+
+}  // namespace stowix
+
+using namespace stowix;
 
 int main(int argc, char** argv) {
     if (argc < 2) {

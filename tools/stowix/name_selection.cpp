@@ -2,6 +2,8 @@
 
 #include "platform/dos/dos_find.h"
 
+namespace stowix {
+
 namespace {
 std::vector<std::string> SplitParts(const std::string& path) {
     std::vector<std::string> parts;
@@ -42,3 +44,5 @@ std::vector<std::string> NameSelection::Unused() const {
         if (!p.Used) out.push_back(p.Typed);
     return out;
 }
+
+}  // namespace stowix

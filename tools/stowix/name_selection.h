@@ -15,6 +15,8 @@
 
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 class NameSelection {
 public:
     explicit NameSelection(const std::vector<std::string>& typed);
@@ -33,3 +35,5 @@ private:
     };
     std::vector<Pattern> patterns_;
 };
+
+}  // namespace stowix

@@ -12,6 +12,8 @@
 #include "platform/rtl/exceptions.h"
 #include "tools/stowix/host.h"
 
+namespace stowix {
+
 OutputFile::OutputFile(const std::string& path) : path_(path) {
     if (path.empty() || path == "-") {
         stream_ = std::make_unique<TFileStream>(STDOUT_FILENO, false, "standard output");
@@ -70,3 +72,5 @@ std::unique_ptr<TStream> OpenInput(const std::string& path) {
     mem->SetPosition(0);
     return mem;
 }
+
+}  // namespace stowix

@@ -11,6 +11,8 @@
 
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 class OutputFile {
 public:
     // path empty or "-": standard output.
@@ -35,3 +37,5 @@ private:
 // Reads a whole input (a path, or standard input for empty or "-") when the
 // command needs it in memory; a file is opened as a stream.
 std::unique_ptr<TStream> OpenInput(const std::string& path);
+
+}  // namespace stowix

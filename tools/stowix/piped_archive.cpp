@@ -9,6 +9,8 @@
 #include "tools/stowix/archive_input.h"
 #include "tools/stowix/tool_files.h"
 
+namespace stowix {
+
 PipedArchive::PipedArchive(TStowix& component, TStream& dest, uint8_t archiveMethod, int32_t declaredTotal)
     : component_(component), dest_(dest), archiveMethod_(archiveMethod), declared_(declaredTotal),
       spool_(ScratchFile("the archive's next entry")) {
@@ -40,3 +42,5 @@ void PipedArchive::Finish() {
         throw EWriteError("The files held " + std::to_string(written_) + " bytes when they were read, not the " +
                           std::to_string(declared_) + " given in the archive header (did they change?)");
 }
+
+}  // namespace stowix

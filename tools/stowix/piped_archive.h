@@ -21,6 +21,8 @@
 #include "archive/archive_writer.h"
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 class PipedArchive {
 public:
     PipedArchive(TStowix& component, TStream& dest, uint8_t archiveMethod, int32_t declaredTotal);
@@ -39,3 +41,5 @@ private:
     int64_t written_ = 0;
     std::unique_ptr<TFileStream> spool_;
 };
+
+}  // namespace stowix

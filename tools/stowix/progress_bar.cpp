@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace stowix {
+
 ProgressBar::ProgressBar(std::string label) : label_(std::move(label)), enabled_(::isatty(STDERR_FILENO) == 1) {}
 
 ProgressBar::~ProgressBar() { Finish(); }
@@ -40,3 +42,5 @@ void ProgressBar::Finish() {
     }
     drawn_ = false;
 }
+
+}  // namespace stowix

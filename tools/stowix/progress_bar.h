@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace stowix {
+
 class ProgressBar {
 public:
     explicit ProgressBar(std::string label);
@@ -31,3 +33,5 @@ private:
     int last_ = -2;
     int lastOverall_ = -2;
 };
+
+}  // namespace stowix

@@ -6,6 +6,8 @@
 #include "platform/rtl/hex_escape.h"
 #include "tools/stowix/tool_files.h"
 
+namespace stowix {
+
 namespace {
 // Length of the well-formed UTF-8 sequence at text[i], 0 if there is none.
 std::size_t Utf8Length(std::string_view text, std::size_t i) {
@@ -86,3 +88,5 @@ void PrintError(const std::string& line) {
     std::fflush(stdout);
     PrintLine(stderr, "stowix: " + line);
 }
+
+}  // namespace stowix

@@ -16,6 +16,8 @@
 
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 std::string Shown(std::string_view text);
 
 // A stored name as the user types it: "/" between folders, escaped.
@@ -38,3 +40,5 @@ void PrintError(const std::string& line);
 void SilenceStandardOutput();
 // Writes line + newline to the stream, NULs and all.
 void PrintLine(std::FILE* to, const std::string& line);
+
+}  // namespace stowix

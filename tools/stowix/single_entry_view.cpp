@@ -5,6 +5,8 @@
 
 #include "platform/rtl/exceptions.h"
 
+namespace stowix {
+
 SingleEntryView::SingleEntryView(TStream& base, const TArchiveHeader& header, int64_t entryStart, int64_t entryEnd)
     : base_(base), start_(entryStart), end_(entryEnd) {
     TArchiveHeader h = header;
@@ -45,3 +47,5 @@ int64_t SingleEntryView::Seek(int64_t offset, TSeekOrigin origin) {
     position_ = p;
     return position_;
 }
+
+}  // namespace stowix

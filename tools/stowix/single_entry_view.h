@@ -14,6 +14,8 @@
 #include "archive/archive_format.h"
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 class SingleEntryView : public TStream {
 public:
     // The entry occupies [entryStart, entryEnd) of base.
@@ -31,3 +33,5 @@ private:
     int64_t end_;
     int64_t position_ = 0;
 };
+
+}  // namespace stowix

@@ -5,6 +5,8 @@
 #include "tools/stowix/output_file.h"
 #include "tools/stowix/progress_bar.h"
 
+namespace stowix {
+
 StreamCodingResult RunStreamCoding(const StreamCodingJob& job) {
     auto input = OpenInput(job.In);
     int64_t size = input->Size() - input->Position();
@@ -32,3 +34,5 @@ StreamCodingResult RunStreamCoding(const StreamCodingJob& job) {
     output.Commit();
     return r;
 }
+
+}  // namespace stowix

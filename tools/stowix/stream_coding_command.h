@@ -8,6 +8,8 @@
 
 #include "archive/stowix_types.h"
 
+namespace stowix {
+
 struct StreamCodingJob {
     TCProcessMode Mode = cpExpand;
     uint8_t Method = 0;
@@ -26,3 +28,5 @@ struct StreamCodingResult {
 };
 
 StreamCodingResult RunStreamCoding(const StreamCodingJob& job);
+
+}  // namespace stowix

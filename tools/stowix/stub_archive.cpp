@@ -8,6 +8,8 @@
 #include "platform/rtl/streams.h"
 #include "payload/payload_layout.h"
 
+namespace stowix {
+
 std::unique_ptr<payload::TBlobStream> ArchiveInStub(TStream& file, const std::string& name) {
     const int64_t size = file.Size();
     if (size >= TArchiveHeader::Size) {
@@ -46,3 +48,5 @@ const ScannedEntry* SetupProgramIn(const ArchiveScan& scan) {
 bool SetupNameIsExact(const ScannedEntry& setup) {
     return setup.Name.view() == "oxa_s32.exe" || setup.Name.view() == "oxa_s16.exe";
 }
+
+}  // namespace stowix

@@ -8,6 +8,8 @@
 #include "payload/blob_stream.h"
 #include "tools/stowix/archive_scan.h"
 
+namespace stowix {
+
 class TStream;
 
 // A view of the archive inside `file` when the file is a setup stub; null
@@ -21,3 +23,5 @@ std::unique_ptr<payload::TBlobStream> ArchiveInStub(TStream& file, const std::st
 // there is none. The stub itself looks for the lower-case names.
 const ScannedEntry* SetupProgramIn(const ArchiveScan& scan);
 bool SetupNameIsExact(const ScannedEntry& setup);
+
+}  // namespace stowix

@@ -7,6 +7,8 @@
 #include "platform/rtl/exceptions.h"
 #include "tools/stowix/host.h"
 
+namespace stowix {
+
 // The install's stub folder relative to the folder stowix is installed in;
 // the build derives it from the install directories.
 #ifndef STOWIX_STUB_DIR_FROM_BIN
@@ -60,3 +62,5 @@ std::string ResolveStubOption(const std::string& value) {
     if (value.empty() || value.find_first_of(kSeparators) != std::string::npos || IsFile(value)) return value;
     return FindStub(value);
 }
+
+}  // namespace stowix

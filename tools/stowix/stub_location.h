@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace stowix {
+
 // The places a stub program called `name` is looked for, in order: beside
 // the running stowix (a build tree, or a copy kept with its stubs), then the
 // folder an install puts the stubs in, relative to stowix's own folder.
@@ -16,3 +18,5 @@ std::string FindStub(const std::string& name);
 // The --stub value as a path: a value without "/" that is no file in the
 // current folder is a stub program's name and is looked up with FindStub.
 std::string ResolveStubOption(const std::string& value);
+
+}  // namespace stowix

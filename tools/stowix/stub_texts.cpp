@@ -7,6 +7,8 @@
 #include "platform/rtl/cp1252.h"
 #include "tools/stowix/command_line.h"
 
+namespace stowix {
+
 namespace {
 // Text k's name; 9 and 10 are set by pack itself.
 constexpr std::array<const char*, 11> kNames = {
@@ -99,3 +101,5 @@ void ApplyTextOption(payload::ConfigTexts& texts, const std::string& option) {
     SetText(texts, std::string_view(option).substr(0, eq), std::string_view(option).substr(eq + 1),
             "--text " + option.substr(0, eq));
 }
+
+}  // namespace stowix

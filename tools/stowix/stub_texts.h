@@ -10,6 +10,8 @@
 
 #include "payload/payload_layout.h"
 
+namespace stowix {
+
 // The number of a text key ("1".."8" or a name from TextKeyName), 0 when the
 // key is not one of the eight.
 int TextNumberOfKey(std::string_view key);
@@ -28,3 +30,5 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // UsageError naming the file and line or the option.
 void ApplyConfigFile(payload::ConfigTexts& texts, const std::string& path, const std::string& content);
 void ApplyTextOption(payload::ConfigTexts& texts, const std::string& option);
+
+}  // namespace stowix

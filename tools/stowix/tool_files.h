@@ -11,6 +11,8 @@
 
 #include "platform/rtl/streams.h"
 
+namespace stowix {
+
 enum class FileKind { Regular, Folder, Pipe, Socket, Device };
 
 struct OpenedInput {
@@ -50,3 +52,5 @@ std::optional<FileIdentity> IdentityOf(const TFileStream& file);
 // The entry at hostPath itself (a link is not followed); none when nothing
 // is there.
 std::optional<FileIdentity> IdentityOfName(const std::string& hostPath);
+
+}  // namespace stowix

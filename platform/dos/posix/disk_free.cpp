@@ -7,6 +7,8 @@
 
 #include "platform/dos/dos_path.h"
 
+namespace stowix {
+
 namespace {
 int64_t FreeOf(const std::string& hostDir) {
     struct statvfs fs {};
@@ -39,3 +41,5 @@ int64_t DosDiskFreeOfPath(const ShortString& path) {
         host.resize(slash);
     }
 }
+
+}  // namespace stowix

@@ -16,6 +16,8 @@
 #include "platform/dos/posix/dos_walk.h"
 #include "platform/rtl/exceptions.h"
 
+namespace stowix {
+
 namespace {
 [[noreturn]] void RaiseOpenError(const std::string& verb, const ShortString& path, int err) {
     throw EFOpenError(verb + " file \"" + path.str() + "\": " + std::strerror(err) + " (DOS error " +
@@ -179,3 +181,5 @@ void DosCreateDirectory(const ShortString& path, std::string_view trusted) {
         RaiseInOutError("Cannot create directory", path.str(), err, err == ENOENT ? dos_error::PathNotFound : -1);
     }
 }
+
+}  // namespace stowix

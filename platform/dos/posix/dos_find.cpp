@@ -11,6 +11,8 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
 
+namespace stowix {
+
 namespace {
 std::optional<TSearchRec> Describe(const std::string& host, std::string_view name, uint16_t mask) {
     struct stat st {};
@@ -48,3 +50,5 @@ std::optional<TSearchRec> DosFindFirst(const ShortString& path, uint16_t attribu
     }
     return std::nullopt;
 }
+
+}  // namespace stowix

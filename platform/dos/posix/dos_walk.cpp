@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+namespace stowix {
+
 namespace {
 // A folder opened only to be walked through: search permission is enough.
 #ifdef O_PATH
@@ -76,3 +78,5 @@ bool OpenParentFolder(const std::string& hostPath, std::size_t trustedLength, TP
     parent.Leaf = hostPath.substr(leafAt);
     return true;
 }
+
+}  // namespace stowix

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace stowix {
+
 // An open descriptor, closed with its owner.
 class TUniqueFd {
 public:
@@ -55,3 +57,5 @@ struct TWalkFailure {
 // fails. A path that ends in "/" has an empty Leaf.
 bool OpenParentFolder(const std::string& hostPath, std::size_t trustedLength, TParentFolder& parent,
                       TWalkFailure& failure);
+
+}  // namespace stowix

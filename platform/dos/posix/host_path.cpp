@@ -1,5 +1,7 @@
 #include "platform/dos/dos_path.h"
 
+namespace stowix {
+
 namespace {
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -17,3 +19,5 @@ std::string DosToHostPath(std::string_view dosPath) {
     for (char c : p) host.push_back(IsSeparator(c) ? '/' : c);
     return host;
 }
+
+}  // namespace stowix

@@ -11,6 +11,8 @@
 
 #include "platform/dos/dos_error.h"
 
+namespace stowix {
+
 std::string MakePrivateFolder(const std::string& hostParent, const std::string& prefix) {
     std::string parent = hostParent;
     while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
@@ -88,3 +90,5 @@ bool RemoveFolderContents(const std::string& hostPath) {
     ::close(fd);
     return ok;
 }
+
+}  // namespace stowix

@@ -7,6 +7,8 @@
 #include "platform/dos/dos_path.h"
 #include "platform/rtl/win32/wide_text.h"
 
+namespace stowix {
+
 namespace {
 int64_t FreeOf(const wchar_t* dir) {
     ULARGE_INTEGER available{};
@@ -46,3 +48,5 @@ int64_t DosDiskFreeOfPath(const ShortString& path) {
         host.resize(keep);
     }
 }
+
+}  // namespace stowix

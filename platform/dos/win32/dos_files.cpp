@@ -20,6 +20,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/win32/wide_text.h"
 
+namespace stowix {
+
 namespace {
 std::wstring Wide(const ShortString& path) { return WideFromCp1252(DosToHostPath(path)); }
 
@@ -185,3 +187,5 @@ void DosCreateDirectory(const ShortString& path, std::string_view trusted) {
     if (!::CreateDirectoryW(Wide(path).c_str(), nullptr))
         RaiseWinInOutError("Cannot create directory", path.str(), ::GetLastError());
 }
+
+}  // namespace stowix

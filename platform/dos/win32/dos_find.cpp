@@ -14,6 +14,8 @@
 #include "platform/dos/dos_path.h"
 #include "platform/rtl/win32/wide_text.h"
 
+namespace stowix {
+
 namespace {
 int32_t DosTimeOf(const FILETIME& utc) {
     FILETIME local{};
@@ -80,3 +82,5 @@ std::optional<TSearchRec> DosFindFirst(const ShortString& path, uint16_t attribu
         if (auto r = Describe(e.Data, e.Name, attributeMask)) return r;
     return std::nullopt;
 }
+
+}  // namespace stowix

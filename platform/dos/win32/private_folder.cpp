@@ -15,6 +15,8 @@
 #include "platform/dos/win32/win_error.h"
 #include "platform/rtl/win32/wide_text.h"
 
+namespace stowix {
+
 namespace {
 struct TLocalFree {
     void operator()(void* p) const { ::LocalFree(p); }
@@ -127,3 +129,5 @@ bool RemoveFolderTree(const std::string& hostPath) {
 }
 
 bool RemoveFolderContents(const std::string& hostPath) { return RemoveContents(WideFromCp1252(hostPath), 0); }
+
+}  // namespace stowix

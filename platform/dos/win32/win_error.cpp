@@ -6,6 +6,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/win32/wide_text.h"
 
+namespace stowix {
+
 int DosCodeOfWinError(uint32_t winError) {
     if (winError >= 1 && winError <= 18) return static_cast<int>(winError);
     switch (winError) {
@@ -50,3 +52,5 @@ void RaiseWinOpenError(const std::string& verb, const std::string& path, uint32_
     throw EFOpenError(verb + " file \"" + path + "\": " + WinErrorText(winError) + " (DOS error " +
                       std::to_string(DosCodeOfWinError(winError)) + ")");
 }
+
+}  // namespace stowix

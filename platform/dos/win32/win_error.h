@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace stowix {
+
 // Codes 1 to 18 are the DOS codes themselves; the rest map to the nearest.
 int DosCodeOfWinError(uint32_t winError);
 // The system's own text for the code, without the line end.
@@ -15,3 +17,5 @@ std::string WinErrorText(uint32_t winError);
                                      int code = -1);
 // The same text as an EFOpenError.
 [[noreturn]] void RaiseWinOpenError(const std::string& verb, const std::string& path, uint32_t winError);
+
+}  // namespace stowix

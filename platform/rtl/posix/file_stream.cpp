@@ -10,6 +10,8 @@
 
 #include "platform/rtl/exceptions.h"
 
+namespace stowix {
+
 namespace {
 std::string OpenErrorText(const std::string& path, int err) {
     return "Cannot open file \"" + path + "\": " + std::strerror(err);
@@ -81,3 +83,5 @@ int64_t TFileStream::Size() {
     if (::fstat(fd_, &st) != 0) throw EReadError("Cannot size \"" + name_ + "\": " + std::strerror(errno));
     return static_cast<int64_t>(st.st_size);
 }
+
+}  // namespace stowix

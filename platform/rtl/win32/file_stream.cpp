@@ -15,6 +15,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/win32/wide_text.h"
 
+namespace stowix {
+
 namespace {
 std::string OpenErrorText(const std::string& path, int err) {
     return "Cannot open file \"" + path + "\": " + std::strerror(err);
@@ -84,3 +86,5 @@ int64_t TFileStream::Size() {
     if (n < 0) throw EReadError("Cannot size \"" + name_ + "\": " + std::strerror(errno));
     return n;
 }
+
+}  // namespace stowix

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace stowix {
+
 namespace {
 constexpr UINT kCodePage = 1252;
 }
@@ -25,3 +27,5 @@ std::string Cp1252FromWide(std::wstring_view text, bool* lossless) {
     if (lossless != nullptr) *lossless = usedDefault == FALSE;
     return bytes;
 }
+
+}  // namespace stowix

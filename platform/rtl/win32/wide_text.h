@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace stowix {
+
 std::wstring WideFromCp1252(std::string_view text);
 // Characters the code page lacks become '?'; lossless is false then.
 std::string Cp1252FromWide(std::wstring_view text, bool* lossless = nullptr);
+
+}  // namespace stowix

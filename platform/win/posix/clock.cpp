@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+namespace stowix {
+
 TTimeOfDay GetTimeOfDay() {
     time_t now = ::time(nullptr);
     struct tm local {};
@@ -14,3 +16,5 @@ void YieldBriefly() {
     struct timespec ts {0, 5'000'000};
     ::nanosleep(&ts, nullptr);
 }
+
+}  // namespace stowix

@@ -4,6 +4,9 @@
 
 extern char** environ;
 
+namespace stowix {
+
+
 namespace {
 bool HasName(const std::string& entry, const char* name) {
     const std::size_t n = std::strlen(name);
@@ -37,3 +40,5 @@ TEnvironmentBlock TEnvironmentBlock::OfProcess() {
 }
 
 std::size_t lstrlen(const char* s) { return std::strlen(s); }
+
+}  // namespace stowix

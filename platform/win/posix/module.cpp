@@ -10,6 +10,8 @@
 
 #include "platform/win/host_module.h"
 
+namespace stowix {
+
 ShortString HostToDosPath(const std::string& hostPath) {
     std::string dos = "C:";
     for (char ch : hostPath) dos += ch == '/' ? '\\' : ch;
@@ -42,3 +44,5 @@ std::string ModuleFileProblem() {
 
 // Every POSIX host has it: the stub's programs ask only that it exists.
 bool HostHasGetVersionEx() { return true; }
+
+}  // namespace stowix

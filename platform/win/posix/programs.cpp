@@ -14,6 +14,9 @@
 
 extern char** environ;
 
+namespace stowix {
+
+
 namespace {
 HINSTANCE ErrorOfErrno(int err) {
     switch (err) {
@@ -150,3 +153,5 @@ int TProcessTable::ExitStatus(HINSTANCE instance) const {
         if (s.Instance == instance) return s.Running ? -1 : s.Status;
     return -1;
 }
+
+}  // namespace stowix

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace stowix {
+
 TTimeOfDay GetTimeOfDay() {
     SYSTEMTIME local{};
     ::GetLocalTime(&local);
@@ -9,3 +11,5 @@ TTimeOfDay GetTimeOfDay() {
 }
 
 void YieldBriefly() { ::Sleep(5); }
+
+}  // namespace stowix

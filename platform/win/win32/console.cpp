@@ -7,6 +7,8 @@
 
 #include "platform/rtl/win32/wide_text.h"
 
+namespace stowix {
+
 namespace {
 bool Connected(DWORD which) {
     HANDLE h = ::GetStdHandle(which);
@@ -45,3 +47,5 @@ TConsoleOutput::~TConsoleOutput() {
     if (!text.empty())
         ::MessageBoxW(nullptr, WideFromCp1252(text).c_str(), WideFromCp1252(caption_).c_str(), MB_OK | MB_TASKMODAL);
 }
+
+}  // namespace stowix

@@ -5,6 +5,8 @@
 #include "platform/rtl/win32/wide_text.h"
 #include "platform/win/win32/system_calls.h"
 
+namespace stowix {
+
 namespace {
 bool HasName(const std::string& entry, const char* name) {
     const std::size_t n = std::strlen(name);
@@ -44,3 +46,5 @@ TEnvironmentBlock TEnvironmentBlock::OfProcess() {
 }
 
 std::size_t lstrlen(const char* s) { return std::strlen(s); }
+
+}  // namespace stowix

@@ -6,6 +6,8 @@
 #include "platform/win/host_module.h"
 #include "platform/win/win32/system_calls.h"
 
+namespace stowix {
+
 // Windows paths are DOS paths already.
 ShortString HostToDosPath(const std::string& hostPath) {
     if (hostPath.size() > ShortString::MaxLength) return ShortString();
@@ -30,3 +32,5 @@ std::string ModuleFileProblem() {
 }
 
 bool HostHasGetVersionEx() { return win32::KernelExports("GetVersionExW"); }
+
+}  // namespace stowix

@@ -6,6 +6,8 @@
 #include "platform/rtl/win32/wide_text.h"
 #include "platform/win/win32/system_calls.h"
 
+namespace stowix {
+
 namespace {
 HINSTANCE ErrorOf(uint32_t winError) {
     switch (winError) {
@@ -96,3 +98,5 @@ int TProcessTable::ExitStatus(HINSTANCE instance) const {
         if (s.Instance == instance) return s.Running ? -1 : s.Status;
     return -1;
 }
+
+}  // namespace stowix

@@ -4,6 +4,8 @@
 
 #include <cwchar>
 
+namespace stowix {
+
 namespace win32 {
 
 std::vector<std::wstring> EnvironmentEntries() {
@@ -94,3 +96,5 @@ void CloseProcess(intptr_t process) {
 }
 
 }  // namespace win32
+
+}  // namespace stowix

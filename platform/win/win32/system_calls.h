@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace stowix {
+
 namespace win32 {
 
 // The entries of the process's environment block, in the block's order.
@@ -56,3 +58,5 @@ constexpr uint32_t kInvalidName = 123;
 constexpr uint32_t kBadExeFormat = 193;
 
 }  // namespace win32
+
+}  // namespace stowix

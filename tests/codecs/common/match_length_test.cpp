@@ -8,6 +8,8 @@
 
 #include "codecs/common/match_length.h"
 
+namespace stowix {
+
 namespace {
 unsigned ModelLength(const uint8_t* a, const uint8_t* b, unsigned from, unsigned limit) {
     unsigned i = from;
@@ -46,3 +48,5 @@ TEST(MatchLength, FirstDifferingByteIsTheFirstInMemory) {
         EXPECT_EQ(codec::FirstDifferingByte(wx ^ wy), at);
     }
 }
+
+}  // namespace stowix

@@ -13,6 +13,8 @@
 #include "tests/codecs/frame/frame_run.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::Bytes;
 
 namespace {
@@ -306,3 +308,5 @@ TEST(CodingFrame, BulkOutputIsEmittedAsByteByByte) {
         EXPECT_EQ(many.writes, one.writes);
     }
 }
+
+}  // namespace stowix

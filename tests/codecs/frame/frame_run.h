@@ -13,6 +13,8 @@
 #include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace frametest {
 
 using testsupport::Bytes;
@@ -56,3 +58,5 @@ inline Bytes CodeBytes(const Bytes& in, const FrameRun& run, const Codec& codec,
 }
 
 }  // namespace frametest
+
+}  // namespace stowix

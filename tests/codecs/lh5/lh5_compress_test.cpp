@@ -14,6 +14,8 @@
 #include "tests/codecs/lh5/lh5_test_util.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::Bytes;
 using testsupport::FromHex;
 using testsupport::ToHex;
@@ -186,3 +188,5 @@ TEST(LH5Huffman, DeepTreesAreCutToSixteenBitsAndStayDecodable) {
         }
     }
 }
+
+}  // namespace stowix

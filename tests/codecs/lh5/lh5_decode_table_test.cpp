@@ -11,6 +11,8 @@
 #include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::Bytes;
 using namespace lh5;
 
@@ -185,3 +187,5 @@ TEST(LH5BitInput, EndOfInputGivesZeroBitsUntilTheyAreConsumed) {
     // Consuming a byte's worth of them is reading data that is not there.
     EXPECT_THROW(GetBits(r.s, 8), ECutShort);
 }
+
+}  // namespace stowix

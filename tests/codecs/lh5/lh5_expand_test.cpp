@@ -12,6 +12,8 @@
 #include "tests/codecs/lh5/lh5_test_util.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::Bytes;
 using namespace lh5test;
 
@@ -186,3 +188,5 @@ TEST(LH5Expand, CancelledInputReadsAsZeroBits) {
     EXPECT_EQ(dst.Bytes(), Bytes(70000, 0));
     EXPECT_EQ(sum, 0);
 }
+
+}  // namespace stowix

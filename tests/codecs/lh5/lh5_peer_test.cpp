@@ -12,6 +12,8 @@
 #include "tests/support/lha_member.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using namespace testsupport;
 using namespace lh5test;
 
@@ -119,3 +121,5 @@ TEST(LH5Peers, JlhaMembersExpandWithOurs) {
         EXPECT_GE(lh5Members, 6);
     }
 }
+
+}  // namespace stowix

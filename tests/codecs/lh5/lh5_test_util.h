@@ -10,6 +10,8 @@
 #include "tests/codecs/frame/frame_run.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace lh5test {
 
 using testsupport::Bytes;
@@ -61,3 +63,5 @@ private:
 };
 
 }  // namespace lh5test
+
+}  // namespace stowix

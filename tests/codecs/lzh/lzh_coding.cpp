@@ -5,6 +5,8 @@
 #include "codecs/lzh/lzh_model.h"
 #include "tests/codecs/frame/frame_run.h"
 
+namespace stowix {
+
 namespace lzhtest {
 
 Bytes Compress(const Bytes& in, bool unlimited) {
@@ -43,3 +45,5 @@ Bytes StreamWriter::Finish() {
 }
 
 }  // namespace lzhtest
+
+}  // namespace stowix

@@ -11,6 +11,8 @@
 #include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace lzhtest {
 
 using testsupport::Bytes;
@@ -37,3 +39,5 @@ private:
 };
 
 }  // namespace lzhtest
+
+}  // namespace stowix

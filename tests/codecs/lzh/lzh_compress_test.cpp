@@ -6,6 +6,8 @@
 #include "codecs/frame/coding_errors.h"
 #include "tests/codecs/lzh/lzh_coding.h"
 
+namespace stowix {
+
 using namespace lzhtest;
 using testsupport::FromHex;
 using testsupport::FromString;
@@ -61,3 +63,5 @@ TEST(LzhCompress, OutputLongerThanTheInputIsRefused) {
     EXPECT_THROW(Compress(FromString("a"), false), EUnableToCompress);
     EXPECT_EQ(Compress(Bytes(1000, 'q'), false).size(), Compress(Bytes(1000, 'q')).size());
 }
+
+}  // namespace stowix

@@ -11,6 +11,8 @@
 #include "tests/codecs/frame/frame_run.h"
 #include "tests/codecs/lzh/lzh_coding.h"
 
+namespace stowix {
+
 using namespace lzhtest;
 using testsupport::FromHex;
 using testsupport::FromString;
@@ -126,3 +128,5 @@ TEST(LzhExpand, CancelledInputLeavesSymbolBitsButBlanksOffsetBits) {
     EXPECT_GE(out.size(), 6000u);
     EXPECT_NE(out, Expand(zeroFirst(coded), 6000));
 }
+
+}  // namespace stowix

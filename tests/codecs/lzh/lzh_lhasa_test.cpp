@@ -6,6 +6,8 @@
 #include "tests/support/lha_member.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using namespace testsupport;
 
 namespace {
@@ -45,3 +47,5 @@ TEST(LzhLhasa, LhasaExtractsOurStreamsAsLh1Members) {
         EXPECT_EQ(t.ExitStatus, 0) << k.what << ": " << t.Stdout << t.Stderr;
     }
 }
+
+}  // namespace stowix

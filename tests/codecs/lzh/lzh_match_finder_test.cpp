@@ -13,6 +13,8 @@
 #include "codecs/lzh/lzh_state.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::Bytes;
 using testsupport::RandomBytes;
 using testsupport::TextLike;
@@ -244,3 +246,5 @@ TEST(LzhMatchFinder, AgreesWithThePlainTreesOnEveryMatchAndLink) {
     };
     for (const Case& c : cases) EXPECT_EQ(Disagreement(c.in), "") << c.what;
 }
+
+}  // namespace stowix

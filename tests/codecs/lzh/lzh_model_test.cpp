@@ -9,6 +9,8 @@
 #include "codecs/lzh/lzh_position_code.h"
 #include "codecs/lzh/lzh_state.h"
 
+namespace stowix {
+
 using namespace lzh;
 
 namespace {
@@ -137,3 +139,5 @@ TEST(LzhPositionCode, TablesFollowTheLengthGroups) {
         EXPECT_EQ(matches, 1u) << "b " << b;
     }
 }
+
+}  // namespace stowix

@@ -7,6 +7,8 @@
 
 #include "tests/codecs/lzh/lzh_coding.h"
 
+namespace stowix {
+
 using namespace lzhtest;
 using testsupport::RandomBytes;
 using testsupport::TextLike;
@@ -88,3 +90,5 @@ TEST(LzhRoundTrip, InputsComeBackWhole) {
         EXPECT_EQ(Compress(k.plain), coded) << k.what << ": the same input codes the same way twice";
     }
 }
+
+}  // namespace stowix

@@ -5,6 +5,8 @@
 #include "tests/codecs/frame/frame_run.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::Bytes;
 using testsupport::FromHex;
 using testsupport::ToHex;
@@ -69,3 +71,5 @@ TEST(RunLength, RoundTripsMixedInput) {
     in = Cat(in, testsupport::RandomBytes(5000, 1));
     EXPECT_EQ(Code(Code(in, cpCompress), cpExpand), in);
 }
+
+}  // namespace stowix

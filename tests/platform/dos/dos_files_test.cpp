@@ -13,6 +13,8 @@
 #include "platform/dos/dos_find.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using testsupport::ScratchDir;
 
@@ -232,3 +234,5 @@ TEST(DosFiles, FreeSpaceOfThePathsOwnVolume) {
     EXPECT_GT(DosDiskFree(0), 0);
     EXPECT_EQ(DosDiskFree(27), -1);
 }
+
+}  // namespace stowix

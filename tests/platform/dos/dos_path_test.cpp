@@ -3,6 +3,8 @@
 #include "platform/dos/dos_find.h"
 #include "platform/dos/dos_path.h"
 
+namespace stowix {
+
 TEST(DosPath, MapsToHostPaths) {
     struct Case { std::string dos, host; };
     for (const Case& k : {Case{"C:\\", "/"}, Case{"c:\\temp\\a.dat", "/temp/a.dat"}, Case{"C:temp\\a", "/temp/a"},
@@ -35,3 +37,5 @@ TEST(DosPath, WildcardsMatchAsInDos) {
         EXPECT_EQ(DosNameMatches(k.pattern, k.name), k.match) << k.pattern << " ~ " << k.name;
     }
 }
+
+}  // namespace stowix

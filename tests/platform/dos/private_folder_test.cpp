@@ -9,6 +9,8 @@
 #include "platform/rtl/exceptions.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using testsupport::ScratchDir;
 using testsupport::WriteFile;
@@ -55,3 +57,5 @@ TEST(PrivateFolder, RemovalTakesEverythingAndFollowsNoLink) {
     EXPECT_TRUE(RemoveFolderContents(g));
     EXPECT_TRUE(fs::is_empty(g));
 }
+
+}  // namespace stowix

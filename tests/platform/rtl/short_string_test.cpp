@@ -2,6 +2,8 @@
 
 #include "platform/rtl/short_string.h"
 
+namespace stowix {
+
 TEST(ShortString, CutsAt255Everywhere) {
     ShortString s(std::string(300, 'x'));
     EXPECT_EQ(s.size(), 255u);
@@ -22,3 +24,5 @@ TEST(ShortString, CaseInsensitiveComparisonFoldsAsciiOnly) {
     EXPECT_FALSE(SameTextAscii("\xE9", "\xC9"));  // accented letters are not folded
     EXPECT_EQ(UpperCaseAscii("c:\\temp\\\xe9"), "C:\\TEMP\\\xe9");
 }
+
+}  // namespace stowix

@@ -4,6 +4,8 @@
 #include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 TEST(Streams, MemoryStreamReadWriteSeek) {
     TMemoryStream m;
     m.WriteBuffer("hello", 5);
@@ -54,3 +56,5 @@ TEST(Streams, CopyFromRaisesWhenTheSourceRunsShort) {
     TMemoryStream dst;
     EXPECT_THROW(dst.CopyFrom(src, 4), EReadError);
 }
+
+}  // namespace stowix

@@ -9,6 +9,8 @@
 #include "platform/vcl/recording_backend.h"
 #include "test_form.h"
 
+namespace stowix {
+
 namespace {
 
 struct Fixture {
@@ -154,3 +156,5 @@ TEST(Screen, CursorGoesToTheBackendAtOnce) {
     f.app.Screen().SetCursor(crDefault);
     EXPECT_EQ(f.rec->Lines("Cursor"), (std::vector<std::string>{"Cursor -11", "Cursor 0"}));
 }
+
+}  // namespace stowix

@@ -8,6 +8,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using namespace testsupport;
 
 namespace {
@@ -72,3 +74,5 @@ TEST(FltkDialog, FallsBackToTheTerminalWithoutADisplay) {
         EXPECT_NE(r.Stdout.find("<O_k>  [Can_cel]"), std::string::npos) << display;
     }
 }
+
+}  // namespace stowix

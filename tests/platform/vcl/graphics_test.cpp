@@ -7,6 +7,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/vcl/graphics.h"
 
+namespace stowix {
+
 TEST(Colors, NamesAndComponents) {
     EXPECT_EQ(ColorToString(clActiveCaption), "clActiveCaption");
     EXPECT_EQ(ColorToString(clWhite), "clWhite");
@@ -76,3 +78,5 @@ TEST(Bitmap, RejectsWhatItCannotShow) {
     for (std::size_t i = 0; i < bad.size(); ++i) EXPECT_THROW(TBitmap::FromBmp(bad[i]), Exception) << i;
     EXPECT_THROW(TBitmap(2, 2, std::vector<uint8_t>(11)), Exception);
 }
+
+}  // namespace stowix

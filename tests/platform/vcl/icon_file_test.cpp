@@ -3,6 +3,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/vcl/icon_file.h"
 
+namespace stowix {
+
 namespace {
 uint32_t Le(const std::vector<uint8_t>& b, std::size_t at, int n) {
     uint32_t v = 0;
@@ -62,3 +64,5 @@ TEST(IconFile, RefusesSizesAnIconCannotHave) {
     const auto big = EncodeIcon16(TBitmap(256, 1, std::vector<uint8_t>(256 * 3)));
     EXPECT_EQ(big[6], 0);  // 256 is written as 0
 }
+
+}  // namespace stowix

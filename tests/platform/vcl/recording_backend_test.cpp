@@ -8,6 +8,8 @@
 #include "platform/vcl/recording_backend.h"
 #include "test_form.h"
 
+namespace stowix {
+
 using TAction = TRecordingBackend::TAction;
 
 namespace {
@@ -153,3 +155,5 @@ TEST(Recording, AnIdleLoopWithoutAWindowFailsInsteadOfHanging) {
     f.rec->OnWait(1, TAction::Click("Button1"));
     EXPECT_THROW(f.app.Run(), std::logic_error);
 }
+
+}  // namespace stowix

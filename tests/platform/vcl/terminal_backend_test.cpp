@@ -12,6 +12,8 @@
 #include "tests/support/test_support.h"
 #include "test_form.h"
 
+namespace stowix {
+
 using testsupport::BinDir;
 using testsupport::RunProgram;
 
@@ -89,3 +91,5 @@ TEST(TerminalBackend, EndOfInputClosesOnlyWhenTheProgramWaits) {
     close(out[0]);
     close(out[1]);
 }
+
+}  // namespace stowix

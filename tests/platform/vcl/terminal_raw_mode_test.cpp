@@ -19,6 +19,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace {
 
 struct Pty {
@@ -173,3 +175,5 @@ TEST(TerminalRawMode, LinesAreCutToTheTerminalWidth) {
         EXPECT_LE(columns, 19u) << line;
     }
 }
+
+}  // namespace stowix

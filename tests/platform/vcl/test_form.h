@@ -8,6 +8,8 @@
 
 #include "platform/vcl/application.h"
 
+namespace stowix {
+
 class TTestForm : public TForm {
 public:
     explicit TTestForm(TApplication& app, std::vector<std::string>& notes)
@@ -38,3 +40,5 @@ public:
 private:
     std::vector<std::string>& notes_;
 };
+
+}  // namespace stowix

@@ -9,6 +9,8 @@
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/mnemonic.h"
 
+namespace stowix {
+
 TEST(Cp1252, ConvertsEachByteToItsCharacter) {
     struct Case {
         std::string In, Utf8;
@@ -94,3 +96,5 @@ TEST(MessageBoxFlags, ButtonsDefaultsAndCloseAnswers) {
         EXPECT_EQ(MessageBoxIcon(c.Flags), c.Icon) << c.Flags;
     }
 }
+
+}  // namespace stowix

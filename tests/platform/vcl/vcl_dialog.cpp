@@ -20,6 +20,8 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/create_backend.h"
 
+using namespace stowix;
+
 namespace {
 
 struct TOptions {

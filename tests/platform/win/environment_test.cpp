@@ -5,6 +5,8 @@
 
 #include "platform/win/environment.h"
 
+namespace stowix {
+
 namespace {
 std::vector<std::string> Entries(const TEnvironmentBlock& b) {
     std::vector<std::string> out;
@@ -48,3 +50,5 @@ TEST(EnvironmentBlock, EntriesAndVariablesSetOverThem) {
     EXPECT_EQ(WithVariables(block.Entries(), {{"TMP", "/x"}, {"USER_PWD", "/home/u"}}),
               (std::vector<std::string>{"TMP=/x", "MYTMP=/b", "PATH=/bin", "USER_PWD=/home/u"}));
 }
+
+}  // namespace stowix

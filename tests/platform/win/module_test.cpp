@@ -7,6 +7,8 @@
 #include "platform/dos/dos_path.h"
 #include "platform/win/module.h"
 
+namespace stowix {
+
 TEST(Module, OwnFileNameIsADosPathOfTheRunningExecutable) {
     ShortString name = GetModuleFileName();
     ASSERT_GE(name.size(), 3u);
@@ -31,3 +33,5 @@ TEST(Module, LongHostPathsHaveNoDosForm) {
     EXPECT_EQ(HostToDosPath("/a/b"), "C:\\a\\b");
     EXPECT_TRUE(HostToDosPath("/" + std::string(300, 'x')).empty());
 }
+
+}  // namespace stowix

@@ -13,6 +13,8 @@
 #include "platform/win/programs.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace {
 using testsupport::ScratchDir;
 using testsupport::WriteFile;
@@ -149,3 +151,5 @@ TEST(WinExec, ArgumentsEnvironmentWorkingDirectoryAndExitStatus) {
     EXPECT_EQ(t.ExitStatus(plain), 9);
     EXPECT_EQ(t.ExitStatus(12345), -1);
 }
+
+}  // namespace stowix

@@ -15,6 +15,8 @@
 #include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 
@@ -318,3 +320,5 @@ TEST(ArchiveCommands, ProgressBarOnATerminal) {
         EXPECT_NE(drawn.find("\033[K"), std::string::npos);  // cleared at the end
     }
 }
+
+}  // namespace stowix

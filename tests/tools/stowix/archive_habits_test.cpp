@@ -19,6 +19,8 @@
 #include "platform/rtl/streams.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 
@@ -682,3 +684,5 @@ TEST(ArchiveHabitsCommands, EveryDocumentedFormIsAccepted) {
         EXPECT_EQ(Stowix({cmd, "--help"}).ExitStatus, 0) << cmd;
     EXPECT_EQ(Stowix({"--version"}).ExitStatus, 0);
 }
+
+}  // namespace stowix

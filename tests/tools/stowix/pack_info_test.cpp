@@ -15,6 +15,8 @@
 #include "payload/payload_layout.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::BinDir;
 using testsupport::Bytes;
 using testsupport::FromString;
@@ -360,3 +362,5 @@ TEST(Reproducible, TheSameFilesUnderOneSourceDateEpochGiveTheSameStub) {
     EXPECT_TRUE(Has(r.Stderr, "SOURCE_DATE_EPOCH")) << r.Stderr;
     EXPECT_NE(::access((dir / "x.arc").c_str(), F_OK), 0);
 }
+
+}  // namespace stowix

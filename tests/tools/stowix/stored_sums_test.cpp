@@ -8,6 +8,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 
@@ -37,3 +39,5 @@ TEST(StoredSums, FlippedByteInAStoredEntryFailsTestAndExtract) {
     EXPECT_EQ(x.ExitStatus, 1);
     EXPECT_NE(x.Stderr.find("Bad checksum"), std::string::npos) << x.Stderr;
 }
+
+}  // namespace stowix

@@ -11,6 +11,8 @@
 
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using namespace testsupport;
 
 namespace {
@@ -152,3 +154,5 @@ TEST(StreamCommands, DeviceOutputIsWrittenInPlaceNotReplaced) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(ToHex(ReadFile(fifo + ".out")), "41 94 05");
 }
+
+}  // namespace stowix

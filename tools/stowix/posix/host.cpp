@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdio>
 
+namespace stowix {
+
 std::string OwnProgramPath() {
     char buf[PATH_MAX + 1];
     const ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
@@ -24,3 +26,5 @@ unsigned NewFileMode(unsigned perms) {
 bool ApplyFileMode(int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode_t>(mode)) == 0; }
 
 bool ReplaceWith(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+}  // namespace stowix

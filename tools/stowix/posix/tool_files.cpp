@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace stowix {
+
 namespace {
 FileKind KindOf(mode_t mode) {
     if (S_ISREG(mode)) return FileKind::Regular;
@@ -97,3 +99,5 @@ std::optional<FileIdentity> IdentityOfName(const std::string& hostPath) {
     if (::lstat(hostPath.c_str(), &st) != 0) return std::nullopt;
     return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
+
+}  // namespace stowix

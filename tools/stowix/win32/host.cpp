@@ -6,6 +6,8 @@
 
 #include "platform/rtl/win32/wide_text.h"
 
+namespace stowix {
+
 std::string OwnProgramPath() {
     std::wstring buf(MAX_PATH, L'\0');
     for (;;) {
@@ -32,3 +34,5 @@ bool ReplaceWith(const std::string& from, const std::string& to) {
     errno = ::GetLastError() == ERROR_ACCESS_DENIED || ::GetLastError() == ERROR_SHARING_VIOLATION ? EACCES : ENOENT;
     return false;
 }
+
+}  // namespace stowix

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace stowix {
+
 namespace {
 std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
     BY_HANDLE_FILE_INFORMATION info{};
@@ -106,3 +108,5 @@ std::optional<FileIdentity> IdentityOfName(const std::string& hostPath) {
     ::CloseHandle(h);
     return id;
 }
+
+}  // namespace stowix

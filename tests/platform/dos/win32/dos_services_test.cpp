@@ -10,6 +10,8 @@
 #include "platform/rtl/exceptions.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 using testsupport::ScratchDir;
 
 namespace {
@@ -115,3 +117,5 @@ TEST(DiskFreeWin32, AskedOfTheVolume) {
     EXPECT_GT(DosDiskFreeOfPath(Dos(dir, "not\\yet\\there.dat")), 0);
     EXPECT_EQ(DosDiskFree(27), -1);
 }
+
+}  // namespace stowix

@@ -13,6 +13,8 @@
 #include "platform/win/programs.h"
 #include "tests/support/test_support.h"
 
+namespace stowix {
+
 namespace {
 std::vector<std::string> Entries(const TEnvironmentBlock& b) {
     std::vector<std::string> out;
@@ -121,3 +123,5 @@ TEST(ClockWin32, TimeOfDay) {
     EXPECT_LT(t.Minute, 60);
     EXPECT_LT(t.Second, 62);
 }
+
+}  // namespace stowix

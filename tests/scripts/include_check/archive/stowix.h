@@ -1,2 +1,6 @@
 #pragma once
 #include "codecs/lzh/lzh.h"   // along
+
+namespace stowix {
+
+}  // namespace stowix

@@ -1,3 +1,7 @@
 #pragma once
 #include "codecs/frame/coding_frame.h"   // along
 #include "archive/stowix.h"   // against: a codec never includes the component
+
+namespace stowix {
+
+}  // namespace stowix

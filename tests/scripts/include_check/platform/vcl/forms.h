@@ -1,1 +1,5 @@
 #pragma once
+
+namespace stowix {
+
+}  // namespace stowix
