@@ -174,6 +174,8 @@ struct HostFile {
         // A program keeps its execute permission (faExecutable says why the
         // bit is safe for readers that do not know it).
         if ((st.st_mode & S_IXUSR) != 0) Attributes |= faExecutable;
+        // A file that grants others nothing comes back as private as it was.
+        if ((st.st_mode & S_IRWXO) == 0) Attributes |= faPrivate;
         Size = static_cast<int64_t>(st.st_size);
     }
     TFileStream Stream;

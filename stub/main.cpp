@@ -44,6 +44,9 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     TStubState state = TStubState::ForThisProgram();
     state.Keep = o.Keep;
     state.SetupArguments = o.SetupArguments;
+    // The pause lets a person read "Starting Setup." in the dialog; an
+    // unattended run has nobody to read it.
+    if (o.Yes) state.SkipPause = true;
     if (!o.TmpDir.empty()) {
         if (o.TmpDir.size() > ShortString::MaxLength || !DirectoryExists(ShortString(o.TmpDir))) {
             std::fprintf(stderr, "%s: --tmpdir %s: no such directory\n", program.c_str(), o.TmpDir.c_str());

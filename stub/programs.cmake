@@ -16,14 +16,12 @@
 # and needs no X library at all. A program whose backend this machine cannot
 # build is left out.
 # On Linux the window is the x11 backend (Xlib and Xft loaded at run time,
-# so the build needs no X files) or, where that is not there, FLTK linked in.
+# so neither the build nor the program needs X libraries).
 set(stowix_stub_backend_presetup-tty stowix_vcl_terminal)
 if(WIN32)
   set(stowix_stub_backend_presetup stowix_vcl_win32)
-elseif(TARGET stowix_vcl_x11)
-  set(stowix_stub_backend_presetup stowix_vcl_x11)
 else()
-  set(stowix_stub_backend_presetup stowix_vcl_fltk)
+  set(stowix_stub_backend_presetup stowix_vcl_x11)
 endif()
 set(stowix_stub_candidates presetup presetup-tty)
 
@@ -98,13 +96,9 @@ set_property(CACHE STOWIX_STUB_BUILD PROPERTY STRINGS host debian11)
 if(NOT STOWIX_STUB_BUILD MATCHES "^(host|debian11)$")
   message(FATAL_ERROR "STOWIX_STUB_BUILD is \"${STOWIX_STUB_BUILD}\": host or debian11")
 endif()
-# The programs the Debian 11 root builds, where STOWIX_STUB_BUILD says so;
-# the others come from this build's compiler. presetup with FLTK stays out:
-# the root has no FLTK, and FLTK with the C++ run-time does not fit the image.
-set(STOWIX_DEBIAN11_STUBS presetup-tty)
-if(stowix_stub_backend_presetup STREQUAL "stowix_vcl_x11")
-  list(APPEND STOWIX_DEBIAN11_STUBS presetup)
-endif()
+# The programs the Debian 11 root builds, where STOWIX_STUB_BUILD says so
+# (all of Linux's); the others come from this build's compiler.
+set(STOWIX_DEBIAN11_STUBS presetup presetup-tty)
 set(STOWIX_STUB_JOBS "" CACHE STRING "parallel jobs of the stubs' build (empty: the build tool's default)")
 
 set(stubs)

@@ -26,7 +26,8 @@ struct TStubState {
         : Environment(std::move(environment)), ModuleFileName(std::move(moduleFileName)) {}
     // The state of the running program: its environment, its own file, the
     // system's clock and its 32-bit interface; STOWIX_NO_PAUSE=1 in the
-    // environment drops the pause before the launch (for benchmarks).
+    // environment drops the pause before the launch (for the dialog's tests;
+    // --yes drops it anyway).
     static TStubState ForThisProgram();
 
     // The directory FindTempDir found (or --tmpdir named), where the run

@@ -4,9 +4,10 @@
 # with a 100 MB data file. The stub is measured from the OK press to the
 # start of the setup program (the seal checked, its private folder made, both
 # blobs copied, the archive expanded), without the two-second pause before
-# the launch (STOWIX_NO_PAUSE=1, for benchmarks only). The makeself archive
-# (gzip) is measured from its start to the start of the same setup program.
-# Both are also timed to their end, clean-up included.
+# the launch (STOWIX_NO_PAUSE=1, which only the dialog's tests and this row
+# use). The unattended run (--yes, which has no pause) is measured from its
+# start, as the makeself archive (gzip) is, to the start of the same setup
+# program. All are also timed to their end, clean-up included.
 source "$(dirname "$0")/../lib.sh"
 bench_need makeself date awk gzip
 stowix="$BENCH_BIN/stowix"
@@ -71,6 +72,16 @@ stub_run() {
   awk -v a="$t0" -v l="$(cat "$mark")" -v e="$t1" 'BEGIN { print l - a, e - a }'
 }
 
+# One unattended run, from the start of the process.
+stub_yes_run() {
+  local mark="$work/mark" t0 t1
+  rm -f "$mark"
+  t0=$(date +%s.%N)
+  BENCH_STUB_MARK="$mark" TMP="$work/tmp" "$work/setup.exe" --yes > /dev/null 2>&1
+  t1=$(date +%s.%N)
+  awk -v a="$t0" -v l="$(cat "$mark")" -v e="$t1" 'BEGIN { print l - a, e - a }'
+}
+
 makeself_run() {
   local mark="$work/mark" t0 t1
   rm -f "$mark"
@@ -81,19 +92,24 @@ makeself_run() {
 }
 
 rows() {
-  local data_size=$1 mb ours ours_end theirs theirs_end
+  local data_size=$1 mb ours ours_end yes yes_end theirs theirs_end
   mb=$(awk -v b="$expanded" -v d="$data_size" 'BEGIN { printf "%.3f", (b + d) / 1e6 }')
   printf '\n== Setup stub: %s MB (archive %s bytes, %s bytes expanded; data %s bytes)\n' \
     "$mb" "$(stat -c %s "$work/oxa.dat")" "$expanded" "$data_size"
   printf '  %-46s %9s %9s %10s\n' "run" "to launch" "to end" "MB/s"
   read -r ours ours_end < <(mean_of stub_run)
+  read -r yes yes_end < <(mean_of stub_yes_run)
   read -r theirs theirs_end < <(mean_of makeself_run)
   printf '  %-46s %9.3f %9.3f %10.1f\n' "presetup-tty, OK to launch (no pause)" "$ours" "$ours_end" \
     "$(awk -v m="$mb" -v s="$ours" 'BEGIN { print m / s }')"
+  printf '  %-46s %9.3f %9.3f %10.1f\n' "presetup-tty --yes, start to launch" "$yes" "$yes_end" \
+    "$(awk -v m="$mb" -v s="$yes" 'BEGIN { print m / s }')"
   printf '  %-46s %9.3f %9.3f %10.1f\n' "makeself (gzip -6), start to launch" "$theirs" "$theirs_end" \
     "$(awk -v m="$mb" -v s="$theirs" 'BEGIN { print m / s }')"
   bench_speedup "stub vs makeself, to launch (target >= x1)" "$(awk -v s="$ours" 'BEGIN { print 1 / s }')" \
     "$(awk -v s="$theirs" 'BEGIN { print 1 / s }')"
+  bench_speedup "stub --yes vs makeself, start to end" "$(awk -v s="$yes_end" 'BEGIN { print 1 / s }')" \
+    "$(awk -v s="$theirs_end" 'BEGIN { print 1 / s }')"
   [ -z "$(ls -A "$work/tmp")" ] || echo "bench: the stub left files in its temporary directory" >&2
 }
 

@@ -30,6 +30,13 @@ constexpr uint16_t faArchive = 0x20;
 // call cannot set, where a bit such as 0x100 would mark the file temporary.
 // Listings that show the six DOS letters show the same letters.
 constexpr uint16_t faExecutable = 0x8000;
+// Not a DOS attribute either: "private", set when the host file granted
+// others nothing. Extraction then grants the owner's permissions alone, so a
+// file never comes back more open than it was packed: 600 and 700 come back
+// as they were, 640 as 600 and 750 as 700 (group access is narrowed, never
+// widened). Bit 14 is one that SetFileAttributes cannot set either, so older
+// readers are unaffected in the same way as by faExecutable.
+constexpr uint16_t faPrivate = 0x4000;
 
 // What a created file must not be, and how its folders are reached.
 struct TCreateGuard {
@@ -73,8 +80,8 @@ void DosSetFileDate(TFileStream& file, int32_t dosDateTime);
 
 // faReadOnly removes every write permission; without it the owner may
 // write. faExecutable adds the execute permission wherever the file may be
-// read (and never takes one away). The other attribute bits are kept
-// nowhere.
+// read (and never takes one away); faPrivate then leaves the owner's
+// permissions alone. The other attribute bits are kept nowhere.
 void DosSetAttributes(const ShortString& path, uint16_t attributes);
 // The same through an open file, whatever has become of its name since.
 void DosSetAttributes(TFileStream& file, uint16_t attributes);

@@ -1,13 +1,13 @@
 #pragma once
 // The backend a program starts with. Two libraries define CreateBackend:
-//   stowix_vcl_fltk      the fltk window when a display can be opened
-//                        (DISPLAY set and the X server answers), else the
-//                        terminal; FLTK linked statically, the X libraries
-//                        as shared libraries.
-//   stowix_vcl_terminal  always the terminal; no X dependency at all.
-// A program links exactly one of them (the stub: presetup with fltk,
-// presetup-tty without). Both also link stowix_vcl (everything else, with
-// the recording backend for tests).
+//   stowix_vcl_x11       the x11 window when a display can be opened
+//                        (DISPLAY set, libX11 loads and the X server
+//                        answers), else the terminal; the X libraries are
+//                        loaded at run time, none is needed to start.
+//   stowix_vcl_terminal  always the terminal.
+// A program links exactly one of them (the stub: presetup with x11,
+// presetup-tty without). Both also link stowix_vcl (everything else; the
+// recording backend for tests is a library of its own).
 
 #include <memory>
 

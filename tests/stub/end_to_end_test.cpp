@@ -80,19 +80,55 @@ TEST(StubProgram, ImagesFitTheTrailer) {
     for (const char* name : {"presetup", "presetup-tty"}) {
         SCOPED_TRACE(name);
         struct stat st {};
-        // presetup exists only where FLTK was found.
-        if (::stat((BinDir() + "/" + name).c_str(), &st) != 0 && std::string(name) == "presetup") continue;
         ASSERT_EQ(::stat((BinDir() + "/" + name).c_str(), &st), 0);
         EXPECT_LE(st.st_size, 655359);
     }
 }
 
-TEST(StubProgram, TerminalVariantNeedsNoXLibrary) {
+// presetup loads the X libraries when it opens a window, so it starts on
+// machines that have none.
+TEST(StubProgram, NeitherVariantNeedsAnXLibrary) {
     if (!OnPath("readelf")) GTEST_SKIP() << "no readelf";
-    auto r = RunProgram({"/bin/sh", "-c", "readelf -d \"$1\"", "sh", BinDir() + "/presetup-tty"});
-    ASSERT_EQ(r.ExitStatus, 0);
-    EXPECT_EQ(r.Stdout.find("libX"), std::string::npos) << r.Stdout;
-    EXPECT_EQ(r.Stdout.find("fltk"), std::string::npos);
+    for (const char* name : {"presetup", "presetup-tty"}) {
+        SCOPED_TRACE(name);
+        auto r = RunProgram({"/bin/sh", "-c", "readelf -d \"$1\" | grep NEEDED", "sh", BinDir() + "/" + name});
+        ASSERT_EQ(r.ExitStatus, 0);
+        EXPECT_EQ(r.Stdout.find("libX"), std::string::npos) << r.Stdout;
+        EXPECT_EQ(r.Stdout.find("fontconfig"), std::string::npos) << r.Stdout;
+        EXPECT_EQ(r.Stdout.find("fltk"), std::string::npos) << r.Stdout;
+    }
+}
+
+// A packed presetup in a root of its own that holds it and the libraries it
+// needs, nothing of X: with DISPLAY naming a server, it shows the terminal
+// dialog (here answered with Cancel's letter).
+TEST(StubProgram, ShowsTheTerminalDialogWhereNoXLibraryLoads) {
+    for (const char* tool : {"Xvfb", "chroot", "unshare", "ldd"})
+        if (!OnPath(tool)) GTEST_SKIP() << "no " << tool;
+    if (::geteuid() != 0) GTEST_SKIP() << "chroot needs root";
+    SKIP_UNLESS_PACKABLE("presetup");
+    Packed p("presetup");
+    const char* script = R"SH(
+set -eu
+root=$2/root
+mkdir -p "$root/proc" "$root/tmp"
+cp "$1" "$root/setup.bin"
+for f in $(ldd "$1" | grep -o '/[^ ]*'); do mkdir -p "$root$(dirname "$f")"; cp -L "$f" "$root$f"; done
+[ -z "$(find "$root" -name 'libX*')" ] || { echo "X library in the root"; exit 1; }
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3> "$2/display" 2>/dev/null & xpid=$!
+trap 'kill $xpid 2>/dev/null' EXIT
+for i in $(seq 100); do [ -s "$2/display" ] && break; sleep 0.05; done
+# The stub finds its own file through /proc: a private mount of it.
+s=0
+printf c | DISPLAY=:$(cat "$2/display") TMP=/tmp unshare -m sh -c \
+  'mount -t proc proc "$1/proc" && exec chroot "$1" /setup.bin' sh "$root" > "$2/out" 2>&1 || s=$?
+echo "status $s"
+)SH";
+    auto r = RunProgram({"/bin/sh", "-c", script, "sh", p.stub, p.dir.Path().string()});
+    const std::string out = ReadTextIfPresent(p.dir / "out");
+    EXPECT_EQ(r.Stdout, "status 3\n") << r.Stderr << out;  // cancelled
+    EXPECT_NE(out.find("E2E Setup"), std::string::npos) << out;
+    EXPECT_NE(out.find("O_k"), std::string::npos) << out;
 }
 
 // A shell loop that waits (up to 20 s) until the dialog's title is in the
@@ -210,7 +246,7 @@ TEST(StubProgram, RunsInAWindowUnderXvfb) {
     // Xvfb picks a free display and names it on descriptor 3.
     const char* script = R"SH(
 set -u
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$2/display" 2>/dev/null & xpid=$!
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$2/display" 2>/dev/null & xpid=$!
 trap 'kill $xpid 2>/dev/null' EXIT
 for i in $(seq 100); do [ -s "$2/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(cat "$2/display")

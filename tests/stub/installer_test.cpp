@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -229,6 +230,21 @@ TEST(Installer, SetupProgramGetsTheTerminalInItsOwnMode) {
     for (const char* off : {"-icanon", "-isig", "-echo "}) EXPECT_EQ(stty.find(off), std::string::npos) << off << stty;
     EXPECT_NE(stty.find("icanon"), std::string::npos) << stty;
     EXPECT_TRUE(in.SharedEmpty());
+}
+
+// --yes has no reader for "Starting Setup.", so it does not pause: a run
+// with the pause cannot end before two seconds by the tick count.
+TEST(Installer, UnattendedRunsDoNotPause) {
+    SKIP_UNLESS_PACKABLE();
+    Installer in;
+    std::vector<std::string> env = in.Env();
+    env.erase(std::remove(env.begin(), env.end(), std::string("STOWIX_NO_PAUSE=1")), env.end());
+    const auto start = std::chrono::steady_clock::now();
+    auto r = RunProgram({in.stub, "--yes"}, "", env);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(ReadTextIfPresent(in.log), Genuine());
+    EXPECT_LT(took, std::chrono::milliseconds(2000));
 }
 
 TEST(Installer, TwoRunsAtOnceInOneTemporaryDirectory) {

@@ -44,8 +44,9 @@ const char kUsage[] =
     "                     presetup-tty is looked for in those places too\n"
     "      --config FILE  texts as KEY=VALUE lines ('#' starts a comment)\n"
     "      --text K=VALUE one text; given after --config, it wins\n"
-    "      --force        pack an archive that does not read as one, or that\n"
-    "                     holds no setup program (oxa_s32.exe or oxa_s16.exe)\n"
+    "      --force        pack an archive that does not read as one, that holds\n"
+    "                     no setup program (oxa_s32.exe or oxa_s16.exe) or that\n"
+    "                     holds locked entries\n"
     "  -v, --verbose      say how the stub was put together\n"
     "  -q, --quiet        print nothing but errors (the default says nothing either)\n"
     "\n"
@@ -101,6 +102,12 @@ std::string ArchiveFault(const std::string& archivePath, const std::string& stub
         if (why.rfind("not an archive", 0) != 0) why.insert(0, "not an archive the stub can expand: ");
         return archivePath + ": " + why + "; make it with 'stowix create'";
     }
+    // The stub opens its payload without a key.
+    const auto locked = std::find_if(scan.Entries.begin(), scan.Entries.end(),
+                                     [](const ScannedEntry& e) { return e.Header.Locked != 0; });
+    if (locked != scan.Entries.end())
+        return archivePath + ": entry \"" + ShownName(locked->Name) +
+               "\" is locked with a key, and the stub opens its payload without one; make the archive without -k";
     const ScannedEntry* setup = SetupProgramIn(scan);
     if (!setup)
         return archivePath + ": holds no setup program (oxa_s32.exe or oxa_s16.exe), so the stub would have nothing "

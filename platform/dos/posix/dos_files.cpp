@@ -133,7 +133,8 @@ namespace {
 mode_t ModeWithAttributes(mode_t mode, uint16_t attributes) {
     mode = (attributes & faReadOnly) ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
     if (attributes & faExecutable) mode |= (mode & 0444) >> 2;
-    return mode;
+    if (attributes & faPrivate) mode &= 0700;
+    return mode & 0777;  // setuid, setgid and sticky are never restored
 }
 }  // namespace
 

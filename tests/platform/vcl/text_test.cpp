@@ -1,13 +1,17 @@
-// Text helpers every backend shares: the code page conversion, mnemonics,
-// message box button sets.
+// Text helpers the backends share: the code page conversion, mnemonics,
+// message box button sets, wrapping, ISO 8859-1 look-alikes.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/rtl/cp1252.h"
+#include "platform/vcl/latin1_lookalike.h"
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/mnemonic.h"
+#include "platform/vcl/text_wrap.h"
 
 namespace stowix {
 
@@ -94,6 +98,80 @@ TEST(MessageBoxFlags, ButtonsDefaultsAndCloseAnswers) {
         EXPECT_EQ(MessageBoxButtons(c.Flags)[MessageBoxDefault(c.Flags)].Id, c.DefaultId) << c.Flags;
         EXPECT_EQ(MessageBoxCloseAnswer(c.Flags), c.CloseId) << c.Flags;
         EXPECT_EQ(MessageBoxIcon(c.Flags), c.Icon) << c.Flags;
+    }
+}
+
+// Widths of a fixed-pitch font of 6 pixels a character, for the wrapping.
+int Fixed6(std::string_view s) { return int(s.size()) * 6; }
+
+TEST(WrapText, BreaksAtSpacesWithinTheWidth) {
+    struct Case {
+        std::string Text;
+        int Width;
+        std::vector<std::string> Lines;
+    };
+    const Case cases[] = {
+        {"", 60, {}},
+        {"short", 60, {"short"}},
+        {"exactly ten", 66, {"exactly ten"}},                              // 66 pixels fit 66
+        {"one two three four", 60, {"one two", "three four"}},
+        {"one two   three", 42, {"one two", "three"}},                     // spaces at a break dropped
+        {"abcdefghijkl mn", 30, {"abcde", "fghij", "kl mn"}},              // a word wider than the line
+        {"first\nsecond line", 600, {"first", "second line"}},
+        {"crlf\r\nend\n", 600, {"crlf", "end"}},
+        {"a\n\nb", 600, {"a", "", "b"}},                                   // an empty paragraph stays
+        {"x y", 1, {"x", "y"}},                                            // at least one character a line
+    };
+    for (const auto& c : cases) EXPECT_EQ(WrapText(c.Text, c.Width, Fixed6), c.Lines) << c.Text << " at " << c.Width;
+}
+
+TEST(WrapText, NoLineIsWiderThanTheWidthUnlessItIsOneCharacter) {
+    const std::string text =
+        "This installer prepares the temporary files that the setup program needs, checks each of them "
+        "against its checksum, and then starts the setup program. Averyveryverylongwordwithoutanyspaceinit.";
+    for (int width : {1, 7, 30, 61, 245}) {
+        std::string joined;
+        for (const std::string& line : WrapText(text, width, Fixed6)) {
+            EXPECT_TRUE(Fixed6(line) <= width || line.size() == 1) << line << " at " << width;
+            EXPECT_FALSE(line.empty());
+            joined += line;
+        }
+        std::string noSpaces;
+        for (char ch : text)
+            if (ch != ' ') noSpaces += ch;
+        std::string joinedNoSpaces;
+        for (char ch : joined)
+            if (ch != ' ') joinedNoSpaces += ch;
+        EXPECT_EQ(joinedNoSpaces, noSpaces) << "at " << width;  // nothing lost, nothing added
+    }
+}
+
+TEST(Latin1LookAlike, KeepsLatin1AndReplacesTheAdditions) {
+    struct Case {
+        std::string In, Out;
+    };
+    const Case cases[] = {
+        {"Setup 1.0 caf\xE9 \xA9", "Setup 1.0 caf\xE9 \xA9"},   // ISO 8859-1 unchanged
+        {"\x80 5", "E 5"},                                    // euro sign
+        {"\x93quoted\x94 \x91it\x92s\x92", "\"quoted\" 'it's'"},  // curly quotes
+        {"a\x96" "b\x97" "c", "a-b-c"},                       // en and em dash
+        {"wait\x85", "wait..."},                              // ellipsis
+        {"\x99 \x8C\x9C \x8A\x9A \x8E\x9E \x9F", "TM OEoe Ss Zz Y"},
+        {"\x95 \x8B\x9B \x86\x87 \x89 \x88\x98 \x82\x84 \x83", "\xB7 <> ++ % ^~ ,\" f"},
+        {"\x81\x8D\x8F\x90\x9D", "?????"},                    // unassigned
+        {std::string("a\0b\tc\x7F", 6), "a?b?c?"},            // control characters
+    };
+    for (const auto& c : cases) EXPECT_EQ(Cp1252ToLatin1LookAlike(c.In), c.Out) << c.In;
+}
+
+TEST(Latin1LookAlike, EveryByteBecomesPrintableLatin1) {
+    for (int b = 0; b < 256; ++b) {
+        const std::string out = Cp1252ToLatin1LookAlike(std::string(1, char(b)));
+        ASSERT_FALSE(out.empty()) << b;
+        for (char ch : out) {
+            const auto u = static_cast<unsigned char>(ch);
+            EXPECT_TRUE((u >= 0x20 && u < 0x7F) || u >= 0xA0) << b;
+        }
     }
 }
 

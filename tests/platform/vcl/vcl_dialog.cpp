@@ -1,7 +1,9 @@
 // A dialog laid out as the setup stub's, for driving the backends from
 // outside (a pipe, an X server). Events go to stderr, one a line.
 //
-//   vcl_dialog [--box TEXT] [--steps N] [--step-ms MS] [--hold-ms MS] [--after-ms MS]
+//   vcl_dialog [--message TEXT] [--box TEXT] [--steps N] [--step-ms MS] [--hold-ms MS] [--after-ms MS]
+//
+// --message replaces the label's text (Windows-1252 bytes, as given).
 //
 // OK runs a short "run": hourglass, new message, buttons disabled, the strip
 // drawn in N steps with message processing between them, then (--box) a
@@ -25,6 +27,7 @@ using namespace stowix;
 namespace {
 
 struct TOptions {
+    std::string Message = "PreSetup will prepare the temporary files needed for installation.";
     std::string Box;
     int Steps = 10;
     int StepMs = 0;
@@ -82,7 +85,7 @@ public:
         OnCreate = [this](TComponent&) {
             Event("create");
             SetCaption("PreSetup \x80 caf\xE9");  // Windows-1252: euro sign, e acute
-            Label1.SetCaption("PreSetup will prepare the temporary files needed for installation.");
+            Label1.SetCaption(options_.Message);
             Button2.SetCaption("Can&cel");
         };
         OnDestroy = [](TComponent&) { Event("destroy"); };
@@ -141,6 +144,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i];
         if (k == "--box") o.Box = argv[i + 1];
+        else if (k == "--message") o.Message = argv[i + 1];
         else if (k == "--steps") o.Steps = std::atoi(argv[i + 1]);
         else if (k == "--step-ms") o.StepMs = std::atoi(argv[i + 1]);
         else if (k == "--hold-ms") o.HoldMs = std::atoi(argv[i + 1]);

@@ -28,8 +28,9 @@ using testsupport::WriteFile;
 
 namespace {
 // An archive of the named files (their names as contents), in memory.
-Bytes ArchiveOf(const std::vector<std::string>& names) {
+Bytes ArchiveOf(const std::vector<std::string>& names, int32_t key = 0) {
     TStowix c;
+    c.Key = key;
     TMemoryStream out;
     TArchiveWriter w(c, out, MethodLZH);
     for (const auto& name : names) {
@@ -158,6 +159,8 @@ TEST(Pack, WantsAnArchiveWithASetupProgramUnlessForced) {
         {"the setup program in a folder", ArchiveOf({"bin\\oxa_s32.exe"}), "holds no setup program"},
         {"the 16-bit setup program", ArchiveOf({"oxa.txt", "oxa_s16.exe"}), ""},
         {"names compared without case", ArchiveOf({"OXA_S32.EXE"}), ""},
+        {"locked entries", ArchiveOf({"oxa_s32.exe", "oxa.txt"}, 0x1234),
+         "entry \"oxa_s32.exe\" is locked with a key, and the stub opens its payload without one"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

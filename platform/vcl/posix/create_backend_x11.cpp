@@ -1,11 +1,11 @@
 #include "platform/vcl/create_backend.h"
-#include "platform/vcl/fltk_backend.h"
+#include "platform/vcl/posix/x11_backend.h"
 #include "platform/vcl/terminal_backend.h"
 
 namespace stowix {
 
 std::unique_ptr<TBackend> CreateBackend() {
-    if (auto fltk = CreateFltkBackend()) return fltk;
+    if (auto x11 = CreateX11Backend()) return x11;
     return CreateTerminalBackend();
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Drives the dialog program's fltk window on a private Xvfb server.
-#   fltk_dialog.sh DIALOG OUTDIR [CLOSER]
+# Drives the dialog program's x11 window on a private Xvfb server.
+#   x11_dialog.sh DIALOG OUTDIR [CLOSER]
 # (CLOSER: a program that sends a window the close box's message.)
 # Writes OUTDIR/dialog.png (the window as first shown), OUTDIR/box.png
 # (the run's message box over the drawn strip) and OUTDIR/after.png (once
@@ -12,12 +12,14 @@ out=$2
 closer=${3:-}
 mkdir -p "$out"
 here=$(cd "$(dirname "$0")" && pwd)
-# Under ASan builds: fontconfig's caches (reached through FLTK's Xft fonts)
-# are never freed; see the file.
-export LSAN_OPTIONS="suppressions=$here/lsan-fltk.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Under ASan builds: fontconfig's caches (reached through Xft's fonts) are
+# never freed; see the file.
+export LSAN_OPTIONS="suppressions=$here/lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Xvfb picks a free display itself and writes its number to the pipe.
-exec 3< <(Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>&1 >/dev/null 2>&1 & echo "pid $!")
+# -noreset: the server would reset whenever its last client leaves (each
+# xdotool or xwd run), refusing a dialog that connects just then.
+exec 3< <(Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp -noreset 4>&1 >/dev/null 2>&1 & echo "pid $!")
 read -r _ xvfb <&3
 read -r -t 20 n <&3 || { echo "Xvfb did not start" >&2; exit 1; }
 pids=()
@@ -119,3 +121,64 @@ if [ -n "$closer" ]; then
   echo "run3 exit $status"
   sed 's/^/run3 /' "$out/run3.events"
 fi
+
+# 6. Tab moves the focus to Cancel; Enter then presses Cancel.
+"$dialog" 2>"$out/run6.events" &
+pid=$!; pids+=("$pid")
+w=$(window '^PreSetup')
+painted run6
+key "$w" Tab
+key "$w" Return
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill "$pid" 2>/dev/null || true
+status=0; wait "$pid" || status=$?
+echo "run6 exit $status"
+sed 's/^/run6 /' "$out/run6.events"
+
+# The client area below the label (rows 46 to 91: the strip, the gauge, the
+# buttons) and right of it, from a screenshot of the dialog as first shown.
+below() { convert "$1" -crop 319x46+240+300 +repage "$2"; }
+beside() { convert "$1" -crop 8x46+551+254 +repage "$2"; }
+label() { convert "$1" -crop 245x38+306+262 +repage "$2"; }
+differ() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+colours() { convert "$1" -unique-colors -format "%w" info:; }
+quit_dialog() {
+  key "$1" c
+  for _ in $(seq 50); do kill -0 "$2" 2>/dev/null || break; sleep 0.1; done
+  kill "$2" 2>/dev/null || true
+  wait "$2" 2>/dev/null || true
+}
+below "$out/dialog.png" "$out/dialog-below.png"
+beside "$out/dialog.png" "$out/dialog-beside.png"
+label "$out/dialog.png" "$out/dialog-label.png"
+# Anti-aliased text: shades of grey between black and white.
+echo "xft-label-colours $(colours "$out/dialog-label.png")"
+
+# 7. A message of 212 characters wraps inside the label and is cut at its
+#    bottom: nothing of it below or beside the label.
+long="This installer prepares the temporary files that the setup program needs, checks each of them against its checksum, and then starts the setup program, which asks where the application goes. Nothing is changed before."
+"$dialog" --message "$long" 2>"$out/run7.events" &
+pid=$!; pids+=("$pid")
+w=$(window '^PreSetup')
+painted long
+below "$out/long.png" "$out/long-below.png"
+beside "$out/long.png" "$out/long-beside.png"
+label "$out/long.png" "$out/long-label.png"
+echo "long-below $(differ "$out/dialog-below.png" "$out/long-below.png")"
+echo "long-beside $(differ "$out/dialog-beside.png" "$out/long-beside.png")"
+echo "long-label-differs $([ "$(differ "$out/dialog-label.png" "$out/long-label.png")" != 0 ] && echo yes || echo no)"
+quit_dialog "$w" "$pid"
+
+# 8. Without a font that fontconfig knows, the texts come in the server's
+#    core fonts: only black on white, no shades; the Windows-1252
+#    characters outside ISO 8859-1 as look-alikes.
+printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' > "$out/no-fonts.conf"
+FONTCONFIG_FILE="$out/no-fonts.conf" "$dialog" --message $'Price \x80 5 \x96 \x93quoted\x94 \x85 caf\xe9' 2>"$out/run8.events" &
+pid=$!; pids+=("$pid")
+w=$(window '^PreSetup')
+painted core
+label "$out/core.png" "$out/core-label.png"
+echo "core-label-colours $(colours "$out/core-label.png")"
+echo "core-label-ink $(convert "$out/core-label.png" -colorspace gray -format "%[fx:minima]" info:)"
+quit_dialog "$w" "$pid"
+sed 's/^/run8 /' "$out/run8.events"
