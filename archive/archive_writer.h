@@ -35,6 +35,7 @@ struct TWriterEntry {
     int32_t CompressedSize = 0;
     int32_t Checksum = 0;         // as stored: the byte sum, plus the key when locked
     int32_t Locked = 0;
+    bool DateClamped = false;     // the host date lay outside 1980..2107 and was clamped
 };
 
 class TArchiveWriter {
@@ -49,6 +50,9 @@ public:
     // AddFile and CodeFile store a modification time later than this host
     // time stamp as this one (for reproducible archives: SOURCE_DATE_EPOCH).
     std::optional<std::time_t> LatestFileTime;
+    // Host dates become DOS dates in universal time instead of local time,
+    // so that the bytes do not depend on the time zone.
+    bool DatesInUtc = false;
 
     // Adds size bytes from source's position. name: at most 255 bytes, stored
     // as given (the reader treats "\" as its separator). Method 3 calls the
@@ -58,6 +62,11 @@ public:
     // Adds a host file with its modification time, its read-only state and
     // its owner's execute permission.
     TWriterEntry AddFile(const std::string& hostPath, std::string_view name, uint8_t method);
+    // Adds a host folder as a folder entry: the directory attribute (with
+    // faPrivate when it grants others nothing), its modification time and
+    // no data. Meant for a folder that holds nothing stored: readers that
+    // do not know such entries make an empty file of the name.
+    TWriterEntry AddFolder(const std::string& hostPath, std::string_view name);
 
     // Coding apart from appending, for coding entries side by side (see
     // parallel_compress.h). CodeFile codes a host file as AddFile would, its

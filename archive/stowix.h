@@ -7,6 +7,7 @@
 // settings and ElapsedTicks between calls.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "archive/archive_format.h"
@@ -19,6 +20,7 @@
 namespace stowix {
 
 class TStream;
+class CodingFrame;
 
 class TStowix : public TComponent {
 public:
@@ -49,6 +51,10 @@ public:
     // or any number when NoOutputLimit is set.
     int32_t OutputReserve = 0;
     bool NoOutputLimit = false;
+    // Compress mode: the level (1 fastest .. 9 smallest) of a method that
+    // has levels (lh5); 0 is the method's default level. Methods without
+    // levels ignore it.
+    int CompressionLevel = 0;
 
     // ---- archive format ----
     void ReadArchiveHeader(TStream& Stream, TArchiveHeader& Header, ShortString& CompressID);
@@ -74,6 +80,11 @@ public:
     static void MakeDirectoryPath(ShortString Dir, std::string_view Trusted = {});
 
 private:
+    // One run of Codec on a coding frame over the two streams with the
+    // component's settings; the byte sum of the plain side goes to Checksum.
+    void RunFrame(TStream& Dest, TStream& Source, int32_t SourceSize, TCProcessMode Mode, bool Scramble,
+                  int32_t& Checksum, const std::function<void(CodingFrame&)>& Codec);
+
     ShortString targetPath_;
 };
 

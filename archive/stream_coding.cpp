@@ -2,6 +2,7 @@
 // key and checksum rules around it.
 
 #include "archive/method_compressors.h"
+#include "archive/method_levels.h"
 #include "archive/methods.h"
 #include "archive/stowix.h"
 #include "codecs/frame/coding_frame.h"
@@ -10,31 +11,6 @@
 #include "platform/rtl/ticks.h"
 
 namespace stowix {
-
-namespace {
-CodingFrame::Settings FrameSettings(const TStowix& c, int32_t SourceSize, TCProcessMode Mode, bool Scramble) {
-    CodingFrame::Settings settings;
-    settings.Mode = Mode;
-    settings.SourceSize = SourceSize;
-    settings.Key = c.Key;
-    settings.Scramble = Scramble;
-    settings.OutputReserve = c.OutputReserve;
-    settings.NoOutputLimit = c.NoOutputLimit;
-    settings.Progress = c.OnShowProgress;
-    return settings;
-}
-
-// Expanding does not pass through RunCodec, which also compresses: a
-// program that only expands then links no compressor.
-void RunExpander(const TStowix& c, TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize,
-                 const MethodInfo& m, int32_t& Checksum, bool Scramble) {
-    // The frame owns both buffers; they go with it on every way out.
-    CodingFrame frame(Source, Dest, FrameSettings(c, SourceSize, cpExpand, Scramble));
-    m.Expand(frame, DestSize);
-    Checksum = static_cast<int32_t>(frame.OutputSum());
-    frame.FlushOutput();
-}
-}  // namespace
 
 void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, int32_t Checksum,
                            uint8_t Method, const ShortString& CompressID, int32_t Locked) {
@@ -52,7 +28,10 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
         }
     } else if (m && m->Coding == MethodCoding::Codec) {
         try {
-            RunExpander(*this, Dest, Source, SourceSize, DestSize, *m, c, Locked == 2);
+            // Not through RunCodec, which reaches every compressor: a
+            // program that only expands links none of them.
+            RunFrame(Dest, Source, SourceSize, cpExpand, Locked == 2, c,
+                     [m, DestSize](CodingFrame& f) { m->Expand(f, DestSize); });
         } catch (const ELZHBadDecodeTable&) {
             if (Locked > 0) throw EInvalidKey();
             throw;
@@ -80,14 +59,35 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
 void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, uint8_t Method,
                        int32_t& Checksum, TCProcessMode Mode, bool Scramble) {
     const MethodInfo* m = FindMethod(Method);
-    if (Mode == cpExpand && m && m->Coding == MethodCoding::Codec) {
-        RunExpander(*this, Dest, Source, SourceSize, DestSize, *m, Checksum, Scramble);
-        return;
+    if (!m || m->Coding != MethodCoding::Codec) {
+        RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum, [](CodingFrame&) {});
+    } else if (Mode == cpExpand) {
+        RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum,
+                 [m, DestSize](CodingFrame& f) { m->Expand(f, DestSize); });
+    } else if (const TLevelCompressor atLevel = FindLevelCompressor(Method); atLevel && CompressionLevel != 0) {
+        const int level = CompressionLevel;
+        RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum,
+                 [atLevel, level](CodingFrame& f) { atLevel(f, level); });
+    } else {
+        const MethodCompressor compress = FindCompressor(Method);
+        RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum, [compress](CodingFrame& f) { compress(f); });
     }
-    CodingFrame frame(Source, Dest, FrameSettings(*this, SourceSize, Mode, Scramble));
-    const bool expand = Mode == cpExpand;
-    if (!expand && m && m->Coding == MethodCoding::Codec) FindCompressor(Method)(frame);
-    Checksum = static_cast<int32_t>(expand ? frame.OutputSum() : frame.InputSum());
+}
+
+void TStowix::RunFrame(TStream& Dest, TStream& Source, int32_t SourceSize, TCProcessMode Mode, bool Scramble,
+                       int32_t& Checksum, const std::function<void(CodingFrame&)>& Codec) {
+    CodingFrame::Settings settings;
+    settings.Mode = Mode;
+    settings.SourceSize = SourceSize;
+    settings.Key = Key;
+    settings.Scramble = Scramble;
+    settings.OutputReserve = OutputReserve;
+    settings.NoOutputLimit = NoOutputLimit;
+    settings.Progress = OnShowProgress;
+    // The frame owns both buffers; they go with it on every way out.
+    CodingFrame frame(Source, Dest, std::move(settings));
+    Codec(frame);
+    Checksum = static_cast<int32_t>(Mode == cpExpand ? frame.OutputSum() : frame.InputSum());
     frame.FlushOutput();
 }
 

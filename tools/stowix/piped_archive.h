@@ -28,12 +28,19 @@ public:
     PipedArchive(TStowix& component, TStream& dest, uint8_t archiveMethod, int32_t declaredTotal);
 
     TWriterEntry AddFile(const std::string& hostPath, std::string_view name, uint8_t method);
+    TWriterEntry AddFolder(const std::string& hostPath, std::string_view name);
     void Finish();
 
-    // As the writer's: later modification times are stored as this one.
+    // As the writer's: later modification times are stored as this one,
+    // and dates are taken in universal time.
     std::optional<std::time_t> LatestFileTime;
+    bool DatesInUtc = false;
 
 private:
+    // One entry assembled by add in a writer over the spool, then sent.
+    template <class Add>
+    TWriterEntry Send(Add add);
+
     TStowix& component_;
     TStream& dest_;
     uint8_t archiveMethod_;

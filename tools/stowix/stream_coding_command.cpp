@@ -17,6 +17,7 @@ StreamCodingResult RunStreamCoding(const StreamCodingJob& job) {
     TStowix c;
     c.Key = job.Key;
     c.NoOutputLimit = job.NoLimit;
+    c.CompressionLevel = job.Level;
     ProgressBar bar(job.Mode == cpCompress ? "compressing" : "expanding");
     if (job.Quiet) bar.Disable();
     if (bar.Enabled()) c.OnShowProgress = [&bar](int32_t& p) { bar.Show(p); };

@@ -24,6 +24,14 @@ inline Bytes Compress(const Bytes& plain) {
     return frametest::CodeBytes(plain, run, LH5Compress);
 }
 
+// Compresses at a level (1..9), without the frame's output allowance.
+inline Bytes CompressAtLevel(const Bytes& plain, int level) {
+    frametest::FrameRun run;
+    run.Mode = cpCompress;
+    run.NoOutputLimit = true;
+    return frametest::CodeBytes(plain, run, [level](CodingFrame& f) { LH5CompressLevel(f, level); });
+}
+
 inline Bytes Expand(const Bytes& coded, int32_t size) {
     return frametest::CodeBytes(coded, {}, [size](CodingFrame& f) { LH5Expand(f, size); });
 }
