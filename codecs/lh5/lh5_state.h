@@ -96,8 +96,8 @@ public:
 
     // The table of the current block's code-length code (symbols, or inner
     // nodes of the trees for longer codes). The char and position codes'
-    // tables are built straight into the fast tables that, with the ring,
-    // live on the expander's stack (lh5_expand.cpp).
+    // tables, and the loop's tables made from them, live on the expander's
+    // stack; its window is its own (lh5_expand.cpp).
     std::unique_ptr<uint16_t[]> PtTable;     // PtTableSize
     std::unique_ptr<uint8_t[]> CharLen;      // NC
     uint8_t PtLen[PtLenSize] = {};

@@ -98,30 +98,26 @@ void ShowArchive(TStream& file, const payload::Blobs& b, std::vector<std::string
     }
 }
 
-// Bytes between blob 2 and the trailer that are more than a seal are named
-// as lying behind it.
-std::string BlobProblem(TStream& file, const payload::Blobs& b) {
-    if (b.TrailerAt - b.End > payload::kSealSize) {
-        char magic[payload::kSealMagicSize] = {};
-        file.SetPosition(b.End);
-        if (file.Read(magic, payload::kSealMagicSize) == payload::kSealMagicSize &&
-            std::equal(magic, magic + payload::kSealMagicSize, payload::kSealMagic))
-            return std::to_string(b.TrailerAt - b.End - payload::kSealSize) +
-                   " unaccounted bytes lie between the seal and the trailer";
-    }
-    return b.Problem;
-}
-
-void ShowSeal(TStream& file, std::vector<std::string>& problems) {
+void ShowSeal(TStream& file, const payload::Blobs& b, std::vector<std::string>& problems) {
     const payload::SealCheck seal = payload::CheckSeal(file);
     switch (seal.State) {
-    case payload::SealState::Absent: std::printf("seal:        none (the stub runs without a check)\n"); break;
-    case payload::SealState::Intact: std::printf("seal:        XXH3-128 %s, holds\n", seal.Digest.c_str()); break;
+    case payload::SealState::Absent:
+        std::printf("seal:        none (the stub runs without a check)\n");
+        // The run does not mind them, but nothing says what they are.
+        if (b.Spare() > 0)
+            problems.push_back(std::to_string(b.Spare()) + " unaccounted bytes lie between blob 2 and the trailer");
+        break;
+    case payload::SealState::Intact:
+        std::printf("seal:        version %d, XXH3-128 %s, holds\n", seal.Version, seal.Digest.c_str());
+        for (const payload::TailRecord& r : seal.Records)
+            std::printf("record:      %s, %zu bytes\n", Quoted(ShortString(payload::TagText(r.Tag))).c_str(),
+                        r.Bytes.size());
+        break;
     case payload::SealState::Broken:
         if (seal.Digest.empty())
             std::printf("seal:        does not hold\n");
         else
-            std::printf("seal:        XXH3-128 %s, does not hold\n", seal.Digest.c_str());
+            std::printf("seal:        version %d, XXH3-128 %s, does not hold\n", seal.Version, seal.Digest.c_str());
         problems.push_back("the seal does not hold: " + seal.Why);
         break;
     }
@@ -149,6 +145,7 @@ int CmdInfo(const Args& args) {
     const payload::Layout l = payload::ReadLayout(file);
 
     std::printf("stub:        %s (%lld bytes)\n", path.c_str(), static_cast<long long>(l.FileLength));
+    if (l.Signed.Present()) std::printf("signature:   %s\n", payload::SignatureText(l.Signed).c_str());
     if (l.Problem == payload::LayoutProblem::Unreadable || l.Problem == payload::LayoutProblem::TooShort ||
         l.FileLength < payload::kTrailerSize)
         throw Exception(path + ": damaged stub: " + payload::ProblemText(l.Problem));
@@ -179,10 +176,10 @@ int CmdInfo(const Args& args) {
     }
     if (b.Problem.empty()) {
         ShowArchive(file, b, problems);
-        ShowSeal(file, problems);
+        ShowSeal(file, b, problems);
     } else {
         if (sized) {
-            problems.push_back(BlobProblem(file, b));
+            problems.push_back(b.Problem);
         } else {
             const std::size_t k = payload::ParseDecimal(l.Texts[9].view()).value_or(-1) < 0 ? 9 : 10;
             problems.push_back(b.Problem + ": " + Quoted(l.Texts[k]));

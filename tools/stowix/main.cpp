@@ -35,7 +35,7 @@ constexpr Command kCommands[] = {
     {"compress", nullptr, CmdCompress, "compress -m METHOD [-k KEY] [--no-limit] [IN [OUT]]", "code one stream"},
     {"expand", nullptr, CmdExpand, "expand -m METHOD -s SIZE [-k KEY] [--scrambled] [IN [OUT]]", "decode one stream"},
     {"pack", nullptr, CmdPack,
-     "pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]... [--force]",
+     "pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]... [--license FILE] [--force]",
      "make a setup stub"},
     {"info", nullptr, CmdInfo, "info STUB", "show a setup stub's payload"},
 };

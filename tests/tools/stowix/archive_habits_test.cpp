@@ -658,6 +658,8 @@ TEST(ArchiveHabitsCommands, EveryDocumentedFormIsAccepted) {
         {"expand", "-m", "lh5", "-s", "6000", "-k", "5", "--scrambled", c, d / "out.txt"},
         {"pack", "-o", stub, "--archive", a, "--data", d / "data.bin", "--stub", d / "image.bin", "--config",
          d / "texts.conf", "--text", "2=Hello"},
+        {"pack", "-o", d / "licensed.bin", "--archive", a, "--data", d / "data.bin", "--stub", d / "image.bin",
+         "--license", d / "in.txt"},
         {"pack", "-o", d / "forced.bin", "--archive", d / "in.txt", "--data", d / "data.bin", "--stub",
          d / "image.bin", "--force"},
         {"info", stub},
