@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The compressor of each method, by number, beside the table of methods
 // (methods.h): only the compressing side of the component includes this, so

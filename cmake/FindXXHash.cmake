@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # find_package(XXHash): xxHash's header (the library is used header-only,
 # with XXH_INLINE_ALL) as the imported target xxhash::xxhash.
 #

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # The compile and link flags of this project's targets. They are set on each
 # target of the project's folders (not on the directory), so that a project
 # that adds this one with add_subdirectory, and the GoogleTest sources a

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # The component as one static library, stowix::stowix: what a project that
 # adds this one (add_subdirectory, FetchContent) links, and what
 # cmake/install.cmake installs with its headers and package files.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # The stub programs. They are built by a second configuration of this
 # project (STOWIX_STUBS_ONLY), in which every library is compiled for size
 # (cmake/build_flags.cmake); the main build runs that configuration and
@@ -83,8 +85,10 @@ if(STOWIX_STUBS_ONLY)
       add_executable(${p} main.cpp quiet_terminate.cpp)
     endif()
     target_link_libraries(${p} PRIVATE stowix_stub ${backend})
-    target_compile_definitions(${p} PRIVATE STOWIX_VERSION="${PROJECT_VERSION}")
-    target_link_options(${p} PRIVATE ${link_flags} -Wl,-Map=${map_dir}/${p}.map)
+    target_link_options(${p} PRIVATE ${link_flags})
+    # Version, commit, notices and the version marker (cmake/release.cmake);
+    # the link map goes to maps/, where tests/release and bench/stub-map read it.
+    stowix_release_info(${p} ${p}${CMAKE_EXECUTABLE_SUFFIX} STUB MAP ${map_dir}/${p}.map)
   endforeach()
   return()
 endif()
@@ -131,8 +135,10 @@ function(stowix_stub_build where)
   set(programs ${ARGN})
   set(dir ${PROJECT_BINARY_DIR}/stubs-${where})
   list(JOIN programs "," names)
+  # The commit is this build's (cmake/release.cmake): the Debian 11 root has
+  # no git, and a worktree's .git lies outside what it sees of the source.
   set(args -DSTOWIX_STUBS_ONLY=ON -DSTOWIX_STUB_PROGRAMS=${names} -DCMAKE_BUILD_TYPE=$<CONFIG>
-    -DSTOWIX_WERROR=${STOWIX_WERROR} -DSTOWIX_SANITIZE=${STOWIX_SANITIZE})
+    -DSTOWIX_WERROR=${STOWIX_WERROR} -DSTOWIX_SANITIZE=${STOWIX_SANITIZE} -DSTOWIX_COMMIT=${STOWIX_COMMIT})
   if(where STREQUAL "debian11")
     set(run ${PROJECT_SOURCE_DIR}/scripts/debian11 build ${PROJECT_SOURCE_DIR} ${dir}
       ${args} -DSTOWIX_STUB_STATIC_RUNTIME=ON)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // What the stub does when an exception escapes or the C++ run-time gives up:
 // one line on the error output and an abnormal end. GNU's run-time would
 // print the exception's type through its demangler, which is a large part

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The component added to another project with add_subdirectory
 // (tests/install/add_subdirectory): that project's build makes the library
 // alone, and the example program built with it expands an archive that the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # check_image.sh FLOOR LIMIT STUB...: what each stub program asks of the
 # machine it starts on, read from its dynamic section and symbol versions:
 # no glibc version above FLOOR (e.g. 2.17), no C++ run-time of the machine

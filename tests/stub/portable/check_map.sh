@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # check_map.sh SRC MAP...: a stub image links only what expands. Its
 # link map (read by bench/stub-map) must hold none of the compressing side
 # of the component and not the C++ run-time's demangler (which its default

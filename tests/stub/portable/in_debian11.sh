@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # in_debian11.sh SRC STOWIX STUB...: installers packed with each stub program
 # run inside a Debian 11 root without any X library (scripts/debian11's
 # "base" root: debootstrap --variant=minbase), in a chroot with /proc:

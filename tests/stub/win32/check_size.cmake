@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # cmake -DFILE=PROGRAM -DLIMIT=BYTES -P check_size.cmake: fails when the
 # program is larger than LIMIT (the trailer's 655,359 bytes less the headroom
 # the stubs keep), or needs a DLL of the compiler's (it must run on its own).
