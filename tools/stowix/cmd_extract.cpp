@@ -175,7 +175,7 @@ std::string FolderProblem(const std::string& dir, const std::exception& ex) {
 
 // How one entry went on its worker: expanded into its scratch file (placed
 // later, at its turn), written in place, kept, or failed with the message
-// to print after the archive's name.
+// to print (after the archive's name, and the entry's unless unsafe).
 struct EntryOutcome {
     enum class Kind { Expanded, Kept, Failed, Unsafe } State = Kind::Expanded;
     ShortString Target, Scratch;
@@ -243,7 +243,7 @@ EntryOutcome ExpandToScratch(TStowix& c, TStream& archive, const ScannedEntry& e
     } catch (const std::exception& ex) {
         RemoveScratch(o.Scratch, c.TargetPath());
         o.State = EntryOutcome::Kind::Failed;
-        o.Message = "\"" + ShownName(e.Name) + "\": " + ForTarget(HostMessage(ex), o.Scratch, o.Target);
+        o.Message = ForTarget(HostMessage(ex), o.Scratch, o.Target);
     }
     c.OnCheckFile = nullptr;
     return o;
