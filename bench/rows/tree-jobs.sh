@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # The per-core scaling of extract and test on the tree of tree.sh (the
 # system's C headers, BENCH_TREE to choose another): `stowix extract -j N`
 # against bsdtar -xf, and `stowix test -j N` against bsdtar -xOf (every

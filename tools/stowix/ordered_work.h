@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Work on many items side by side whose results are taken in order: worker
 // threads compute item after item, and the calling thread commits each

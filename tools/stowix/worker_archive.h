@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A worker thread's own way into an archive that is being expanded on
 // several threads: the file opened again (so that no two threads share a

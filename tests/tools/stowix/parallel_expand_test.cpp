@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix extract -j N and test -j N: any number of threads gives the files,
 // dates, modes, messages and exit status of one thread, in archive order.
 
