@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -82,14 +83,16 @@ void RequireShort(const std::string& s, std::size_t limit, const char* what) {
 // full disk, a wrong key) leaves nothing half-written, and the file it would
 // have replaced stays as it was. The scratch name is one that nothing holds
 // yet; empty where it would not fit in a path of 255 characters, and the
-// entry is then written in place.
+// entry is then written in place. The search is bounded: a folder that
+// holds a thousand of them in a row is refused.
 ShortString ScratchNameBeside(const ShortString& target, std::atomic<unsigned>& serial) {
     const ShortString dir = DosDirectoryPart(target.view());
-    for (;;) {
+    for (int tries = 0; tries < 1000; ++tries) {
         const std::string candidate = dir.str() + ".stowix-partial-" + std::to_string(++serial);
         if (candidate.size() > ShortString::MaxLength) return ShortString();
         if (!IdentityOfName(DosToHostPath(candidate))) return ShortString(candidate);
     }
+    throw EFOpenError("Cannot create file \"" + target.str() + "\": no free scratch name beside it");
 }
 
 // What stands at a target name and may not be replaced: a FIFO, device or
@@ -107,31 +110,30 @@ void RefuseSpecialTarget(const ShortString& target) {
                           "\": not a regular file (a FIFO, device or socket is never replaced)");
 }
 
+// The scratch file's size, and its rename onto the target: both relative to
+// the folder that holds them, reached without following a link below the
+// target folder (see tool_files.h); nothing after the driver's walk goes by
+// path.
+int64_t WrittenSize(const ShortString& file, std::size_t trusted) {
+    std::string problem;
+    const int64_t size = ScratchFileSize(DosToHostPath(file.view()), trusted, problem);
+    if (size < 0) throw EFOpenError("Cannot create file \"" + file.str() + "\": " + problem);
+    return size;
+}
+
 // Gives the finished scratch file its target's name; a file or link there
 // is replaced, never written through.
-void PlaceScratch(const ShortString& scratch, const ShortString& target) {
-    RefuseSpecialTarget(target);
-    std::error_code ec;
-    std::filesystem::rename(DosToHostPath(scratch.view()), DosToHostPath(target.view()), ec);
-    if (ec) throw EFOpenError("Cannot create file \"" + target.str() + "\": " + ec.message());
+void PlaceScratch(const ShortString& scratch, const ShortString& target, std::size_t trusted) {
+    const ScratchPlacement placed = PlaceScratchFile(DosToHostPath(scratch.view()), DosToHostPath(target.view()), trusted);
+    if (!placed.Done) throw EFOpenError("Cannot create file \"" + target.str() + "\": " + placed.Problem);
 }
 
 // Removes what a failed entry left at its scratch name. The driver may have
 // failed before it made the file (a link on the way, a folder it could not
 // make), so the name is taken only as a regular file reached through no
 // link below the target folder.
-void RemoveScratch(const ShortString& scratch, const ShortString& targetDir) {
-    if (scratch.empty()) return;
-    std::error_code ec;
-    const std::string_view path = scratch.view();
-    for (std::size_t at = path.find_first_of("\\/", targetDir.size()); at != std::string_view::npos;
-         at = path.find_first_of("\\/", at + 1))
-        if (std::filesystem::symlink_status(DosToHostPath(path.substr(0, at)), ec).type() !=
-            std::filesystem::file_type::directory)
-            return;
-    const std::string host = DosToHostPath(path);
-    if (std::filesystem::symlink_status(host, ec).type() == std::filesystem::file_type::regular)
-        std::filesystem::remove(host, ec);
+void RemoveScratch(const ShortString& scratch, std::size_t trusted) {
+    if (!scratch.empty()) RemoveScratchFile(DosToHostPath(scratch.view()), trusted);
 }
 
 // A message about the scratch file speaks of the target instead.
@@ -191,13 +193,29 @@ struct ExtractRules {
     bool KeepOld;
     std::optional<FileIdentity> ArchiveId;
     TStream* ToStdout;  // -O: the entries' data go there
+    std::size_t Trusted;  // the part of every target path that the user chose
 };
+
+// Host file -> the entry written there.
+using PlacedFiles = std::map<std::pair<uint64_t, uint64_t>, std::string>;
+
+// Two stored names may reach one file of the host ("A" and "a" where case
+// does not count, "d\\f" and "d\\\\f"): the later one is refused, and the file
+// keeps what the earlier entry wrote.
+void RefuseWrittenAlready(const PlacedFiles& placed, const std::optional<FileIdentity>& there, const ShortString& path) {
+    if (!there) return;
+    const auto earlier = placed.find(std::make_pair(there->Device, there->Number));
+    if (earlier != placed.end())
+        throw EFOpenError("Cannot create file \"" + path.str() + "\": the entry \"" + earlier->second +
+                          "\" was written to that file already");
+}
 
 // Expands one entry: into a scratch file beside its target, which it does
 // not yet replace, or to standard output with -O. c is the calling thread's
-// own component, archive its own stream on the archive.
+// own component, archive its own stream on the archive; placed is known on
+// the calling thread only (a worker's entry meets it when it is placed).
 EntryOutcome ExpandToScratch(TStowix& c, TStream& archive, const ScannedEntry& e, const ExtractRules& rules,
-                             std::atomic<unsigned>& serial) {
+                             std::atomic<unsigned>& serial, const PlacedFiles* placed) {
     EntryOutcome o;
     bool isArchive = false;
     const bool folder = e.Header.IsFolder();
@@ -211,6 +229,7 @@ EntryOutcome ExpandToScratch(TStowix& c, TStream& archive, const ScannedEntry& e
             path = ShortString();
             return;
         }
+        if (placed) RefuseWrittenAlready(*placed, there, path);
         if (there && rules.KeepOld) {
             o.State = EntryOutcome::Kind::Kept;
             path = ShortString();
@@ -233,17 +252,17 @@ EntryOutcome ExpandToScratch(TStowix& c, TStream& archive, const ScannedEntry& e
             if (isArchive)
                 throw Exception("Cannot create file \"" + o.Target.str() + "\": it is the archive being read");
             if (o.State != EntryOutcome::Kind::Kept && !folder)
-                CheckExpandedSize(DosFileSize(o.Scratch.empty() ? o.Target : o.Scratch), e.Header);
+                CheckExpandedSize(WrittenSize(o.Scratch.empty() ? o.Target : o.Scratch, rules.Trusted), e.Header);
         }
     } catch (const EUnsafeEntryName& ex) {
         o.State = EntryOutcome::Kind::Unsafe;
         o.Message = HostMessage(ex);
     } catch (const std::bad_alloc&) {
         c.OnCheckFile = nullptr;
-        RemoveScratch(o.Scratch, c.TargetPath());
+        RemoveScratch(o.Scratch, rules.Trusted);
         throw;
     } catch (const std::exception& ex) {
-        RemoveScratch(o.Scratch, c.TargetPath());
+        RemoveScratch(o.Scratch, rules.Trusted);
         o.State = EntryOutcome::Kind::Failed;
         o.Message = ForTarget(HostMessage(ex), o.Scratch, o.Target);
     }
@@ -252,19 +271,28 @@ EntryOutcome ExpandToScratch(TStowix& c, TStream& archive, const ScannedEntry& e
 }
 
 // Gives an expanded entry its target's name, at its turn in archive order.
-// With --keep-old-files a file that an earlier entry of the same name wrote
-// meanwhile is kept, as one thread would have kept it before expanding.
-void PlaceEntry(EntryOutcome& o, const ShortString& targetPath, bool keepOld) {
+// A file that an earlier entry wrote meanwhile is refused, or kept with
+// --keep-old-files, as one thread would have done before expanding.
+void PlaceEntry(EntryOutcome& o, std::size_t targetPath, bool keepOld, const PlacedFiles& placed) {
     using Kind = EntryOutcome::Kind;
     if ((o.State != Kind::Expanded && o.State != Kind::Failed) || o.Scratch.empty()) return;
-    if (keepOld && IdentityOfName(DosToHostPath(o.Target.view()))) {
+    const std::optional<FileIdentity> there = IdentityOfName(DosToHostPath(o.Target.view()));
+    try {
+        RefuseWrittenAlready(placed, there, o.Target);
+    } catch (const EFOpenError& ex) {
+        RemoveScratch(o.Scratch, targetPath);
+        o.State = Kind::Failed;
+        o.Message = HostMessage(ex);
+        return;
+    }
+    if (keepOld && there) {
         RemoveScratch(o.Scratch, targetPath);
         o.State = Kind::Kept;
         return;
     }
     if (o.State == Kind::Failed) return;
     try {
-        PlaceScratch(o.Scratch, o.Target);
+        PlaceScratch(o.Scratch, o.Target, targetPath);
     } catch (const std::bad_alloc&) {
         RemoveScratch(o.Scratch, targetPath);
         throw;
@@ -374,7 +402,7 @@ int CmdExtract(const Args& args) {
     const std::optional<FileIdentity> archiveId =
         cl.Positionals()[0] == "-" ? std::nullopt : IdentityOf(*in.Stream);
     std::FILE* info = toStdout ? stderr : stdout;
-    TFileStream out(STDOUT_FILENO, false, "standard output");
+    TFileStream out(kStandardOutput, false, "standard output");
 
     ProgressBar bar("extracting");
     if (verbosity == Verbosity::Quiet) bar.Disable();
@@ -383,9 +411,13 @@ int CmdExtract(const Args& args) {
     if (bar.Enabled())
         c.OnShowProgress = [&](int32_t& p) { bar.Show(p, Percent(done + current * p / 100, selectedStored)); };
 
+    // The part of every target path that the user chose: links in it are
+    // followed, none below it.
+    const std::size_t trusted = DosToHostPath(c.TargetPath().view()).size();
     std::size_t written = 0, kept = 0, failed = 0;
     std::atomic<unsigned> scratchSerial{0};
-    const ExtractRules rules{scan, strip, keepOld, archiveId, toStdout ? &out : nullptr};
+    PlacedFiles placed;
+    const ExtractRules rules{scan, strip, keepOld, archiveId, toStdout ? &out : nullptr, trusted};
     // Prints what became of an entry, at its turn.
     auto report = [&](const ScannedEntry& e, EntryOutcome& o) {
         done += e.Header.CompressedSize;
@@ -408,6 +440,9 @@ int CmdExtract(const Args& args) {
                 }
                 break;
             case EntryOutcome::Kind::Expanded:
+                if (!toStdout && !e.Header.IsFolder())
+                    if (const auto id = IdentityOfName(DosToHostPath(o.Target.view())))
+                        placed.emplace(std::make_pair(id->Device, id->Number), ShownName(e.Name));
                 ++written;
                 if (verbosity == Verbosity::Verbose) {
                     bar.Finish();
@@ -422,8 +457,8 @@ int CmdExtract(const Args& args) {
             current = e->Header.CompressedSize;
             bar.SetLabel(ShownName(e->Name));
             bar.Show(0, Percent(done, selectedStored));
-            EntryOutcome o = ExpandToScratch(c, archive, *e, rules, scratchSerial);
-            PlaceEntry(o, c.TargetPath(), keepOld);
+            EntryOutcome o = ExpandToScratch(c, archive, *e, rules, scratchSerial, &placed);
+            PlaceEntry(o, trusted, keepOld, placed);
             report(*e, o);
         }
     } else {
@@ -454,13 +489,13 @@ int CmdExtract(const Args& args) {
             return c.TargetPath().size() + DosDirectoryPart(name.view()).size() + kScratchSuffix > ShortString::MaxLength;
         };
         work.Work = [&](int w, std::size_t i) {
-            if (w == threads) return ExpandToScratch(c, archive, *selected[i], rules, scratchSerial);
-            return ExpandToScratch(workers[w]->C, workers[w]->Archive(), *selected[i], rules, scratchSerial);
+            if (w == threads) return ExpandToScratch(c, archive, *selected[i], rules, scratchSerial, &placed);
+            return ExpandToScratch(workers[w]->C, workers[w]->Archive(), *selected[i], rules, scratchSerial, nullptr);
         };
         c.OnShowProgress = nullptr;
         work.Commit = [&](std::size_t i, EntryOutcome& o) {
             const ScannedEntry& e = *selected[i];
-            PlaceEntry(o, c.TargetPath(), keepOld);
+            PlaceEntry(o, trusted, keepOld, placed);
             report(e, o);
             bar.SetLabel(ShownName(e.Name));
             bar.Show(100, Percent(done, selectedStored));
