@@ -275,7 +275,9 @@ EntryOutcome ExpandToScratch(TStowix& c, TStream& archive, const ScannedEntry& e
 // --keep-old-files, as one thread would have done before expanding.
 void PlaceEntry(EntryOutcome& o, std::size_t targetPath, bool keepOld, const PlacedFiles& placed) {
     using Kind = EntryOutcome::Kind;
-    if ((o.State != Kind::Expanded && o.State != Kind::Failed) || o.Scratch.empty()) return;
+    // Kept on a worker: the file may be one an earlier entry wrote.
+    const bool keptEarly = o.State == Kind::Kept;
+    if (!keptEarly && ((o.State != Kind::Expanded && o.State != Kind::Failed) || o.Scratch.empty())) return;
     const std::optional<FileIdentity> there = IdentityOfName(DosToHostPath(o.Target.view()));
     try {
         RefuseWrittenAlready(placed, there, o.Target);
@@ -285,6 +287,7 @@ void PlaceEntry(EntryOutcome& o, std::size_t targetPath, bool keepOld, const Pla
         o.Message = HostMessage(ex);
         return;
     }
+    if (keptEarly) return;
     if (keepOld && there) {
         RemoveScratch(o.Scratch, targetPath);
         o.State = Kind::Kept;
