@@ -196,7 +196,14 @@ void TStowix::MakeDirectoryPath(ShortString Dir, std::string_view Trusted) {
     // part before it so that every step is shorter than the last.
     if (parent.size() >= Dir.size()) parent = DosDirectoryPart(Dir.view().substr(0, Dir.size() - 1));
     MakeDirectoryPath(parent, Trusted);
-    DosCreateDirectory(Dir, Trusted);
+    try {
+        DosCreateDirectory(Dir, Trusted);
+    } catch (const Exception&) {
+        // Another thread expanding the same archive (or another program)
+        // may have made it since it was looked for.
+        if (DirectoryPresent(Dir)) return;
+        throw;
+    }
 }
 
 }  // namespace stowix

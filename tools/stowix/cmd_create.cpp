@@ -234,13 +234,7 @@ int CmdCreate(const Args& args) {
     TStowix c;
     c.CompressionLevel = LevelOf(cl, method);
     if (auto k = cl.Value("-k")) c.Key = ParseLongint(*k, "-k");
-    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (auto j = cl.Value("-j")) {
-        const char* end = j->data() + j->size();
-        auto [stop, ec] = std::from_chars(j->data(), end, threads);
-        if (ec != std::errc() || stop != end || threads < 1 || threads > 1024)
-            throw UsageError("-j needs a number of threads from 1 to 1024, not '" + *j + "'");
-    }
+    const int threads = ThreadsOf(cl);
     const std::string& archive = cl.Positionals()[0];
     const bool toPipe = archive == "-";
     // With the archive on standard output, everything else goes to standard error.

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 the stowix authors
 // SPDX-License-Identifier: Zlib
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -18,18 +19,20 @@
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/name_selection.h"
+#include "tools/stowix/ordered_work.h"
 #include "tools/stowix/progress_bar.h"
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/scratch_names.h"
 #include "tools/stowix/single_entry_view.h"
 #include "tools/stowix/stub_archive.h"
 #include "tools/stowix/tool_files.h"
+#include "tools/stowix/worker_archive.h"
 
 namespace stowix {
 
 namespace {
 const char kUsage[] =
-    "usage: stowix extract [-C DIR] [-k KEY] [-O] [--keep-old-files] [--exclude PATTERN]... [-T FILE]\n"
+    "usage: stowix extract [-C DIR] [-k KEY] [-j N] [-O] [--keep-old-files] [--exclude PATTERN]... [-T FILE]\n"
     "                      [--strip-components N] [-v|-q] ARCHIVE [NAME...]\n"
     "\n"
     "Writes the entries of an archive to files, with their dates and read-only\n"
@@ -51,6 +54,10 @@ const char kUsage[] =
     "\n"
     "  -C, --directory DIR   write below DIR instead of the current folder (ignored with -O)\n"
     "  -k, --key KEY         the 32-bit key of locked entries\n"
+    "  -j, --jobs N          expand entries on N threads (default: one per core);\n"
+    "                        they are placed in archive order, so the files,\n"
+    "                        messages and errors are those of one thread.\n"
+    "                        Standard input and -O run on one thread\n"
     "  -O, --to-stdout       write the entries' data to standard output, no files\n"
     "      --keep-old-files  leave a file that exists alone, and say so\n"
     "      --exclude PATTERN leave out the entries PATTERN matches (as a NAME);\n"
@@ -78,7 +85,7 @@ void RequireShort(const std::string& s, std::size_t limit, const char* what) {
 // yet; empty where it would not fit in a path of 255 characters, and the
 // entry is then written in place. The search is bounded: a folder that
 // holds a thousand of them in a row is refused.
-ShortString ScratchNameBeside(const ShortString& target, unsigned& serial) {
+ShortString ScratchNameBeside(const ShortString& target, std::atomic<unsigned>& serial) {
     const ShortString dir = DosDirectoryPart(target.view());
     for (int tries = 0; tries < 1000; ++tries) {
         const std::string candidate = dir.str() + ".stowix-partial-" + std::to_string(++serial);
@@ -170,6 +177,135 @@ std::string FolderProblem(const std::string& dir, const std::exception& ex) {
     return HostMessage(ex);
 }
 
+// How one entry went on its worker: expanded into its scratch file (placed
+// later, at its turn), written in place, kept, or failed with the message
+// to print (after the archive's name, and the entry's unless unsafe).
+struct EntryOutcome {
+    enum class Kind { Expanded, Kept, Failed, Unsafe } State = Kind::Expanded;
+    ShortString Target, Scratch;
+    std::unique_ptr<ScratchName> Held;
+    std::string Message;
+};
+
+struct ExtractRules {
+    const ArchiveScan& Scan;
+    std::size_t Strip;
+    bool KeepOld;
+    std::optional<FileIdentity> ArchiveId;
+    TStream* ToStdout;  // -O: the entries' data go there
+    std::size_t Trusted;  // the part of every target path that the user chose
+};
+
+// Host file -> the entry written there.
+using PlacedFiles = std::map<std::pair<uint64_t, uint64_t>, std::string>;
+
+// Two stored names may reach one file of the host ("A" and "a" where case
+// does not count, "d\\f" and "d\\\\f"): the later one is refused, and the file
+// keeps what the earlier entry wrote.
+void RefuseWrittenAlready(const PlacedFiles& placed, const std::optional<FileIdentity>& there, const ShortString& path) {
+    if (!there) return;
+    const auto earlier = placed.find(std::make_pair(there->Device, there->Number));
+    if (earlier != placed.end())
+        throw EFOpenError("Cannot create file \"" + path.str() + "\": the entry \"" + earlier->second +
+                          "\" was written to that file already");
+}
+
+// Expands one entry: into a scratch file beside its target, which it does
+// not yet replace, or to standard output with -O. c is the calling thread's
+// own component, archive its own stream on the archive; placed is known on
+// the calling thread only (a worker's entry meets it when it is placed).
+EntryOutcome ExpandToScratch(TStowix& c, TStream& archive, const ScannedEntry& e, const ExtractRules& rules,
+                             std::atomic<unsigned>& serial, const PlacedFiles* placed) {
+    EntryOutcome o;
+    bool isArchive = false;
+    const bool folder = e.Header.IsFolder();
+    c.OnCheckFile = [&](ShortString& path, TCProcessMode) {
+        if (rules.Strip) path = c.TargetPath() + StrippedName(e.Name, rules.Strip);
+        o.Target = path;
+        if (folder) return;  // made as it is, or found there
+        const std::optional<FileIdentity> there = IdentityOfName(DosToHostPath(path));
+        if (there == rules.ArchiveId && there) {
+            isArchive = true;
+            path = ShortString();
+            return;
+        }
+        if (placed) RefuseWrittenAlready(*placed, there, path);
+        if (there && rules.KeepOld) {
+            o.State = EntryOutcome::Kind::Kept;
+            path = ShortString();
+            return;
+        }
+        if (there) RefuseSpecialTarget(path);
+        o.Scratch = ScratchNameBeside(path, serial);
+        if (!o.Scratch.empty()) {
+            o.Held = std::make_unique<ScratchName>(DosToHostPath(o.Scratch.view()));
+            path = o.Scratch;
+        }
+    };
+    try {
+        if (rules.ToStdout) {
+            ExpandEntry(c, archive, rules.Scan, e, *rules.ToStdout);
+        } else {
+            SingleEntryView view(archive, rules.Scan.Header, e.HeaderOffset,
+                                 e.DataOffset + std::max<int32_t>(e.Header.CompressedSize, 0));
+            c.ExpandFromStream(view, nullptr);
+            if (isArchive)
+                throw Exception("Cannot create file \"" + o.Target.str() + "\": it is the archive being read");
+            if (o.State != EntryOutcome::Kind::Kept && !folder)
+                CheckExpandedSize(WrittenSize(o.Scratch.empty() ? o.Target : o.Scratch, rules.Trusted), e.Header);
+        }
+    } catch (const EUnsafeEntryName& ex) {
+        o.State = EntryOutcome::Kind::Unsafe;
+        o.Message = HostMessage(ex);
+    } catch (const std::bad_alloc&) {
+        c.OnCheckFile = nullptr;
+        RemoveScratch(o.Scratch, rules.Trusted);
+        throw;
+    } catch (const std::exception& ex) {
+        RemoveScratch(o.Scratch, rules.Trusted);
+        o.State = EntryOutcome::Kind::Failed;
+        o.Message = ForTarget(HostMessage(ex), o.Scratch, o.Target);
+    }
+    c.OnCheckFile = nullptr;
+    return o;
+}
+
+// Gives an expanded entry its target's name, at its turn in archive order.
+// A file that an earlier entry wrote meanwhile is refused, or kept with
+// --keep-old-files, as one thread would have done before expanding.
+void PlaceEntry(EntryOutcome& o, std::size_t targetPath, bool keepOld, const PlacedFiles& placed) {
+    using Kind = EntryOutcome::Kind;
+    // Kept on a worker: the file may be one an earlier entry wrote.
+    const bool keptEarly = o.State == Kind::Kept;
+    if (!keptEarly && ((o.State != Kind::Expanded && o.State != Kind::Failed) || o.Scratch.empty())) return;
+    const std::optional<FileIdentity> there = IdentityOfName(DosToHostPath(o.Target.view()));
+    try {
+        RefuseWrittenAlready(placed, there, o.Target);
+    } catch (const EFOpenError& ex) {
+        RemoveScratch(o.Scratch, targetPath);
+        o.State = Kind::Failed;
+        o.Message = HostMessage(ex);
+        return;
+    }
+    if (keptEarly) return;
+    if (keepOld && there) {
+        RemoveScratch(o.Scratch, targetPath);
+        o.State = Kind::Kept;
+        return;
+    }
+    if (o.State == Kind::Failed) return;
+    try {
+        PlaceScratch(o.Scratch, o.Target, targetPath);
+    } catch (const std::bad_alloc&) {
+        RemoveScratch(o.Scratch, targetPath);
+        throw;
+    } catch (const std::exception& ex) {
+        RemoveScratch(o.Scratch, targetPath);
+        o.State = Kind::Failed;
+        o.Message = ForTarget(HostMessage(ex), o.Scratch, o.Target);
+    }
+}
+
 std::string Plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -179,6 +315,7 @@ int CmdExtract(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
     CommandLine cl(args, WithVerbosity({{"-C", "--directory", true},
                                         {"-k", "--key", true},
+                                        {"-j", "--jobs", true},
                                         {"", "--mkdirs", false},
                                         {"-O", "--to-stdout", false},
                                         {"", "--keep-old-files", false},
@@ -281,97 +418,92 @@ int CmdExtract(const Args& args) {
     // followed, none below it.
     const std::size_t trusted = DosToHostPath(c.TargetPath().view()).size();
     std::size_t written = 0, kept = 0, failed = 0;
-    std::map<std::pair<uint64_t, uint64_t>, std::string> placed;  // host file -> the entry written there
-    unsigned scratchSerial = 0;
-    for (const ScannedEntry* e : selected) {
-        const std::string shownName = ShownName(e->Name);
-        current = e->Header.CompressedSize;
-        bar.SetLabel(shownName);
-        bar.Show(0, Percent(done, selectedStored));
-        ShortString target, scratch;
-        std::optional<ScratchName> held;
-        bool keptThis = false;
-        bool isArchive = false;
-        const bool folder = e->Header.IsFolder();
-        c.OnCheckFile = [&](ShortString& path, TCProcessMode) {
-            if (strip) path = c.TargetPath() + StrippedName(e->Name, strip);
-            target = path;
-            if (folder) return;  // made as it is, or found there
-            const std::optional<FileIdentity> there = IdentityOfName(DosToHostPath(path));
-            if (there == archiveId && there) {
-                isArchive = true;
-                path = ShortString();
-                return;
-            }
-            // Two stored names may reach one file of the host ("A" and "a"
-            // where case does not count, "d\\f" and "d\\\\f"): the later one is
-            // refused, and the file keeps what the earlier entry wrote.
-            if (there) {
-                const auto earlier = placed.find(std::make_pair(there->Device, there->Number));
-                if (earlier != placed.end())
-                    throw EFOpenError("Cannot create file \"" + path.str() + "\": the entry \"" + earlier->second +
-                                      "\" was written to that file already");
-            }
-            if (there && keepOld) {
-                keptThis = true;
-                path = ShortString();
-                return;
-            }
-            if (there) RefuseSpecialTarget(path);
-            scratch = ScratchNameBeside(path, scratchSerial);
-            if (!scratch.empty()) {
-                held.emplace(DosToHostPath(scratch.view()));
-                path = scratch;
-            }
-        };
-        try {
-            if (toStdout) {
-                ExpandEntry(c, archive, scan, *e, out);
-            } else {
-                SingleEntryView view(archive, scan.Header, e->HeaderOffset,
-                                     e->DataOffset + std::max<int32_t>(e->Header.CompressedSize, 0));
-                c.ExpandFromStream(view, nullptr);
-                if (isArchive)
-                    throw Exception("Cannot create file \"" + target.str() + "\": it is the archive being read");
-                if (!keptThis && !folder) {
-                    CheckExpandedSize(WrittenSize(scratch.empty() ? target : scratch, trusted), e->Header);
-                    if (!scratch.empty()) PlaceScratch(scratch, target, trusted);
-                }
-            }
-        } catch (const EUnsafeEntryName& ex) {
-            bar.Finish();
-            PrintError(shownArchive + ": " + HostMessage(ex));
-            ++failed;
-            done += current;
-            continue;
-        } catch (const std::bad_alloc&) {
-            RemoveScratch(scratch, trusted);
-            throw;
-        } catch (const std::exception& ex) {
-            RemoveScratch(scratch, trusted);
-            bar.Finish();
-            PrintError(shownArchive + ": \"" + shownName + "\": " + ForTarget(HostMessage(ex), scratch, target));
-            ++failed;
-            done += current;
-            continue;
-        }
-        done += current;
-        if (keptThis) {
-            ++kept;
-            if (verbosity != Verbosity::Quiet) {
+    std::atomic<unsigned> scratchSerial{0};
+    PlacedFiles placed;
+    const ExtractRules rules{scan, strip, keepOld, archiveId, toStdout ? &out : nullptr, trusted};
+    // Prints what became of an entry, at its turn.
+    auto report = [&](const ScannedEntry& e, EntryOutcome& o) {
+        done += e.Header.CompressedSize;
+        switch (o.State) {
+            case EntryOutcome::Kind::Unsafe:
                 bar.Finish();
-                PrintLine(info, "kept the existing " + ShownPath(target.view()));
-            }
-            continue;
+                PrintError(shownArchive + ": " + o.Message);
+                ++failed;
+                break;
+            case EntryOutcome::Kind::Failed:
+                bar.Finish();
+                PrintError(shownArchive + ": \"" + ShownName(e.Name) + "\": " + o.Message);
+                ++failed;
+                break;
+            case EntryOutcome::Kind::Kept:
+                ++kept;
+                if (verbosity != Verbosity::Quiet) {
+                    bar.Finish();
+                    PrintLine(info, "kept the existing " + ShownPath(o.Target.view()));
+                }
+                break;
+            case EntryOutcome::Kind::Expanded:
+                if (!toStdout && !e.Header.IsFolder())
+                    if (const auto id = IdentityOfName(DosToHostPath(o.Target.view())))
+                        placed.emplace(std::make_pair(id->Device, id->Number), ShownName(e.Name));
+                ++written;
+                if (verbosity == Verbosity::Verbose) {
+                    bar.Finish();
+                    PrintLine(info, ShownName(e.Name));
+                }
+                break;
         }
-        if (!toStdout && !folder)
-            if (const auto id = IdentityOfName(DosToHostPath(target.view())))
-                placed.emplace(std::make_pair(id->Device, id->Number), shownName);
-        ++written;
-        if (verbosity == Verbosity::Verbose) {
-            bar.Finish();
-            PrintLine(info, shownName);
+    };
+    const int threads = ThreadsOf(cl);
+    if (threads == 1 || toStdout || cl.Positionals()[0] == "-" || selected.size() < 2) {
+        for (const ScannedEntry* e : selected) {
+            current = e->Header.CompressedSize;
+            bar.SetLabel(ShownName(e->Name));
+            bar.Show(0, Percent(done, selectedStored));
+            EntryOutcome o = ExpandToScratch(c, archive, *e, rules, scratchSerial, &placed);
+            PlaceEntry(o, trusted, keepOld, placed);
+            report(*e, o);
         }
+    } else {
+        // Workers expand the entries side by side, each through its own
+        // opening of the archive; the calling thread places them and reports
+        // in archive order. A folder entry, and an entry written in place
+        // (no scratch name fits beside it), waits for those before it and
+        // runs alone.
+        std::vector<std::unique_ptr<WorkerArchive>> workers;
+        for (int w = 0; w < threads; ++w) {
+            auto wa = std::make_unique<WorkerArchive>(cl.Positionals()[0], inStub != nullptr);
+            wa->C.CheckStoredSums = c.CheckStoredSums;
+            wa->C.ExceptionOnFileError = c.ExceptionOnFileError;
+            wa->C.MakeDirectories = c.MakeDirectories;
+            wa->C.CheckSpaceBeforeExpand = c.CheckSpaceBeforeExpand;
+            wa->C.Key = c.Key;
+            if (!c.TargetPath().empty()) wa->C.SetTargetPath(c.TargetPath().str());
+            workers.push_back(std::move(wa));
+        }
+        constexpr std::size_t kScratchSuffix = sizeof(".stowix-partial-") - 1 + 10;
+        OrderedWork<EntryOutcome> work;
+        work.Count = selected.size();
+        work.Threads = threads;
+        work.MustRunAlone = [&](std::size_t i) {
+            const ScannedEntry& e = *selected[i];
+            if (e.Header.IsFolder()) return true;
+            const ShortString name = strip ? StrippedName(e.Name, strip) : e.Name;
+            return c.TargetPath().size() + DosDirectoryPart(name.view()).size() + kScratchSuffix > ShortString::MaxLength;
+        };
+        work.Work = [&](int w, std::size_t i) {
+            if (w == threads) return ExpandToScratch(c, archive, *selected[i], rules, scratchSerial, &placed);
+            return ExpandToScratch(workers[w]->C, workers[w]->Archive(), *selected[i], rules, scratchSerial, nullptr);
+        };
+        c.OnShowProgress = nullptr;
+        work.Commit = [&](std::size_t i, EntryOutcome& o) {
+            const ScannedEntry& e = *selected[i];
+            PlaceEntry(o, trusted, keepOld, placed);
+            report(e, o);
+            bar.SetLabel(ShownName(e.Name));
+            bar.Show(100, Percent(done, selectedStored));
+        };
+        work.Run();
     }
     bar.Finish();
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <thread>
 
 #include "archive/method_levels.h"
 #include "archive/methods.h"
@@ -171,6 +173,17 @@ Verbosity VerbosityOf(const CommandLine& cl) {
     const bool quiet = cl.Has("-q");
     if (verbose && quiet) throw UsageError("-v and -q exclude each other");
     return verbose ? Verbosity::Verbose : quiet ? Verbosity::Quiet : Verbosity::Normal;
+}
+
+int ThreadsOf(const CommandLine& cl) {
+    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (auto j = cl.Value("-j")) {
+        const char* end = j->data() + j->size();
+        auto [stop, ec] = std::from_chars(j->data(), end, threads);
+        if (ec != std::errc() || stop != end || threads < 1 || threads > 1024)
+            throw UsageError("-j needs a number of threads from 1 to 1024, not '" + *j + "'");
+    }
+    return threads;
 }
 
 }  // namespace stowix

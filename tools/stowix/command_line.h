@@ -64,4 +64,8 @@ std::vector<OptionSpec> WithVerbosity(std::vector<OptionSpec> specs);
 // Raises UsageError when both are given.
 Verbosity VerbosityOf(const CommandLine& cl);
 
+// The -j option (create, extract, test): the number of threads, from 1 to
+// 1024; one per core when the option is absent.
+int ThreadsOf(const CommandLine& cl);
+
 }  // namespace stowix

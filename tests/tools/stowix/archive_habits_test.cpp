@@ -785,6 +785,11 @@ TEST(ArchiveHabitsCommands, EveryDocumentedFormIsAccepted) {
         {"t", a},
         {"x", "-C", d / "x8", a},
         {"list", "--names", a},
+        // Since extract and test run on several threads.
+        {"extract", "-j", "3", "-C", d / "x9", a},
+        {"extract", "--jobs", "1", "-C", d / "x10", a},
+        {"test", "-j", "2", a},
+        {"test", "--jobs", "4", a},
     };
     WriteFile(d / "names.txt", std::string("readme.txt\n"));
     for (const auto& form : forms) {

@@ -15,8 +15,8 @@ namespace {
 // A signal handler can reach nothing but static data, so the names live in
 // a fixed table; a slot's path is complete before its flag is set, and the
 // flag is cleared before the path is touched again. The tool holds one or
-// two names at a time.
-constexpr int kSlots = 16;
+// two names at a time, or one for each entry extract -j has in flight.
+constexpr int kSlots = 2056;  // extract -j holds at most 2048 entries in flight
 constexpr std::size_t kPathBytes = 4096;
 struct Slot {
     std::atomic<int> Held{0};

@@ -16,7 +16,7 @@ namespace stowix {
 namespace {
 // As on POSIX: a fixed table the handler can reach. Ctrl+C and Ctrl+Break
 // arrive as SIGINT (and SIGBREAK) on a thread of their own.
-constexpr int kSlots = 16;
+constexpr int kSlots = 2056;  // extract -j holds at most 2048 entries in flight
 constexpr std::size_t kPathChars = 4096;
 struct Slot {
     std::atomic<int> Held{0};
