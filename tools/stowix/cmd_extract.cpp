@@ -196,17 +196,22 @@ struct ExtractRules {
     std::size_t Trusted;  // the part of every target path that the user chose
 };
 
-// Host file -> the entry written there.
-using PlacedFiles = std::map<std::pair<uint64_t, uint64_t>, std::string>;
+// Host file -> the entry written there, and the path it was written by.
+struct PlacedEntry {
+    std::string Name;    // as shown
+    std::string Target;  // the path the entry named
+};
+using PlacedFiles = std::map<std::pair<uint64_t, uint64_t>, PlacedEntry>;
 
-// Two stored names may reach one file of the host ("A" and "a" where case
-// does not count, "d\\f" and "d\\\\f"): the later one is refused, and the file
-// keeps what the earlier entry wrote.
+// An archive may hold one name several times: the last one wins, as it
+// always has. But two different stored names may reach one file of the host
+// ("A" and "a" where case does not count, "d\\f" and "d\\\\f"): the later one
+// is refused, and the file keeps what the earlier entry wrote.
 void RefuseWrittenAlready(const PlacedFiles& placed, const std::optional<FileIdentity>& there, const ShortString& path) {
     if (!there) return;
     const auto earlier = placed.find(std::make_pair(there->Device, there->Number));
-    if (earlier != placed.end())
-        throw EFOpenError("Cannot create file \"" + path.str() + "\": the entry \"" + earlier->second +
+    if (earlier != placed.end() && earlier->second.Target != path.str())
+        throw EFOpenError("Cannot create file \"" + path.str() + "\": the entry \"" + earlier->second.Name +
                           "\" was written to that file already");
 }
 
@@ -445,7 +450,7 @@ int CmdExtract(const Args& args) {
             case EntryOutcome::Kind::Expanded:
                 if (!toStdout && !e.Header.IsFolder())
                     if (const auto id = IdentityOfName(DosToHostPath(o.Target.view())))
-                        placed.emplace(std::make_pair(id->Device, id->Number), ShownName(e.Name));
+                        placed.emplace(std::make_pair(id->Device, id->Number), PlacedEntry{ShownName(e.Name), o.Target.str()});
                 ++written;
                 if (verbosity == Verbosity::Verbose) {
                     bar.Finish();

@@ -164,8 +164,8 @@ TEST(ParallelExpand, ExtractGivesTheSameTreeAndLinesOnAnyNumberOfThreads) {
     }
 }
 
-// One name twice (the later copy is refused and the file keeps the first,
-// as on one thread), damaged entries in the middle (their errors in their
+// One name twice (the last copy wins, as on one thread; with
+// --keep-old-files the first stays), damaged entries in the middle (their errors in their
 // places, the rest written, exit 1), and --keep-old-files (a file there
 // before is kept).
 TEST(ParallelExpand, DuplicatesDamageAndKeptFilesAsOnOneThread) {
@@ -192,7 +192,7 @@ TEST(ParallelExpand, DuplicatesDamageAndKeptFilesAsOnOneThread) {
         RunResult r = Stowix({"extract", "-v", "-j", j, "-C", out, a});
         EXPECT_EQ(r.ExitStatus, 1);
         const auto tree = TreeBelow(out);
-        EXPECT_EQ(ReadFile(out + "/twice.txt"), TextLike(50000, 500));
+        EXPECT_EQ(ReadFile(out + "/twice.txt"), TextLike(30000, 502));
         EXPECT_FALSE(fs::exists(out + "/damaged.txt"));
         EXPECT_FALSE(fs::exists(out + "/dir1/damaged too"));
         EXPECT_TRUE(fs::exists(out + "/dir3/f59"));
@@ -216,7 +216,7 @@ TEST(ParallelExpand, DuplicatesDamageAndKeptFilesAsOnOneThread) {
             EXPECT_NE(one, std::string::npos) << r.Stderr;
             EXPECT_NE(two, std::string::npos) << r.Stderr;
             EXPECT_LT(one, two);
-            EXPECT_NE(r.Stderr.find("was written to that file already"), std::string::npos) << r.Stderr;
+            EXPECT_EQ(r.Stderr.find("was written to that file already"), std::string::npos) << r.Stderr;
             EXPECT_NE(k.Stdout.find("kept the existing"), std::string::npos) << k.Stdout;
             EXPECT_NE(t.Stderr.find("\"damaged.txt\""), std::string::npos) << t.Stderr;
             continue;
