@@ -7,10 +7,11 @@
 #include <cinttypes>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "archive/methods.h"
+#include "archive/archive_walk.h"
 #include "archive/stowix.h"
 #include "platform/dos/dos_date_time.h"
 #include "platform/rtl/exceptions.h"
@@ -25,11 +26,7 @@ namespace stowix {
 namespace payload {
 namespace {
 
-struct Entry {
-    TEntryHeader Header;
-    ShortString Name;
-    int64_t DataOffset = 0;
-};
+using Entry = WalkedEntry;
 
 // The archive's entries as the expansion driver walks them: it stops once
 // the expanded sizes reach the header's total. Problem is empty when the
@@ -43,49 +40,41 @@ struct Walk {
 
 Walk WalkArchive(TStowix& c, TStream& blob) {
     Walk w;
-    const int64_t size = blob.Size();
-    if (size < TArchiveHeader::Size) {
+    if (blob.Size() < TArchiveHeader::Size) {
         w.Problem = "the archive is shorter than an archive header";
         return w;
     }
-    TArchiveHeader header;
+    std::optional<ArchiveWalk> walk;
     try {
         blob.SetPosition(0);
-        c.ReadArchiveHeader(blob, header, w.CompressID);
+        walk.emplace(c, blob);
     } catch (const Exception& e) {
         w.Problem = "the archive: " + e.Message();
         return w;
     }
-    w.TotalSize = header.TotalSize;
-    uint32_t running = 0;
+    w.CompressID = walk->CompressID();
+    w.TotalSize = walk->Header().TotalSize;
     Entry e;
-    for (;;) {
-        if (!c.ReadEntryHeader(blob, e.Header, e.Name)) break;
-        if (static_cast<int32_t>(running) >= w.TotalSize) return w;
-        e.DataOffset = blob.Position();
-        const TEntryHeader& h = e.Header;
-        if (h.CompressedSize < 0 || h.ExpandedSize < 0) {
+    while (walk->Next(e)) {
+        if (e.HasNegativeSize()) {
             w.Problem = "the entry header of \"" + e.Name.str() + "\" gives a negative size";
             return w;
         }
-        if (e.DataOffset + h.CompressedSize > size) {
+        if (walk->StoredBytesPresent(e) < e.StoredBytes()) {
             w.Problem = "the archive is cut short inside \"" + e.Name.str() + "\"";
             return w;
         }
         w.Entries.push_back(e);
-        running += static_cast<uint32_t>(h.ExpandedSize);
-        blob.SetPosition(e.DataOffset + h.CompressedSize);
+        walk->Count(e);
+        walk->SkipData(e);
     }
-    if (static_cast<int32_t>(running) < w.TotalSize)
-        w.Problem = "the archive ends after " + std::to_string(running) + " of the " + std::to_string(w.TotalSize) +
-                    " bytes its header gives";
+    if (!walk->TotalReached())
+        w.Problem = "the archive ends after " + std::to_string(walk->Counted()) + " of the " +
+                    std::to_string(w.TotalSize) + " bytes its header gives";
     return w;
 }
 
-const char* MethodLabel(uint8_t method) {
-    const MethodInfo* m = FindMethod(method);
-    return m ? m->ToolName : "unknown";
-}
+const char* MethodLabel(const Entry& e) { return e.Method ? e.Method->ToolName : "unknown"; }
 
 std::string DateText(int32_t dos) {
     const TDosDateTime d{static_cast<uint32_t>(dos)};
@@ -160,7 +149,7 @@ int ListPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
     for (const Entry& e : w.Entries) {
         const TEntryHeader& h = e.Header;
         std::fprintf(out, "%10" PRId32 " %10" PRId32 "  %-6s  %-19s  %s\n", h.ExpandedSize, h.CompressedSize,
-                     MethodLabel(h.Method), DateText(h.DateTime).c_str(), Shown(e.Name).c_str());
+                     MethodLabel(e), DateText(h.DateTime).c_str(), Shown(e.Name).c_str());
         total += h.ExpandedSize;
     }
     std::fprintf(out, "%10" PRId32 " %10" PRId32 "  %-6s  %-19s  %s\n", o.B.DataSize, o.B.DataSize, "data", "",
