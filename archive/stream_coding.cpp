@@ -1,6 +1,7 @@
 // ExpandStream and RunCodec: one entry through its method, with the lock,
 // key and checksum rules around it.
 
+#include "archive/method_coding.h"
 #include "archive/methods.h"
 #include "archive/stowix.h"
 #include "codecs/frame/coding_frame.h"
@@ -51,6 +52,17 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
     throw EBadChecksum();
 }
 
+int32_t CodeWithMethod(const MethodInfo& method, TStream& dest, TStream& source, int32_t destSize,
+                       CodingFrame::Settings settings) {
+    const bool expand = settings.Mode == cpExpand;
+    // The frame owns both buffers; they go with it on every way out.
+    CodingFrame frame(source, dest, std::move(settings));
+    if (method.Coding == MethodCoding::Codec) expand ? method.Expand(frame, destSize) : method.Compress(frame);
+    const auto sum = static_cast<int32_t>(expand ? frame.OutputSum() : frame.InputSum());
+    frame.FlushOutput();
+    return sum;
+}
+
 void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, uint8_t Method,
                        int32_t& Checksum, TCProcessMode Mode, bool Scramble) {
     CodingFrame::Settings settings;
@@ -61,13 +73,10 @@ void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32
     settings.OutputReserve = OutputReserve;
     settings.NoOutputLimit = NoOutputLimit;
     settings.Progress = OnShowProgress;
-    // The frame owns both buffers; they go with it on every way out.
-    CodingFrame frame(Source, Dest, std::move(settings));
-    const bool expand = Mode == cpExpand;
-    if (const MethodInfo* m = FindMethod(Method); m && m->Coding == MethodCoding::Codec)
-        expand ? m->Expand(frame, DestSize) : m->Compress(frame);
-    Checksum = static_cast<int32_t>(expand ? frame.OutputSum() : frame.InputSum());
-    frame.FlushOutput();
+    // A number no method has codes nothing, as a row that is no codec's.
+    static constexpr MethodInfo Nothing{0, "", "", MethodCoding::Stored, false, nullptr, nullptr};
+    const MethodInfo* m = FindMethod(Method);
+    Checksum = CodeWithMethod(m ? *m : Nothing, Dest, Source, DestSize, std::move(settings));
 }
 
 }  // namespace stowix

@@ -1,22 +1,26 @@
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
 
 #include "archive/archive_writer.h"
 #include "archive/parallel_compress.h"
+#include "archive/piped_archive.h"
 #include "platform/rtl/exceptions.h"
+#include "tools/stowix/archive_input.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/output_file.h"
-#include "tools/stowix/piped_archive.h"
 #include "tools/stowix/progress_bar.h"
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/tool_files.h"
@@ -211,15 +215,21 @@ int CmdCreate(const Args& args) {
         throw Exception("the files hold " + std::to_string(total) + " bytes; an archive holds at most 2147483647");
 
     OutputFile out(archive);
-    std::optional<TArchiveWriter> writer;
-    std::optional<PipedArchive> piped;
+    // Standard output cannot seek: each entry is made in a scratch file.
+    std::unique_ptr<TFileStream> spool;
+    std::unique_ptr<ArchiveFileWriter> writer;
     if (toPipe) {
-        piped.emplace(c, out.Stream(), method, static_cast<int32_t>(total));
-        piped->LatestFileTime = latestFileTime;
+        spool = ScratchFile("the archive's next entry");
+        writer = std::make_unique<PipedArchive>(c, out.Stream(), method, static_cast<int32_t>(total), *spool, [&] {
+            if (!TruncateToNothing(*spool))
+                throw EWriteError(std::string("Cannot reuse a scratch file: ") + std::strerror(errno));
+        });
     } else {
-        writer.emplace(c, out.Stream(), method);
-        writer->LatestFileTime = latestFileTime;
+        writer = std::make_unique<TArchiveWriter>(c, out.Stream(), method);
     }
+    writer->LatestFileTime = latestFileTime;
+    // Standard output takes one entry at a time.
+    TArchiveWriter* sideBySide = threads > 1 ? writer->SideBySide() : nullptr;
     ProgressBar bar("creating");
     if (verbosity == Verbosity::Quiet) bar.Disable();
     int64_t done = 0;
@@ -227,17 +237,15 @@ int CmdCreate(const Args& args) {
     if (bar.Enabled())
         c.OnShowProgress = [&](int32_t& p) { bar.Show(p, Percent(done + current * p / 100, total)); };
     std::vector<TWriterEntry> report;
-    if (threads == 1 || piped) {
-        // One thread, and standard output, which takes one entry at a time:
-        // each entry codes with its own progress.
+    if (!sideBySide) {
+        // Each entry codes with its own progress.
         for (const Source& f : files.Files) {
             current = f.Size;
             bar.SetLabel(ShownName(ShortString(f.Stored)));
             bar.Show(0, Percent(done, total));
             done += f.Size;
             try {
-                report.push_back(piped ? piped->AddFile(f.Host, f.Stored, method)
-                                       : writer->AddFile(f.Host, f.Stored, method));
+                report.push_back(writer->AddFile(f.Host, f.Stored, method));
             } catch (const EFOpenError& e) {
                 // Raised before the entry's first byte: the archive goes on
                 // without it.
@@ -255,7 +263,7 @@ int CmdCreate(const Args& args) {
         TParallelSettings settings;
         settings.Threads = threads;
         report = AddFilesInParallel(
-            *writer, jobs, method, settings,
+            *sideBySide, jobs, method, settings,
             [&](const TWriterEntry& e) {
                 done += e.ExpandedSize;
                 bar.SetLabel(ShownName(e.Name));
@@ -267,10 +275,7 @@ int CmdCreate(const Args& args) {
                 ++refused;
             });
     }
-    if (piped)
-        piped->Finish();
-    else
-        writer->Finish();
+    writer->Finish();
     bar.Finish();
     out.Commit();
 
