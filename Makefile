@@ -1,4 +1,6 @@
-# make demo   packs the demo installer into a setup stub and runs it
+# make demo   packs the demo installer into a setup stub and runs it; the demo
+#             installs itself into ~/.local (rm -rf ~/.local/share/stowix-demo
+#             ~/.local/bin/stowix-demo removes it)
 # make test   builds everything and runs every test, also under the sanitizers
 # make bench  runs the benchmarks and the side-by-side comparison
 # make install PREFIX=/usr/local   installs the tool, the stubs, the man pages

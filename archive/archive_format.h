@@ -38,6 +38,13 @@ struct TEntryHeader {
 
     std::array<uint8_t, Size> Pack() const;
     static TEntryHeader Unpack(const std::array<uint8_t, Size>& bytes);
+
+    // A folder entry stands for a folder that holds nothing: the directory
+    // attribute (0x10) and no data. Readers that do not know such entries
+    // make an empty file of the name, which is harmless: no entry lies
+    // below a folder stored this way.
+    static constexpr uint16_t FolderAttribute = 0x10;
+    bool IsFolder() const { return (Attributes & FolderAttribute) != 0 && ExpandedSize == 0; }
 };
 
 }  // namespace stowix

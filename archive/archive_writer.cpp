@@ -166,15 +166,20 @@ int32_t TArchiveWriter::WriteData(TStream& dest, TStream& source, int32_t size, 
 namespace {
 // A host file opened for adding, with its DOS date (a time after latest
 // taken as latest) and attributes.
+// The DOS date of a host modification time: a time after latest is taken
+// as latest.
+int32_t StoredDate(std::time_t mtime, const std::optional<std::time_t>& latest, bool utc, bool& clamped) {
+    if (latest && mtime > *latest) mtime = *latest;
+    return static_cast<int32_t>(TDosDateTime::FromUnixTime(mtime, utc, clamped).Packed);
+}
+
 struct HostFile {
-    HostFile(const std::string& path, const std::optional<std::time_t>& latest)
+    HostFile(const std::string& path, const std::optional<std::time_t>& latest, bool utc)
         : Stream(path, TFileStream::fmOpenRead) {
         struct stat st {};
         if (::fstat(Stream.Handle(), &st) != 0 || !S_ISREG(st.st_mode))
             throw EFOpenError("Cannot add " + Quoted(path) + ": not a regular file");
-        std::time_t mtime = st.st_mtime;
-        if (latest && mtime > *latest) mtime = *latest;
-        Date = static_cast<int32_t>(TDosDateTime::FromUnixTime(mtime).Packed);
+        Date = StoredDate(st.st_mtime, latest, utc, DateClamped);
         Attributes = faArchive;
         if ((st.st_mode & S_IWUSR) == 0) Attributes |= faReadOnly;
         // A program keeps its execute permission (faExecutable says why the
@@ -186,15 +191,18 @@ struct HostFile {
     }
     TFileStream Stream;
     int32_t Date = 0;
+    bool DateClamped = false;
     uint16_t Attributes = 0;
     int64_t Size = 0;
 };
 }  // namespace
 
 TWriterEntry TArchiveWriter::AddFile(const std::string& hostPath, std::string_view name, uint8_t method) {
-    HostFile file(hostPath, LatestFileTime);
+    HostFile file(hostPath, LatestFileTime, DatesInUtc);
     try {
-        return AddStream(file.Stream, file.Size, name, method, file.Date, file.Attributes);
+        TWriterEntry e = AddStream(file.Stream, file.Size, name, method, file.Date, file.Attributes);
+        e.DateClamped = file.DateClamped;
+        return e;
     } catch (const EReadError& e) {
         throw EReadError(Quoted(hostPath) + ": " + e.Message());
     }
@@ -202,13 +210,29 @@ TWriterEntry TArchiveWriter::AddFile(const std::string& hostPath, std::string_vi
 
 TWriterEntry TArchiveWriter::CodeFile(const std::string& hostPath, std::string_view name, uint8_t method,
                                       TStream& coded, bool progress) const {
-    HostFile file(hostPath, LatestFileTime);
+    HostFile file(hostPath, LatestFileTime, DatesInUtc);
     const MethodInfo& row = EntryMethod(name, method);
     try {
-        return CodeStream(file.Stream, file.Size, name, row, file.Date, file.Attributes, coded, progress);
+        TWriterEntry e = CodeStream(file.Stream, file.Size, name, row, file.Date, file.Attributes, coded, progress);
+        e.DateClamped = file.DateClamped;
+        return e;
     } catch (const EReadError& e) {
         throw EReadError(Quoted(hostPath) + ": " + e.Message());
     }
+}
+
+TWriterEntry TArchiveWriter::AddFolder(const std::string& hostPath, std::string_view name) {
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw EFOpenError("Cannot add " + Quoted(hostPath) + ": not a folder");
+    bool clamped = false;
+    const int32_t date = StoredDate(st.st_mtime, LatestFileTime, DatesInUtc, clamped);
+    uint16_t attributes = faDirectory;
+    if ((st.st_mode & S_IRWXO) == 0) attributes |= faPrivate;  // as for files: others get nothing
+    TMemoryStream nothing;
+    TWriterEntry e = AddStream(nothing, 0, name, MethodStored, date, attributes);
+    e.DateClamped = clamped;
+    return e;
 }
 
 void TArchiveWriter::Finish() {

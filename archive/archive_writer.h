@@ -37,6 +37,7 @@ struct TWriterEntry {
     int32_t CompressedSize = 0;
     int32_t Checksum = 0;         // as stored: the byte sum, plus the key when locked
     int32_t Locked = 0;
+    bool DateClamped = false;     // the host date lay outside 1980..2107 and was clamped
 };
 
 // What a front end adds host files through, whatever the destination: the
@@ -47,6 +48,11 @@ public:
     // Adds a host file with its modification time, its read-only state and
     // its owner's execute permission.
     virtual TWriterEntry AddFile(const std::string& hostPath, std::string_view name, uint8_t method) = 0;
+    // Adds a host folder as a folder entry: the directory attribute (with
+    // faPrivate when it grants others nothing), its modification time and
+    // no data. Meant for a folder that holds nothing stored: readers that
+    // do not know such entries make an empty file of the name.
+    virtual TWriterEntry AddFolder(const std::string& hostPath, std::string_view name) = 0;
     // Completes the archive; the stream is left at its end.
     virtual void Finish() = 0;
     // The writer that can code entries side by side (parallel_compress.h);
@@ -57,6 +63,9 @@ public:
     // host time stamp as this one (for reproducible archives:
     // SOURCE_DATE_EPOCH).
     std::optional<std::time_t> LatestFileTime;
+    // Host dates become DOS dates in universal time instead of local time,
+    // so that the bytes do not depend on the time zone.
+    bool DatesInUtc = false;
 };
 
 class TArchiveWriter : public ArchiveFileWriter {
@@ -75,6 +84,7 @@ public:
     TWriterEntry AddStream(TStream& source, int64_t size, std::string_view name, uint8_t method, int32_t dosDateTime,
                            uint16_t attributes);
     TWriterEntry AddFile(const std::string& hostPath, std::string_view name, uint8_t method) override;
+    TWriterEntry AddFolder(const std::string& hostPath, std::string_view name) override;
     TArchiveWriter* SideBySide() override { return this; }
 
     // Coding apart from appending, for coding entries side by side (see

@@ -1,5 +1,7 @@
 // The expansion driver: walks an archive's entries and turns each selected
-// one into a file below TargetPath, with its date and attributes.
+// one into a file below TargetPath, with its date and attributes; a folder
+// entry (TEntryHeader::IsFolder) becomes a folder, for its owner alone when
+// faPrivate is set.
 //
 // The running total counts the expanded sizes of entries expanded and of
 // entries left out by the file list; entries skipped by OnCheckFile or by a
@@ -29,6 +31,14 @@ namespace {
 ShortString DropTrailingSeparator(ShortString dir) {
     if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.SetLength(dir.size() - 1);
     return dir;
+}
+
+// A folder present already is left as it is.
+void MakeFolderEntry(const ShortString& path, std::string_view trusted, bool ownerOnly) {
+    const ShortString dir = DropTrailingSeparator(path);
+    if (dir.empty() || TStowix::DirectoryPresent(dir)) return;
+    TStowix::MakeDirectoryPath(DosDirectoryPart(dir), trusted);
+    DosCreateDirectory(dir, trusted, ownerOnly);
 }
 }  // namespace
 
@@ -73,13 +83,26 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
             }
             if (path == "*") break;
         }
-        if (SpaceAvailable(path) < Entry.ExpandedSize) throw EInsufficientDiskSpace(path.str());
-
         // The host chose TargetPath and vouches for its folders; below it
         // the stored name decides, and no link there is followed. A path
         // that OnCheckFile moved elsewhere is walked from its root.
         const std::string_view trusted =
             path.view().substr(0, TargetPath().size()) == TargetPath().view() ? TargetPath().view() : std::string_view();
+        if (Entry.IsFolder()) {
+            // A folder that held nothing: made (with the folders above it,
+            // whatever MakeDirectories says, as it is the entry itself), its
+            // data, which a writer leaves empty, skipped.
+            try {
+                MakeFolderEntry(path, trusted, (Entry.Attributes & faPrivate) != 0);
+            } catch (const Exception&) {
+                if (ExceptionOnFileError) throw;
+            }
+            walk.SkipData(walked);
+            ExpandedNames.Add(path);
+            continue;
+        }
+        if (SpaceAvailable(path) < Entry.ExpandedSize) throw EInsufficientDiskSpace(path.str());
+
         std::unique_ptr<TFileStream> file;
         try {
             if (MakeDirectories) MakeDirectoryPath(DosDirectoryPart(path), trusted);

@@ -20,18 +20,28 @@ PipedArchive::PipedArchive(TStowix& component, TStream& dest, uint8_t archiveMet
     dest_.WriteBuffer(bytes.data(), TArchiveHeader::Size);
 }
 
-TWriterEntry PipedArchive::AddFile(const std::string& hostPath, std::string_view name, uint8_t method) {
+template <class Add>
+TWriterEntry PipedArchive::Send(Add add) {
     emptySpool_();
     spool_.SetPosition(0);
     TArchiveWriter writer(component_, spool_, archiveMethod_);
     writer.LatestFileTime = LatestFileTime;
-    TWriterEntry e = writer.AddFile(hostPath, name, method);
+    writer.DatesInUtc = DatesInUtc;
+    TWriterEntry e = add(writer);
     // The spool holds an archive of this one entry; its header is not sent.
     const int64_t end = spool_.Position();
     spool_.SetPosition(TArchiveHeader::Size);
     dest_.CopyFrom(spool_, end - TArchiveHeader::Size);
     written_ += e.ExpandedSize;
     return e;
+}
+
+TWriterEntry PipedArchive::AddFile(const std::string& hostPath, std::string_view name, uint8_t method) {
+    return Send([&](TArchiveWriter& w) { return w.AddFile(hostPath, name, method); });
+}
+
+TWriterEntry PipedArchive::AddFolder(const std::string& hostPath, std::string_view name) {
+    return Send([&](TArchiveWriter& w) { return w.AddFolder(hostPath, name); });
 }
 
 void PipedArchive::Finish() {

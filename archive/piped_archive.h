@@ -29,9 +29,14 @@ public:
                  std::function<void()> emptySpool);
 
     TWriterEntry AddFile(const std::string& hostPath, std::string_view name, uint8_t method) override;
+    TWriterEntry AddFolder(const std::string& hostPath, std::string_view name) override;
     void Finish() override;
 
 private:
+    // One entry assembled by add in a writer over the spool, then sent.
+    template <class Add>
+    TWriterEntry Send(Add add);
+
     TStowix& component_;
     TStream& dest_;
     uint8_t archiveMethod_;

@@ -6,6 +6,13 @@ if(NOT STOWIX_SCDOC)
   message(FATAL_ERROR "scdoc is needed to build the man pages (scripts/install-deps installs it)")
 endif()
 
+# scdoc dates a page by SOURCE_DATE_EPOCH, else by the clock.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(stowix_man_epoch $ENV{SOURCE_DATE_EPOCH})
+else()
+  set(stowix_man_epoch ${STOWIX_RELEASE_EPOCH})
+endif()
+
 set(stowix_man_pages
   ${PROJECT_SOURCE_DIR}/tools/stowix/stowix.1.scd
   ${PROJECT_SOURCE_DIR}/stub/presetup.1.scd)
@@ -15,7 +22,8 @@ foreach(source IN LISTS stowix_man_pages)
   set(output ${CMAKE_BINARY_DIR}/man/${page})
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND sh -c "\"$0\" < \"$1\" > \"$2.tmp\" && mv \"$2.tmp\" \"$2\"" ${STOWIX_SCDOC} ${source} ${output}
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${stowix_man_epoch}
+            sh -c "\"$0\" < \"$1\" > \"$2.tmp\" && mv \"$2.tmp\" \"$2\"" ${STOWIX_SCDOC} ${source} ${output}
     DEPENDS ${source}
     COMMENT "Writing the man page ${page}"
     VERBATIM)

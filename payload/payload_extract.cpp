@@ -110,6 +110,25 @@ void CopyRange(TStream& from, int64_t at, int32_t size, TStream& to) {
     }
 }
 
+// The component speaks of the folder's files as DOS paths ("dir\\sub\\name"):
+// the host's separator stands in for DOS's in them (no name below dir can
+// hold a "\\" of its own: it is the archive's separator).
+std::string InHostWords(std::string message, const std::string& dir) {
+#ifdef _WIN32
+    (void)dir;
+    return message;
+#else
+    // Within each quoted path that begins with dir, every "\\" separates.
+    const std::string dos = "\"" + dir + "\\";
+    for (auto at = message.find(dos); at != std::string::npos; at = message.find(dos, at + 1)) {
+        const auto end = message.find('"', at + 1);
+        for (auto i = at + 1 + dir.size(); i < end && i < message.size(); ++i)
+            if (message[i] == '\\') message[i] = '/';
+    }
+    return message;
+#endif
+}
+
 int Extract(const std::string& stubPath, const std::string& dir, std::FILE* out) {
     TFileStream self(stubPath, TFileStream::fmOpenRead);
     if (CheckSeal(self).State == SealState::Broken)
@@ -147,19 +166,28 @@ int Extract(const std::string& stubPath, const std::string& dir, std::FILE* out)
 
 }  // namespace
 
-int ExtractPayload(const std::string& stubPath, const std::string& dirGiven, std::FILE* out, std::FILE* err) {
+int ExtractPayload(const std::string& stubPath, const std::string& dir, std::FILE* out, std::FILE* err) {
+    return ExtractPayload(stubPath, dir, out, err, std::string());
+}
+
+int ExtractPayload(const std::string& stubPath, const std::string& dirGiven, std::FILE* out, std::FILE* err,
+                   const std::string& program) {
+    const std::string lead = program.empty() ? std::string() : program + ": ";
     std::string dir = dirGiven;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     if (dir.size() + 1 + 12 > ShortString::MaxLength) {
-        std::fprintf(err, "%s: the folder's path is too long\n", dir.c_str());
+        std::fprintf(err, "%s%s: the folder's path is too long\n", lead.c_str(), dir.c_str());
         return 1;
     }
     try {
         return Extract(stubPath, dir, out);
     } catch (const TExtractError& e) {
-        std::fprintf(err, "%s\n", e.Text.c_str());
+        std::fprintf(err, "%s%s\n", lead.c_str(), e.Text.c_str());
+    } catch (const EFOpenError& e) {
+        // A file that cannot be opened or made: the message names it.
+        std::fprintf(err, "%s%s\n", lead.c_str(), InHostWords(e.Message(), dir).c_str());
     } catch (const std::exception& e) {
-        std::fprintf(err, "%s: %s\n", stubPath.c_str(), e.what());
+        std::fprintf(err, "%s%s: %s\n", lead.c_str(), stubPath.c_str(), InHostWords(e.what(), dir).c_str());
     }
     return 1;
 }

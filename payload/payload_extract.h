@@ -14,6 +14,9 @@ namespace payload {
 
 // Returns the exit status (0, or 1 with one line on err naming the problem).
 int ExtractPayload(const std::string& stubPath, const std::string& dir, std::FILE* out, std::FILE* err);
+// The same with each line on err led by the program's name ("presetup: ").
+int ExtractPayload(const std::string& stubPath, const std::string& dir, std::FILE* out, std::FILE* err,
+                   const std::string& program);
 
 }  // namespace payload
 

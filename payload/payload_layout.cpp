@@ -39,7 +39,7 @@ Layout ReadLayout(TStream& file) {
     try {
         l.FileLength = file.Size();
         if (l.FileLength < kTrailerSize) {
-            l.Problem = LayoutProblem::Unreadable;
+            l.Problem = LayoutProblem::TooShort;
             return l;
         }
         uint8_t tail[kTrailerSize];
@@ -82,7 +82,8 @@ Layout ReadLayout(TStream& file) {
 const char* ProblemText(LayoutProblem p) {
     switch (p) {
     case LayoutProblem::None: return "no problem";
-    case LayoutProblem::Unreadable: return "the file is too short to hold a trailer or cannot be read";
+    case LayoutProblem::Unreadable: return "the file cannot be read";
+    case LayoutProblem::TooShort: return "the file is too short to hold a trailer";
     case LayoutProblem::BadCheckByte: return "the last byte is not the trailer's check byte 222: no payload is attached";
     case LayoutProblem::TextsCutShort:
         return "the file ends inside the ten configuration texts: the trailer's image length is wrong";

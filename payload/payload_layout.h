@@ -67,9 +67,10 @@ struct Trailer {
 // What a reader of the file finds, and what stops it.
 enum class LayoutProblem {
     None,
-    Unreadable,       // the file cannot be opened or is shorter than the trailer
+    Unreadable,       // the file cannot be opened or read
     BadCheckByte,     // the last byte is not 222
     TextsCutShort,    // the file ends inside the ten texts
+    TooShort,         // the file is shorter than the trailer
 };
 
 struct Layout {

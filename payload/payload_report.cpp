@@ -56,6 +56,7 @@ Walk WalkArchive(TStowix& c, TStream& blob) {
     w.TotalSize = walk->Header().TotalSize;
     Entry e;
     while (walk->Next(e)) {
+        const TEntryHeader& h = e.Header;
         if (e.HasNegativeSize()) {
             w.Problem = "the entry header of \"" + e.Name.str() + "\" gives a negative size";
             return w;
@@ -64,13 +65,24 @@ Walk WalkArchive(TStowix& c, TStream& blob) {
             w.Problem = "the archive is cut short inside \"" + e.Name.str() + "\"";
             return w;
         }
+        if (h.Method == MethodStored && h.CompressedSize != h.ExpandedSize) {
+            w.Problem = "the entry header of \"" + e.Name.str() + "\" gives a stored entry of " +
+                        std::to_string(h.CompressedSize) + " bytes that expands to " + std::to_string(h.ExpandedSize);
+            return w;
+        }
         w.Entries.push_back(e);
         walk->Count(e);
         walk->SkipData(e);
     }
-    if (!walk->TotalReached())
-        w.Problem = "the archive ends after " + std::to_string(walk->Counted()) + " of the " +
-                    std::to_string(w.TotalSize) + " bytes its header gives";
+    // A writer's total is the sum of the entries' sizes; more is a damaged
+    // size that the expansion would trip over.
+    const int64_t running = walk->Counted();
+    if (running > w.TotalSize)
+        w.Problem = "the entries give " + std::to_string(running) + " bytes, more than the " +
+                    std::to_string(w.TotalSize) + " its header gives";
+    else if (running < w.TotalSize)
+        w.Problem = "the archive ends after " + std::to_string(running) + " of the " + std::to_string(w.TotalSize) +
+                    " bytes its header gives";
     return w;
 }
 
@@ -156,11 +168,17 @@ int ListPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
                  "zdata1.dsk (the data file)");
     std::fprintf(out, "%zu %s, %" PRId64 " bytes; data file %" PRId32 " bytes\n", w.Entries.size(),
                  w.Entries.size() == 1 ? "entry" : "entries", total, o.B.DataSize);
+    int status = 0;
     if (!w.Problem.empty()) {
         std::fprintf(err, "%s: damaged: %s\n", stubPath.c_str(), Escaped(w.Problem).c_str());
-        return 1;
+        status = 1;
     }
-    return 0;
+    // The run refuses a file whose seal does not hold: the listing says so.
+    if (const SealCheck seal = CheckSeal(*o.File); seal.State == SealState::Broken) {
+        std::fprintf(err, "%s: damaged: the seal does not hold: %s\n", stubPath.c_str(), seal.Why.c_str());
+        status = 1;
+    }
+    return status;
 }
 
 int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {

@@ -28,8 +28,12 @@ void TForm1::FormCreate(TComponent&) {
     try {
         TFileStream self(DosToHostPath(s_.ModuleFileName), TFileStream::fmOpenRead);
         layout = payload::ReadLayout(self);
-    } catch (const EFOpenError&) {
+    } catch (const EFOpenError& e) {
+        // Run without read permission (execute only): the reason, not a guess.
         layout.Problem = payload::LayoutProblem::Unreadable;
+        const std::string why = e.Message();
+        const auto at = why.rfind("\": ");
+        s_.PayloadUnreadable = at == std::string::npos ? why : why.substr(at + 3);
     }
     // Without a valid payload there is nothing to offer: the program ends
     // without showing its window.

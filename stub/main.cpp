@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos/directory_exists.h"
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/create_backend.h"
@@ -49,7 +50,9 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     if (o.Yes) state.SkipPause = true;
     if (!o.TmpDir.empty()) {
         if (o.TmpDir.size() > ShortString::MaxLength || !DirectoryExists(ShortString(o.TmpDir))) {
-            std::fprintf(stderr, "%s: --tmpdir %s: no such directory\n", program.c_str(), o.TmpDir.c_str());
+            const bool there = o.TmpDir.size() <= ShortString::MaxLength && DosFileExists(ShortString(o.TmpDir));
+            std::fprintf(stderr, "%s: --tmpdir %s: %s\n", program.c_str(), o.TmpDir.c_str(),
+                         there ? "not a directory" : "no such directory");
             return exit_status::Usage;
         }
         state.TempBase = ShortString(o.TmpDir);
@@ -66,7 +69,11 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
         // ~TApplication destroys the window, which runs FormDestroy.
     }
     // The window never showed; the file is likely cut short.
-    if (!state.PayloadProblem.empty())
+    if (!state.PayloadUnreadable.empty())
+        std::fprintf(stderr, "%s: %s: cannot read the program's own file: %s (it needs read permission, not only "
+                             "execute)\n",
+                     program.c_str(), DosToHostPath(state.ModuleFileName).c_str(), state.PayloadUnreadable.c_str());
+    else if (!state.PayloadProblem.empty())
         std::fprintf(stderr, "%s: %s: nothing to install: %s (download it again)\n", program.c_str(),
                      DosToHostPath(state.ModuleFileName).c_str(), state.PayloadProblem.c_str());
     if (o.Keep && !state.PrivateFolder.empty())
@@ -106,7 +113,7 @@ int main(int argc, char** argv) {
     switch (o.Action) {
         case TStubAction::List: return payload::ListPayload(self, stdout, stderr);
         case TStubAction::Check: return payload::CheckPayload(self, stdout, stderr);
-        case TStubAction::Extract: return payload::ExtractPayload(self, o.ExtractDir, stdout, stderr);
+        case TStubAction::Extract: return payload::ExtractPayload(self, o.ExtractDir, stdout, stderr, program);
         default: return RunSetup(program, o);
     }
 }

@@ -62,6 +62,7 @@ struct TStubState {
     // The outcome: the exit status so far, and whether the setup program ran.
     int ExitStatus = exit_status::Cancelled;
     bool Launched = false;
+    std::string PayloadUnreadable;  // the system's reason when the program's own file cannot be opened
     std::string PayloadProblem;  // why the program's own file carries no payload; empty when it does
 };
 

@@ -11,12 +11,18 @@ TDosDateTime TDosDateTime::FromParts(int year, int month, int day, int hour, int
 }
 
 TDosDateTime TDosDateTime::FromUnixTime(std::time_t t) {
+    bool clamped = false;
+    return FromUnixTime(t, false, clamped);
+}
+
+TDosDateTime TDosDateTime::FromUnixTime(std::time_t t, bool utc, bool& clamped) {
     std::tm tm{};
 #ifdef _WIN32
-    const bool converted = localtime_s(&tm, &t) == 0;
+    const bool converted = (utc ? gmtime_s(&tm, &t) : localtime_s(&tm, &t)) == 0;
 #else
-    const bool converted = localtime_r(&t, &tm) != nullptr;
+    const bool converted = (utc ? gmtime_r(&t, &tm) : localtime_r(&t, &tm)) != nullptr;
 #endif
+    clamped = !converted || tm.tm_year + 1900 < 1980 || tm.tm_year + 1900 > 2107;
     if (!converted || tm.tm_year + 1900 < 1980) return FromParts(1980, 1, 1, 0, 0, 0);
     if (tm.tm_year + 1900 > 2107) return FromParts(2107, 12, 31, 23, 59, 58);
     return FromParts(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);

@@ -13,9 +13,11 @@ struct TDosDateTime {
     uint32_t Packed = 0;
 
     static TDosDateTime FromParts(int year, int month, int day, int hour, int minute, int second);
-    // The local time of a host time stamp; years before 1980 clamp to
-    // 1980-01-01 00:00:00 and after 2107 to 2107-12-31 23:59:58.
+    // The local time of a host time stamp (utc: the universal time, which
+    // depends on no time zone); years before 1980 clamp to 1980-01-01
+    // 00:00:00 and after 2107 to 2107-12-31 23:59:58, and clamped says so.
     static TDosDateTime FromUnixTime(std::time_t t);
+    static TDosDateTime FromUnixTime(std::time_t t, bool utc, bool& clamped);
     // The host time stamp (local time) of this value; -1 when the fields do
     // not form a date.
     std::time_t ToUnixTime() const;

@@ -92,7 +92,7 @@ uint16_t DosGetAttributes(const ShortString& path);
 // Creates one directory; its parent must exist. Folders of the path after
 // the trusted part (see TCreateGuard) are reached without following links;
 // a link among them is EFOpenError naming the path, any other failure
-// EInOutError.
-void DosCreateDirectory(const ShortString& path, std::string_view trusted = {});
+// EInOutError. ownerOnly: only the owner may enter it (0700 on POSIX).
+void DosCreateDirectory(const ShortString& path, std::string_view trusted = {}, bool ownerOnly = false);
 
 }  // namespace stowix

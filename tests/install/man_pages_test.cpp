@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -76,6 +77,21 @@ TEST(ManPages, StowixPageCoversEveryOptionOfEveryCommand) {
     RunResult help = RunProgram({StowixPath(), "--help"});
     for (const auto& option : OptionsIn(help.Stdout)) EXPECT_TRUE(Mentions(page, option)) << option;
     for (const char* status : {"0", "1", "2"}) EXPECT_TRUE(Mentions(Section(page, "H EXIT STATUS"), status));
+}
+
+// The pages carry the release's date, not the build's: the same sources give
+// the same pages on any day.
+TEST(ManPages, PagesCarryTheReleaseDate) {
+    const std::time_t epoch = STOWIX_TEST_MAN_EPOCH;
+    std::tm tm{};
+    ASSERT_NE(gmtime_r(&epoch, &tm), nullptr);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
+    for (const char* page : {"stowix.1", "presetup.1"}) {
+        const std::string text = PlainManPage(page);
+        const std::string th = text.substr(text.find(".TH"), text.find('\n', text.find(".TH")) - text.find(".TH"));
+        EXPECT_NE(th.find(std::string("\"") + date + "\""), std::string::npos) << page << ": " << th;
+    }
 }
 
 TEST(ManPages, PresetupPageCoversTheStubsOptions) {

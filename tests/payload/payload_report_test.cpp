@@ -90,13 +90,13 @@ TEST(PayloadReport, CheckAndListFindDamage) {
     struct Case {
         const char* what;
         Bytes file;
-        bool listFails;  // --list reads headers only
+        bool listFails;  // --list reads the headers and the seal, no data
         std::vector<std::string> err;
     } cases[] = {
         {"an entry's data, no seal", flipped(f.plain, data), false, {"entry \"sub/oxa.txt\""}},
-        {"an entry's data, sealed", flipped(f.sealed, data), false,
+        {"an entry's data, sealed", flipped(f.sealed, data), true,
          {"the seal does not hold", "entry \"sub/oxa.txt\""}},
-        {"the data file, sealed", flipped(f.sealed, f.sealed.size() - 40), false, {"the seal does not hold"}},
+        {"the data file, sealed", flipped(f.sealed, f.sealed.size() - 40), true, {"the seal does not hold"}},
         {"cut short", Bytes(f.sealed.begin(), f.sealed.end() - 30), true, {"damaged"}},
         {"the archive cut off by its size text", [&] {
              auto t = stubtest::ExampleTexts();

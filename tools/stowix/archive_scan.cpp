@@ -1,5 +1,6 @@
 #include "tools/stowix/archive_scan.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "tools/stowix/command_line.h"
+#include "tools/stowix/name_selection.h"
 #include "tools/stowix/shown_text.h"
 
 namespace stowix {
@@ -42,6 +44,24 @@ ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) 
         throw Exception(archiveName + ": archive is truncated: its entries hold " + std::to_string(walk->Counted()) +
                         " of the " + std::to_string(scan.Header.TotalSize) + " bytes its header gives");
     return scan;
+}
+
+std::vector<std::string> KeepSelected(ArchiveScan& scan, const std::vector<std::string>& names) {
+    if (names.empty()) return {};
+    NameSelection selection(names);
+    std::vector<ShortString> stored;
+    for (const ScannedEntry& e : scan.Entries) stored.push_back(e.Name);
+    selection.KnowEntries(stored);
+    std::vector<ScannedEntry> kept;
+    scan.CompressedTotal = scan.ExpandedTotal = 0;
+    for (const ScannedEntry& e : scan.Entries)
+        if (selection.Selects(e.Name.view())) {
+            kept.push_back(e);
+            scan.CompressedTotal += std::max<int32_t>(e.Header.CompressedSize, 0);
+            scan.ExpandedTotal += e.Header.ExpandedSize;
+        }
+    scan.Entries = std::move(kept);
+    return selection.Unused();
 }
 
 std::string MethodLabel(uint8_t method) {

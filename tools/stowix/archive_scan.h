@@ -31,6 +31,10 @@ struct ArchiveScan {
 // Reads from the stream's position. archiveName is used in messages.
 ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName);
 
+// Keeps the entries that NAMEs select (name_selection.h) and recomputes the
+// totals; returns the NAMEs that matched nothing. No NAMEs keep everything.
+std::vector<std::string> KeepSelected(ArchiveScan& scan, const std::vector<std::string>& names);
+
 // "stowix" texts for a DOS method number, and a lock value.
 std::string MethodLabel(uint8_t method);
 std::string LockLabel(int32_t locked);

@@ -15,10 +15,12 @@
 #include "archive/archive_writer.h"
 #include "archive/parallel_compress.h"
 #include "archive/piped_archive.h"
+#include "platform/dos/dos_files.h"
 #include "platform/rtl/exceptions.h"
 #include "tools/stowix/archive_input.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
+#include "tools/stowix/name_selection.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/output_file.h"
 #include "tools/stowix/progress_bar.h"
@@ -31,35 +33,53 @@ namespace fs = std::filesystem;
 
 namespace {
 const char kUsage[] =
-    "usage: stowix create [-m none|rle|lzh|lh5] [-k KEY] [-C DIR] [-j N] [-v|-q] ARCHIVE PATH...\n"
+    "usage: stowix create [-m none|rle|lzh|lh5] [-k KEY] [-C DIR] [-j N] [--exclude PATTERN]...\n"
+    "                     [-T FILE] [--dereference] [-v|-q] ARCHIVE PATH...\n"
     "\n"
     "Makes an archive of files; folders are walked recursively (in name order).\n"
     "ARCHIVE \"-\" writes the archive to standard output. Each file is stored\n"
     "under the path given for it, relative and with \"\\\" between folders (\"..\"\n"
     "is refused, a leading \"/\" dropped), at most 255 bytes long; a name with\n"
-    "\"\\\" or \":\" cannot be stored. The format holds files only: empty folders,\n"
-    "links and other special files are left out. A file that a method cannot\n"
+    "\"\\\" or \":\" cannot be stored. A folder that holds nothing to store is\n"
+    "stored as a folder entry (older readers make an empty file of it). Links\n"
+    "and other special files met inside folders are left out with a warning; a\n"
+    "link named as a PATH is an error unless --dereference is given. A file\n"
+    "dated before 1980 or after 2107 is stored with the nearest date the format\n"
+    "holds, and a line says so. An archive holds at most 2 GiB (2147483647\n"
+    "bytes) of files. A file that a method cannot\n"
     "make smaller is stored as it is. Empty files go first, as readers stop at\n"
     "the total size. A file that cannot be stored is reported and the others\n"
     "are still stored; the exit status is 1 then.\n"
     "\n"
     "  -m, --method METHOD  none, rle, lzh (the default) or lh5\n"
     "  -k, --key KEY        lock and scramble every coded entry with this\n"
-    "                       32-bit key (stored entries cannot be locked)\n"
+    "                       32-bit key; this is no encryption, and entries\n"
+    "                       stored without a method stay readable without it\n"
     "  -C, --directory DIR  read the PATHs inside DIR (ARCHIVE stays where it\n"
     "                       is given)\n"
     "  -j, --jobs N         code files on N threads (default: one per core);\n"
     "                       the archive is the same whatever N\n"
+    "      --exclude PATTERN leave out what PATTERN matches (as extract's NAMEs,\n"
+    "                       against the stored name); repeatable\n"
+    "  -T, --files-from FILE the PATHs one a line in FILE (\"-\": standard input)\n"
+    "      --dereference    store the file a link named as a PATH points to\n"
     "  -v, --verbose        a line for each file: method, sizes, ratio, name\n"
     "  -q, --quiet          print nothing but errors\n"
     "\n"
     "With SOURCE_DATE_EPOCH set (seconds since 1970), file dates later than it\n"
-    "are stored as it, so that the same files give the same archive.\n";
+    "are stored as it and dates are taken in UTC, so that the same files give\n"
+    "the same archive whatever the time zone.\n";
 
 struct Source {
     std::string Host;
     std::string Stored;
     int64_t Size = 0;
+    bool Folder = false;  // a folder that holds nothing stored: a folder entry
+};
+
+struct CollectRules {
+    bool Dereference = false;  // a link named as a PATH stands for what it points to
+    bool Warn = true;          // say what is left out
 };
 
 std::string Join(const std::string& a, const std::string& b) { return a.empty() ? b : a + "\\" + b; }
@@ -74,8 +94,9 @@ std::string PartProblem(const std::string& part) {
 
 class Collector {
 public:
-    Collector(const std::string& archive, std::function<void(const std::string&)> refuse)
-        : refuse_(std::move(refuse)) {
+    Collector(const std::string& archive, CollectRules rules, NameSelection& excluded,
+              std::function<void(const std::string&)> refuse)
+        : rules_(rules), excluded_(excluded), refuse_(std::move(refuse)) {
         std::error_code ec;
         if (archive != "-") archive_ = fs::weakly_canonical(archive, ec);
     }
@@ -94,8 +115,15 @@ public:
             start = end + 1;
         }
         std::error_code ec;
-        fs::file_status st = fs::status(host, ec);
+        fs::file_status st = fs::symlink_status(host, ec);
         if (ec || !fs::exists(st)) return Refuse(host, "no such file or folder");
+        if (fs::is_symlink(st)) {
+            if (!rules_.Dereference)
+                return Refuse(host, "it is a symbolic link (--dereference stores the file it points to)");
+            st = fs::status(host, ec);
+            if (ec || !fs::exists(st)) return Refuse(host, "it is a symbolic link that points to nothing");
+        }
+        if (!stored.empty() && excluded_.Matches(stored)) return;
         Visit(host, stored, st);
     }
 
@@ -103,6 +131,7 @@ public:
 
 private:
     void Refuse(const fs::path& host, const std::string& why) {
+        ++refusals_;
         refuse_("cannot store \"" + Shown(host.string()) + "\": " + why);
     }
 
@@ -114,13 +143,24 @@ private:
                 children.push_back(it->path());
             if (ec) return Refuse(host, "cannot read the folder: " + ec.message());
             std::sort(children.begin(), children.end());
+            const std::size_t before = Files.size(), refusedBefore = refusals_;
             for (const auto& child : children) {
                 const std::string part = child.filename().string();
                 if (std::string why = PartProblem(part); !why.empty()) {
                     Refuse(child, why);
                     continue;
                 }
-                Visit(child, Join(stored, part), fs::symlink_status(child, ec));
+                const std::string childStored = Join(stored, part);
+                if (excluded_.Matches(childStored)) continue;
+                Visit(child, childStored, fs::symlink_status(child, ec));
+            }
+            // Nothing below it is stored, and nothing was refused: the folder
+            // is an entry of its own.
+            if (Files.size() == before && refusals_ == refusedBefore && !stored.empty()) {
+                if (stored.size() > ShortString::MaxLength)
+                    return Refuse(host, "its stored name has " + std::to_string(stored.size()) +
+                                            " bytes, at most 255 fit");
+                Files.push_back({host.string(), stored, 0, true});
             }
             return;
         }
@@ -130,8 +170,9 @@ private:
                                : fs::is_socket(st)     ? "a socket"
                                : fs::is_block_file(st) || fs::is_character_file(st) ? "a device"
                                                                                     : "not a regular file";
-            std::fprintf(stderr, "stowix: left out \"%s\": %s (the archive holds files and folders only)\n",
-                         Shown(host.string()).c_str(), kind);
+            if (rules_.Warn)
+                std::fprintf(stderr, "stowix: left out \"%s\": %s (the archive holds files and folders only)\n",
+                             Shown(host.string()).c_str(), kind);
             return;
         }
         if (!archive_.empty() && fs::weakly_canonical(host, ec) == archive_) return;
@@ -146,6 +187,9 @@ private:
         Files.push_back({host.string(), stored, size});
     }
 
+    CollectRules rules_;
+    NameSelection& excluded_;
+    std::size_t refusals_ = 0;
     std::function<void(const std::string&)> refuse_;
     fs::path archive_;
 };
@@ -164,6 +208,10 @@ std::optional<std::time_t> SourceDateEpoch() {
 }
 
 int Percent(int64_t part, int64_t whole) { return whole > 0 ? static_cast<int>(part * 100 / whole) : 100; }
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 }  // namespace
 
 int CmdCreate(const Args& args) {
@@ -171,9 +219,17 @@ int CmdCreate(const Args& args) {
     CommandLine cl(args, WithVerbosity({{"-m", "--method", true},
                                         {"-k", "--key", true},
                                         {"-C", "--directory", true},
-                                        {"-j", "--jobs", true}}));
+                                        {"-j", "--jobs", true},
+                                        {"", "--exclude", true},
+                                        {"-T", "--files-from", true},
+                                        {"", "--dereference", false}}));
     const Verbosity verbosity = VerbosityOf(cl);
-    if (cl.Positionals().size() < 2) throw UsageError("ARCHIVE and at least one PATH are required");
+    std::vector<std::string> paths;
+    if (!cl.Positionals().empty()) paths.assign(cl.Positionals().begin() + 1, cl.Positionals().end());
+    if (auto list = cl.Value("-T")) {
+        for (auto& p : ReadNameList(*list)) paths.push_back(std::move(p));
+    }
+    if (cl.Positionals().empty() || paths.empty()) throw UsageError("ARCHIVE and at least one PATH are required");
     uint8_t method = MethodLZH;
     if (auto m = cl.Value("-m")) method = ParseMethod(*m);
     TStowix c;
@@ -194,25 +250,37 @@ int CmdCreate(const Args& args) {
 
     const std::optional<std::time_t> latestFileTime = SourceDateEpoch();
     std::size_t refused = 0;
-    Collector files(archive, [&](const std::string& line) {
+    NameSelection excluded(cl.Values("--exclude"));
+    CollectRules rules;
+    rules.Dereference = cl.Has("--dereference");
+    rules.Warn = verbosity != Verbosity::Quiet;
+    Collector files(archive, rules, excluded, [&](const std::string& line) {
         PrintError(line);
         ++refused;
     });
     const std::string baseDir = cl.Value("-C").value_or("");
-    for (std::size_t i = 1; i < cl.Positionals().size(); ++i) files.AddPath(cl.Positionals()[i], baseDir);
+    for (const std::string& p : paths) files.AddPath(p, baseDir);
     // A reader stops once the expanded sizes reach the header's total, so an
-    // empty file behind the last byte would never be written: empty ones go
-    // first, and an archive of nothing but empty files cannot be made.
+    // empty file or folder entry behind the last byte would never be seen:
+    // folder entries go first, then empty files (the same order for any -j),
+    // and an archive of nothing but those cannot be made.
     std::stable_partition(files.Files.begin(), files.Files.end(), [](const Source& s) { return s.Size == 0; });
+    std::stable_partition(files.Files.begin(), files.Files.end(), [](const Source& s) { return s.Folder; });
     int64_t total = 0;
     for (const auto& f : files.Files) total += f.Size;
     if (files.Files.empty()) {
         if (refused) return 1;  // each refusal has had its line
         throw Exception("nothing to store: the PATHs hold no regular file");
     }
-    if (total == 0) throw Exception("every file to store is empty: an archive whose total size is 0 expands to nothing");
+    if (total == 0)
+        throw Exception("every file to store is empty (or an empty folder): an archive whose total size is 0 expands to "
+                        "nothing");
     if (total > INT32_MAX)
-        throw Exception("the files hold " + std::to_string(total) + " bytes; an archive holds at most 2147483647");
+        throw Exception("the files hold " + std::to_string(total) +
+                        " bytes; an archive holds at most 2147483647 (2 GiB less one byte)");
+    if (c.Key != 0 && verbosity != Verbosity::Quiet)
+        PrintError("note: a key scrambles and locks the coded entries; it does not encrypt them, and entries stored "
+                   "without a method stay readable without it");
 
     OutputFile out(archive);
     // Standard output cannot seek: each entry is made in a scratch file.
@@ -228,6 +296,7 @@ int CmdCreate(const Args& args) {
         writer = std::make_unique<TArchiveWriter>(c, out.Stream(), method);
     }
     writer->LatestFileTime = latestFileTime;
+    writer->DatesInUtc = latestFileTime.has_value();
     // Standard output takes one entry at a time.
     TArchiveWriter* sideBySide = threads > 1 ? writer->SideBySide() : nullptr;
     ProgressBar bar("creating");
@@ -245,7 +314,8 @@ int CmdCreate(const Args& args) {
             bar.Show(0, Percent(done, total));
             done += f.Size;
             try {
-                report.push_back(writer->AddFile(f.Host, f.Stored, method));
+                report.push_back(f.Folder ? writer->AddFolder(f.Host, f.Stored)
+                                          : writer->AddFile(f.Host, f.Stored, method));
             } catch (const EFOpenError& e) {
                 // Raised before the entry's first byte: the archive goes on
                 // without it.
@@ -259,10 +329,22 @@ int CmdCreate(const Args& args) {
         // are appended, in archive order.
         std::vector<TFileToAdd> jobs;
         jobs.reserve(files.Files.size());
-        for (const Source& f : files.Files) jobs.push_back({f.Host, f.Stored});
+        for (const Source& f : files.Files) {
+            if (!f.Folder) {
+                jobs.push_back({f.Host, f.Stored});
+                continue;
+            }
+            // Folder entries lie in front of every file (see above).
+            try {
+                report.push_back(writer->AddFolder(f.Host, f.Stored));
+            } catch (const EFOpenError& e) {
+                PrintError("cannot store \"" + Shown(f.Host) + "\": " + HostMessage(e));
+                ++refused;
+            }
+        }
         TParallelSettings settings;
         settings.Threads = threads;
-        report = AddFilesInParallel(
+        std::vector<TWriterEntry> coded = AddFilesInParallel(
             *sideBySide, jobs, method, settings,
             [&](const TWriterEntry& e) {
                 done += e.ExpandedSize;
@@ -274,18 +356,27 @@ int CmdCreate(const Args& args) {
                 PrintError("cannot store \"" + Shown(f.HostPath) + "\": " + HostMessage(e));
                 ++refused;
             });
+        report.insert(report.end(), coded.begin(), coded.end());
     }
     writer->Finish();
     bar.Finish();
     out.Commit();
 
-    int64_t stored = 0;
+    // The archive's size from what went into it: standard output cannot say.
+    int64_t archiveSize = TArchiveHeader::Size;
+    std::size_t folders = 0;
     for (const TWriterEntry& e : report) {
-        stored += e.CompressedSize;
+        archiveSize += TEntryHeader::Size + static_cast<int64_t>(e.Name.size()) + e.CompressedSize;
+        if (e.Attributes & faDirectory) ++folders;
+        if (e.DateClamped && verbosity != Verbosity::Quiet)
+            PrintError("warning: \"" + ShownName(e.Name) + "\" is dated outside 1980..2107, which the format holds; " +
+                       "stored as " + DosDateText(e.DateTime));
         if (verbosity != Verbosity::Verbose) continue;
         std::string note;
         if (e.StoredInstead) note = "  (stored: " + MethodLabel(e.RequestedMethod) + " could not make it smaller)";
-        if (c.Key != 0 && e.Locked <= 0) note += "  (not locked: stored entries carry no lock)";
+        if (c.Key != 0 && e.Locked <= 0 && !(e.Attributes & faDirectory))
+            note += "  (not scrambled: stored entries stay readable without the key)";
+        if (e.Attributes & faDirectory) note += "  (empty folder)";
         std::string ratio = e.ExpandedSize > 0
                                 ? std::to_string(static_cast<int>(100.0 * e.CompressedSize / e.ExpandedSize + 0.5)) + "%"
                                 : "-";
@@ -294,10 +385,13 @@ int CmdCreate(const Args& args) {
                       e.CompressedSize, ratio.c_str());
         PrintLine(info, row + ShownName(e.Name) + note);
     }
-    if (verbosity != Verbosity::Quiet)
-        PrintLine(info, std::to_string(report.size()) + (report.size() == 1 ? " file" : " files") + ", " +
-                            std::to_string(total) + " bytes -> " + std::to_string(stored) + " in " +
-                            (toPipe ? std::string("standard output") : Shown(archive)));
+    if (verbosity != Verbosity::Quiet) {
+        std::string what = Plural(report.size() - folders, "file", "files");
+        if (folders) what += " and " + Plural(folders, "empty folder", "empty folders");
+        PrintLine(info, what + ", " + std::to_string(total) + " bytes -> " +
+                            (toPipe ? std::string("standard output") : Shown(archive)) + ", " +
+                            std::to_string(archiveSize) + " bytes");
+    }
     return refused ? 1 : 0;
 }
 

@@ -12,10 +12,11 @@ namespace {
 const char kUsage[] =
     "usage: stowix expand -m METHOD -s SIZE [-k KEY] [--scrambled] [IN [OUT]]\n"
     "\n"
-    "Decodes one stream coded with a method (rle, lzh or lh5) as an archive\n"
+    "Decodes one stream coded with a method (none, rle, lzh or lh5) as an archive\n"
     "entry is expanded. IN and OUT default to standard input and output.\n"
     "\n"
-    "  -m, --method METHOD  rle, lzh or lh5\n"
+    "  -m, --method METHOD  none (a copy), rle, lzh or lh5, or its number\n"
+    "                       (0, 1, 2 or 4)\n"
     "  -s, --size SIZE      the expanded size (the LZ methods stop there)\n"
     "  -k, --key KEY        the 32-bit key of scrambled data\n"
     "      --scrambled      the coded bytes are scrambled with the key\n"

@@ -1,9 +1,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "archive/entry_names.h"
+#include "payload/payload_seal.h"
 #include "platform/dos/disk_free.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
@@ -15,17 +17,22 @@
 #include "tools/stowix/name_selection.h"
 #include "tools/stowix/progress_bar.h"
 #include "tools/stowix/shown_text.h"
+#include "tools/stowix/scratch_names.h"
 #include "tools/stowix/single_entry_view.h"
+#include "tools/stowix/stub_archive.h"
 #include "tools/stowix/tool_files.h"
 
 namespace stowix {
 
 namespace {
 const char kUsage[] =
-    "usage: stowix extract [-C DIR] [-k KEY] [-O] [--keep-old-files] [-v|-q] ARCHIVE [NAME...]\n"
+    "usage: stowix extract [-C DIR] [-k KEY] [-O] [--keep-old-files] [--exclude PATTERN]... [-T FILE]\n"
+    "                      [--strip-components N] [-v|-q] ARCHIVE [NAME...]\n"
     "\n"
     "Writes the entries of an archive to files, with their dates and read-only\n"
-    "state, creating the folders they need. ARCHIVE \"-\" reads standard input.\n"
+    "state, creating the folders they need; a folder entry (an empty folder)\n"
+    "becomes a folder. ARCHIVE \"-\" reads standard input; a setup stub stands\n"
+    "for the archive it carries (nothing comes out when its seal does not hold).\n"
     "A file or link of the same name is replaced (a link is never written\n"
     "through) once the entry is whole: an entry that fails leaves no partial\n"
     "file and the old one as it was. Entries whose names would lead outside\n"
@@ -34,12 +41,21 @@ const char kUsage[] =
     "\n"
     "NAMEs choose entries: \"/\" or \"\\\" between folders, \"*\" and \"?\" as in\n"
     "DOS within one part, letters in either case; a folder chooses everything\n"
-    "below it. A NAME that matches nothing is an error.\n"
+    "below it, and a NAME without \"/\" also matches the last part of a name at\n"
+    "any depth (\"*.txt\"). A NAME without wildcards that an entry carries\n"
+    "exactly picks that entry alone, not one that differs only in case. A NAME\n"
+    "that matches nothing is an error.\n"
     "\n"
     "  -C, --directory DIR   write below DIR instead of the current folder (ignored with -O)\n"
     "  -k, --key KEY         the 32-bit key of locked entries\n"
     "  -O, --to-stdout       write the entries' data to standard output, no files\n"
     "      --keep-old-files  leave a file that exists alone, and say so\n"
+    "      --exclude PATTERN leave out the entries PATTERN matches (as a NAME);\n"
+    "                        repeatable\n"
+    "  -T, --files-from FILE the NAMEs one a line in FILE (\"-\": standard input)\n"
+    "      --strip-components N\n"
+    "                        drop the first N folders of each name; entries\n"
+    "                        that have no more are left out\n"
     "      --mkdirs          create missing folders (always done; kept for old scripts)\n"
     "  -v, --verbose         name each entry as it is written\n"
     "  -q, --quiet           print nothing but errors\n";
@@ -118,6 +134,38 @@ std::string ForTarget(std::string message, const ShortString& scratch, const Sho
     return message;
 }
 
+// The stored name less its first n folders; empty when nothing is left.
+ShortString StrippedName(const ShortString& name, std::size_t n) {
+    std::string_view rest = name.view();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t at = rest.find_first_of("\\/");
+        if (at == std::string_view::npos) return ShortString();
+        rest.remove_prefix(at + 1);
+        while (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) rest.remove_prefix(1);
+    }
+    return ShortString(rest);
+}
+
+std::string DropSeparator(std::string dir) {
+    while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+    return dir;
+}
+
+// Why the folder to write in cannot be made: a part of its path that is
+// no folder is named as such ("/dev/null" in "/dev/null/x"), else the
+// system's reason.
+std::string FolderProblem(const std::string& dir, const std::exception& ex) {
+    for (std::size_t at = dir.find_first_of("\\/", 1); at != std::string::npos; at = dir.find_first_of("\\/", at + 1)) {
+        std::error_code ec;
+        const std::string part = DosToHostPath(dir.substr(0, at));
+        const auto type = std::filesystem::status(part, ec).type();
+        if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::directory &&
+            type != std::filesystem::file_type::none)
+            return "\"" + ShownPath(dir.substr(0, at)) + "\" is not a folder";
+    }
+    return HostMessage(ex);
+}
+
 std::string Plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -129,11 +177,16 @@ int CmdExtract(const Args& args) {
                                         {"-k", "--key", true},
                                         {"", "--mkdirs", false},
                                         {"-O", "--to-stdout", false},
-                                        {"", "--keep-old-files", false}}));
+                                        {"", "--keep-old-files", false},
+                                        {"", "--exclude", true},
+                                        {"-T", "--files-from", true},
+                                        {"", "--strip-components", true}}));
     const Verbosity verbosity = VerbosityOf(cl);
     if (cl.Positionals().empty()) throw UsageError("ARCHIVE is required");
     const bool toStdout = cl.Has("-O");
     const bool keepOld = cl.Has("--keep-old-files");
+    std::size_t strip = 0;
+    if (auto n = cl.Value("--strip-components")) strip = static_cast<std::size_t>(ParseSize(*n, "--strip-components"));
 
     TStowix c;
     c.CheckStoredSums = true;  // stored entries carry their sum too
@@ -147,19 +200,39 @@ int CmdExtract(const Args& args) {
         c.SetTargetPath(*dir);
     }
     std::vector<std::string> names(cl.Positionals().begin() + 1, cl.Positionals().end());
+    if (auto list = cl.Value("-T")) {
+        if (*list == "-" && cl.Positionals()[0] == "-")
+            throw UsageError("-T - and ARCHIVE - cannot both be standard input");
+        for (auto& n : ReadNameList(*list)) names.push_back(std::move(n));
+    }
     for (const auto& n : names) RequireShort(n, 255, "the name");
 
     // The whole archive is walked before anything is written: a damaged one
     // is one error and no files.
     InputFile in = OpenInputFile(cl.Positionals()[0], "archive");
     const std::string& shownArchive = in.Shown;
-    const ArchiveScan scan = ScanArchive(c, *in.Stream, shownArchive);
+    const auto inStub = ArchiveInStub(*in.Stream, in.Shown);
+    TStream& archive = inStub ? static_cast<TStream&>(*inStub) : *in.Stream;
+    // Nothing comes out of a stub whose seal does not hold, as the stub
+    // itself expands nothing then.
+    if (inStub) {
+        const payload::SealCheck check = payload::CheckSeal(*in.Stream);
+        if (check.State == payload::SealState::Broken)
+            throw Exception(shownArchive + ": damaged setup stub: the seal does not hold: " + check.Why);
+    }
+    const ArchiveScan scan = ScanArchive(c, archive, shownArchive);
     NameSelection selection(names);
+    NameSelection excluded(cl.Values("--exclude"));
+    std::vector<ShortString> stored;
+    for (const auto& e : scan.Entries) stored.push_back(e.Name);
+    selection.KnowEntries(stored);
+    excluded.KnowEntries(stored);
     std::vector<const ScannedEntry*> selected;
     int64_t selectedStored = 0;
     int64_t selectedExpanded = 0;
     for (const auto& e : scan.Entries)
-        if (selection.Selects(e.Name)) {
+        if (selection.Selects(e.Name.view()) && !excluded.Matches(e.Name.view()) &&
+            !(strip && StrippedName(e.Name, strip).empty()) && !(toStdout && e.Header.IsFolder())) {
             selected.push_back(&e);
             selectedStored += e.Header.CompressedSize;
             selectedExpanded += e.Header.ExpandedSize;
@@ -174,6 +247,17 @@ int CmdExtract(const Args& args) {
                    std::to_string(selectedExpanded) + " bytes, \"" + ShownPath(targetDir) + "\" has " +
                    std::to_string(free) + " free");
         return 1;
+    }
+
+    // The folder to write in is made (or found wanting) once, not once for
+    // each entry.
+    if (!toStdout && !c.TargetPath().empty() && !selected.empty()) {
+        try {
+            TStowix::MakeDirectoryPath(c.TargetPath(), c.TargetPath().view());
+        } catch (const Exception& ex) {
+            PrintError("cannot write below \"" + ShownPath(DropSeparator(targetDir)) + "\": " + FolderProblem(targetDir, ex));
+            return 1;
+        }
     }
 
     // Standard input has no name an entry could carry.
@@ -197,10 +281,14 @@ int CmdExtract(const Args& args) {
         bar.SetLabel(shownName);
         bar.Show(0, Percent(done, selectedStored));
         ShortString target, scratch;
+        std::optional<ScratchName> held;
         bool keptThis = false;
         bool isArchive = false;
+        const bool folder = e->Header.IsFolder();
         c.OnCheckFile = [&](ShortString& path, TCProcessMode) {
+            if (strip) path = c.TargetPath() + StrippedName(e->Name, strip);
             target = path;
+            if (folder) return;  // made as it is, or found there
             const std::optional<FileIdentity> there = IdentityOfName(DosToHostPath(path));
             if (there == archiveId && there) {
                 isArchive = true;
@@ -214,18 +302,21 @@ int CmdExtract(const Args& args) {
             }
             if (there) RefuseSpecialTarget(path);
             scratch = ScratchNameBeside(path, scratchSerial);
-            if (!scratch.empty()) path = scratch;
+            if (!scratch.empty()) {
+                held.emplace(DosToHostPath(scratch.view()));
+                path = scratch;
+            }
         };
         try {
             if (toStdout) {
-                ExpandEntry(c, *in.Stream, scan, *e, out);
+                ExpandEntry(c, archive, scan, *e, out);
             } else {
-                SingleEntryView view(*in.Stream, scan.Header, e->HeaderOffset,
+                SingleEntryView view(archive, scan.Header, e->HeaderOffset,
                                      e->DataOffset + std::max<int32_t>(e->Header.CompressedSize, 0));
                 c.ExpandFromStream(view, nullptr);
                 if (isArchive)
                     throw Exception("Cannot create file \"" + target.str() + "\": it is the archive being read");
-                if (!keptThis) {
+                if (!keptThis && !folder) {
                     CheckExpandedSize(DosFileSize(scratch.empty() ? target : scratch), e->Header);
                     if (!scratch.empty()) PlaceScratch(scratch, target);
                 }

@@ -126,6 +126,15 @@ void ShowSeal(TStream& file, std::vector<std::string>& problems) {
         break;
     }
 }
+// The file begins with an archive header's signature.
+bool IsArchive(TStream& file) {
+    uint8_t sig[TArchiveHeader::SignatureBytes.size()] = {};
+    if (file.Size() < TArchiveHeader::Size) return false;
+    file.SetPosition(0);
+    file.ReadBuffer(sig, static_cast<int32_t>(sizeof sig));
+    file.SetPosition(0);
+    return std::equal(std::begin(sig), std::end(sig), TArchiveHeader::SignatureBytes.begin());
+}
 }  // namespace
 
 int CmdInfo(const Args& args) {
@@ -140,11 +149,17 @@ int CmdInfo(const Args& args) {
     const payload::Layout l = payload::ReadLayout(file);
 
     std::printf("stub:        %s (%lld bytes)\n", path.c_str(), static_cast<long long>(l.FileLength));
-    if (l.Problem == payload::LayoutProblem::Unreadable || l.FileLength < payload::kTrailerSize)
-        throw Exception(path + ": damaged stub: " + payload::ProblemText(payload::LayoutProblem::Unreadable));
-    std::printf("trailer:     %u %u %u %u\n", l.Tail.B0, l.Tail.B1, l.Tail.B2, l.Tail.Check);
-    if (l.Problem == payload::LayoutProblem::BadCheckByte)
+    if (l.Problem == payload::LayoutProblem::Unreadable || l.Problem == payload::LayoutProblem::TooShort ||
+        l.FileLength < payload::kTrailerSize)
+        throw Exception(path + ": damaged stub: " + payload::ProblemText(l.Problem));
+    // Bytes that are no trailer are not shown as one.
+    if (l.Problem == payload::LayoutProblem::BadCheckByte) {
+        if (IsArchive(file))
+            throw Exception(path + ": an archive, not a setup stub ('stowix list' shows it; 'stowix pack' makes a stub "
+                                   "of it)");
         throw Exception(path + ": not a packed setup stub: " + payload::ProblemText(l.Problem));
+    }
+    std::printf("trailer:     %u %u %u %u\n", l.Tail.B0, l.Tail.B1, l.Tail.B2, l.Tail.Check);
     std::printf("image:       N = (%u + 256 * %u) * 10 + %u = %d bytes\n", l.Tail.B0, l.Tail.B1, l.Tail.B2,
                 l.Tail.ImageLength());
     if (l.Problem == payload::LayoutProblem::TextsCutShort)

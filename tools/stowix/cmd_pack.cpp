@@ -22,6 +22,7 @@
 #include "tools/stowix/stub_archive.h"
 #include "tools/stowix/stub_location.h"
 #include "tools/stowix/stub_texts.h"
+#include "tools/stowix/text_fit.h"
 
 namespace stowix {
 
@@ -46,7 +47,7 @@ const char kUsage[] =
     "      --text K=VALUE one text; given after --config, it wins\n"
     "      --force        pack an archive that does not read as one, that holds\n"
     "                     no setup program (oxa_s32.exe or oxa_s16.exe) or that\n"
-    "                     holds locked entries\n"
+    "                     holds locked entries, or texts that do not fit the dialog\n"
     "  -v, --verbose      say how the stub was put together\n"
     "  -q, --quiet        print nothing but errors (the default says nothing either)\n"
     "\n"
@@ -90,7 +91,8 @@ bool IsElf(const std::string& path) {
 
 // What the stub will need of the archive: that it reads as one, and that it
 // delivers a setup program to start. Empty when it does; else the reason.
-std::string ArchiveFault(const std::string& archivePath, const std::string& stubPath) {
+// quiet: -q, which silences the warning about the setup program's case.
+std::string ArchiveFault(const std::string& archivePath, const std::string& stubPath, bool quiet) {
     ArchiveScan scan;
     try {
         TFileStream in(archivePath, TFileStream::fmOpenRead);
@@ -112,7 +114,7 @@ std::string ArchiveFault(const std::string& archivePath, const std::string& stub
     if (!setup)
         return archivePath + ": holds no setup program (oxa_s32.exe or oxa_s16.exe), so the stub would have nothing "
                              "to start";
-    if (!SetupNameIsExact(*setup) && IsElf(stubPath))
+    if (!SetupNameIsExact(*setup) && IsElf(stubPath) && !quiet)
         std::fprintf(stderr,
                      "stowix: warning: the setup program is stored as \"%s\"; on a file system that tells case "
                      "apart, the stub starts only \"oxa_s32.exe\" or \"oxa_s16.exe\"\n",
@@ -148,6 +150,12 @@ int CmdPack(const Args& args) {
         ApplyConfigFile(texts, *config, content);
     }
     for (const auto& t : cl.Values("--text")) ApplyTextOption(texts, t);
+    if (const auto tooLong = TextsThatDoNotFit(texts); !tooLong.empty()) {
+        std::string line;
+        for (const auto& t : tooLong) line += (line.empty() ? "" : "; ") + t;
+        if (!cl.Has("--force")) throw Exception(line + " (--force packs it anyway)");
+        std::fprintf(stderr, "stowix: warning: %s\n", line.c_str());
+    }
 
     const int64_t imageSize = SizeOf(stubPath, "stub program");
     if (imageSize > payload::kMaxImageLength)
@@ -158,9 +166,9 @@ int CmdPack(const Args& args) {
     constexpr int64_t kMaxBlob = std::numeric_limits<int32_t>::max();
     if (blob1 > kMaxBlob) throw Exception("archive \"" + archivePath + "\" is larger than 2 GiB");
     if (blob2 > kMaxBlob) throw Exception("data file \"" + dataPath + "\" is larger than 2 GiB");
-    if (const std::string fault = ArchiveFault(archivePath, stubPath); !fault.empty()) {
+    if (const std::string fault = ArchiveFault(archivePath, stubPath, verbosity == Verbosity::Quiet); !fault.empty()) {
         if (!cl.Has("--force")) throw Exception(fault + " (--force packs it anyway)");
-        std::fprintf(stderr, "stowix: warning: %s\n", fault.c_str());
+        if (verbosity != Verbosity::Quiet) std::fprintf(stderr, "stowix: warning: %s\n", fault.c_str());
     }
     texts[9] = ShortString(std::to_string(blob1));
     texts[10] = ShortString(std::to_string(blob2));

@@ -6,6 +6,7 @@
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
+#include "tools/stowix/name_selection.h"
 #include "tools/stowix/progress_bar.h"
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/stub_archive.h"
@@ -14,13 +15,14 @@ namespace stowix {
 
 namespace {
 const char kUsage[] =
-    "usage: stowix test [-k KEY] [-v|-q] ARCHIVE\n"
+    "usage: stowix test [-k KEY] [-v|-q] ARCHIVE [NAME...]\n"
     "\n"
     "Expands every entry of an archive (\"-\": standard input) into nothing and\n"
     "checks it: the byte sum of each entry, stored ones too, the key of locked\n"
     "ones, and the expanded size of each. Every entry that fails is reported;\n"
     "the exit status is 1 then. A setup stub stands for the archive it carries,\n"
-    "and its seal is checked too.\n"
+    "and its seal is checked too. NAMEs choose the entries to test, as\n"
+    "extract's do; a NAME that matches nothing is an error.\n"
     "\n"
     "  -k, --key KEY  the 32-bit key of locked entries\n"
     "  -v, --verbose  name each entry that passes\n"
@@ -33,14 +35,16 @@ int CmdTest(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
     CommandLine cl(args, WithVerbosity({{"-k", "--key", true}}));
     const Verbosity verbosity = VerbosityOf(cl);
-    if (cl.Positionals().size() != 1) throw UsageError("give exactly one ARCHIVE");
+    if (cl.Positionals().empty()) throw UsageError("ARCHIVE is required");
     TStowix c;
     c.CheckStoredSums = true;  // stored entries carry their sum too
     if (auto k = cl.Value("-k")) c.Key = ParseLongint(*k, "-k");
     InputFile in = OpenInputFile(cl.Positionals()[0], "archive");
     const auto inStub = ArchiveInStub(*in.Stream, in.Shown);
     TStream& archive = inStub ? static_cast<TStream&>(*inStub) : *in.Stream;
-    const ArchiveScan scan = ScanArchive(c, archive, in.Shown);
+    ArchiveScan scan = ScanArchive(c, archive, in.Shown);
+    const std::vector<std::string> unused =
+        KeepSelected(scan, {cl.Positionals().begin() + 1, cl.Positionals().end()});
 
     ProgressBar bar("testing");
     if (verbosity == Verbosity::Quiet) bar.Disable();
@@ -72,6 +76,8 @@ int CmdTest(const Args& args) {
         done += current;
     }
     bar.Finish();
+    for (const auto& n : unused) PrintError(in.Shown + ": not in the archive: " + Shown(n));
+    failed += unused.size();
     std::string seal;
     if (inStub) {
         // The stub runs nothing whose seal does not hold, whatever its archive.

@@ -16,29 +16,35 @@ namespace {
 
 struct Command {
     const char* name;
+    const char* letter;  // lha's one-letter command
     int (*run)(const Args&);
     const char* syntax;
     const char* summary;
 };
 
 constexpr Command kCommands[] = {
-    {"create", CmdCreate, "create [-m none|rle|lzh|lh5] [-k KEY] [-j N] ARCHIVE PATH...", "make an archive"},
-    {"list", CmdList, "list ARCHIVE", "show the entries"},
-    {"test", CmdTest, "test [-k KEY] ARCHIVE", "expand and check every entry"},
-    {"extract", CmdExtract, "extract [-C DIR] [-k KEY] [-O] [--keep-old-files] ARCHIVE [NAME...]",
+    {"create", "c", CmdCreate,
+     "create [-m none|rle|lzh|lh5] [-k KEY] [-C DIR] [-j N] [--exclude PATTERN]... [-T FILE] [--dereference] "
+     "ARCHIVE PATH...", "make an archive"},
+    {"list", "l", CmdList, "list ARCHIVE [NAME...]", "show the entries"},
+    {"test", "t", CmdTest, "test [-k KEY] ARCHIVE [NAME...]", "expand and check every entry"},
+    {"extract", "x", CmdExtract,
+     "extract [-C DIR] [-k KEY] [-O] [--keep-old-files] [--exclude PATTERN]... [-T FILE] [--strip-components N] "
+     "ARCHIVE [NAME...]",
      "write the entries to files"},
-    {"compress", CmdCompress, "compress -m METHOD [-k KEY] [--no-limit] [IN [OUT]]", "code one stream"},
-    {"expand", CmdExpand, "expand -m METHOD -s SIZE [-k KEY] [--scrambled] [IN [OUT]]", "decode one stream"},
-    {"pack", CmdPack,
+    {"compress", nullptr, CmdCompress, "compress -m METHOD [-k KEY] [--no-limit] [IN [OUT]]", "code one stream"},
+    {"expand", nullptr, CmdExpand, "expand -m METHOD -s SIZE [-k KEY] [--scrambled] [IN [OUT]]", "decode one stream"},
+    {"pack", nullptr, CmdPack,
      "pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]... [--force]",
      "make a setup stub"},
-    {"info", CmdInfo, "info STUB", "show a setup stub's payload"},
+    {"info", nullptr, CmdInfo, "info STUB", "show a setup stub's payload"},
 };
 
 void PrintUsage(std::FILE* to) {
     std::fprintf(to, "usage: stowix COMMAND [OPTIONS]\n\ncommands:\n");
     for (const auto& c : kCommands) std::fprintf(to, "  stowix %s\n      %s\n", c.syntax, c.summary);
-    std::fprintf(to, "\nEvery command takes -v (say more) and -q (only errors); ARCHIVE \"-\" is\n"
+    std::fprintf(to, "\nlha's letters c, l, t and x stand for create, list, test and extract.\n"
+                     "Every command takes -v (say more) and -q (only errors); ARCHIVE \"-\" is\n"
                      "standard input, or standard output for create.\n"
                      "'stowix COMMAND --help' describes one command; 'stowix --version' names this one.\n");
 }
@@ -76,7 +82,7 @@ int main(int argc, char** argv) {
     }
     Args args(argv + 2, argv + argc);
     for (const auto& c : kCommands) {
-        if (name != c.name) continue;
+        if (name != c.name && !(c.letter && name == c.letter)) continue;
         try {
             return c.run(args);
         } catch (const UsageError& e) {

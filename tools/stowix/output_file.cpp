@@ -36,6 +36,7 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
     int fd = ::mkstemp(buf.data());
     if (fd < 0) throw EFOpenError("Cannot create \"" + path + "\": " + std::strerror(errno));
     tempPath_ = buf.data();
+    held_.emplace(tempPath_);
     stream_ = std::make_unique<TFileStream>(fd, true, path);
     mode_ = NewFileMode(0666);
 }
@@ -55,6 +56,7 @@ void OutputFile::Commit() {
     stream_.reset();
     if (!ReplaceWith(tempPath_, path_))
         throw EWriteError("Cannot write \"" + path_ + "\": " + std::strerror(errno));
+    held_.reset();
     committed_ = true;
 }
 

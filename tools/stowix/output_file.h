@@ -4,12 +4,15 @@
 // Commit() renames into place. Without Commit() the temporary file is
 // removed, so a failed run leaves nothing half-written at the target. A
 // target that exists and is no regular file (a device, a pipe) is written
-// directly.
+// directly. A signal that ends the tool removes the temporary file too
+// (scratch_names.h).
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/rtl/streams.h"
+#include "tools/stowix/scratch_names.h"
 
 namespace stowix {
 
@@ -29,6 +32,7 @@ public:
 private:
     std::string path_;
     std::string tempPath_;
+    std::optional<ScratchName> held_;
     std::unique_ptr<TFileStream> stream_;
     unsigned mode_ = 0;
     bool committed_ = false;

@@ -163,7 +163,7 @@ uint16_t DosGetAttributes(const ShortString& path) {
     return a;
 }
 
-void DosCreateDirectory(const ShortString& path, std::string_view trusted) {
+void DosCreateDirectory(const ShortString& path, std::string_view trusted, bool ownerOnly) {
     const std::string host = DosToHostPath(path);
     std::string leafless = host;
     while (leafless.size() > 1 && leafless.back() == '/') leafless.pop_back();
@@ -176,7 +176,7 @@ void DosCreateDirectory(const ShortString& path, std::string_view trusted) {
         const int err = failure.Error;
         RaiseInOutError("Cannot create directory", path.str(), err, err == ENOENT ? dos_error::PathNotFound : -1);
     }
-    if (parent.Leaf.empty() || parent.Leaf == "/" || ::mkdirat(parent.Fd.Get(), parent.Leaf.c_str(), 0777) != 0) {
+    if (parent.Leaf.empty() || parent.Leaf == "/" || ::mkdirat(parent.Fd.Get(), parent.Leaf.c_str(), ownerOnly ? 0700 : 0777) != 0) {
         int err = parent.Leaf.empty() ? EEXIST : errno;
         // A missing parent is "path not found" to DOS.
         RaiseInOutError("Cannot create directory", path.str(), err, err == ENOENT ? dos_error::PathNotFound : -1);

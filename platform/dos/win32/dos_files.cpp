@@ -180,7 +180,7 @@ uint16_t DosGetAttributes(const ShortString& path) {
     return static_cast<uint16_t>(a & (kDosAttributeBits | FILE_ATTRIBUTE_DIRECTORY));
 }
 
-void DosCreateDirectory(const ShortString& path, std::string_view trusted) {
+void DosCreateDirectory(const ShortString& path, std::string_view trusted, bool /*ownerOnly*/) {
     const std::string link = LinkOnTheWay(DosToHostPath(path), trusted);
     if (!link.empty())
         throw EFOpenError("Cannot create directory \"" + path.str() + "\": the folder \"" + link + "\" is a link");

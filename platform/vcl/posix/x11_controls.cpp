@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/vcl/mnemonic.h"
-#include "platform/vcl/text_wrap.h"
+#include "platform/rtl/text_wrap.h"
 
 namespace stowix::xlib {
 

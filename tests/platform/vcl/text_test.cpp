@@ -11,7 +11,7 @@
 #include "platform/vcl/latin1_lookalike.h"
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/mnemonic.h"
-#include "platform/vcl/text_wrap.h"
+#include "platform/rtl/text_wrap.h"
 
 namespace stowix {
 

@@ -302,7 +302,7 @@ TEST_F(ArchiveHabits, Create) {
         std::vector<std::string> files;  // made below @S, each with a few bytes
         std::vector<std::string> args;   // after "create -C @S @A"
         int status;
-        std::vector<std::string> stored;  // list -q of the archive; empty: no archive
+        std::vector<std::string> stored;  // list --names of the archive; empty: no archive
         std::vector<std::string> stderrLines;
         std::vector<std::string> stdoutLines;
     };
@@ -311,7 +311,7 @@ TEST_F(ArchiveHabits, Create) {
     const std::vector<Case> cases = {
         {"a name with a backslash", {"src/back\\slash.txt", "src/ok.txt"}, {"src"}, 1, {"src/ok.txt"},
          {"stowix: cannot store \"@S/src/back\\\\slash.txt\": a name with \"\\\" cannot be stored (it would become a folder)"},
-         {"1 file, 5 bytes -> 5 in @A"}},
+         {"1 file, 5 bytes -> @A, 61 bytes"}},
         {"a name with a colon", {"src/colon:star*.txt", "src/ok.txt"}, {"src"}, 1, {"src/ok.txt"},
          {"stowix: cannot store \"@S/src/colon:star*.txt\": a name with \":\" cannot be stored (it would read as a drive)"},
          {}},
@@ -327,7 +327,7 @@ TEST_F(ArchiveHabits, Create) {
         {"-v a line for each file", {"x/one.txt", "x/two.txt"}, {"-v", "-m", "none", "x"}, 0,
          {"x/one.txt", "x/two.txt"}, {},
          {"  none          5 ->          5  100%  x/one.txt", "  none          5 ->          5  100%  x/two.txt",
-          "2 files, 10 bytes -> 10 in @A"}},
+          "2 files, 10 bytes -> @A, 99 bytes"}},
         {"-q nothing", {"x/one.txt"}, {"-q", "x"}, 0, {"x/one.txt"}, {}, {}},
     };
     for (const Case& k : cases) {
@@ -360,7 +360,7 @@ TEST_F(ArchiveHabits, Create) {
             EXPECT_FALSE(fs::exists(arc));
             continue;
         }
-        RunResult l = Stowix({"list", "-q", arc});
+        RunResult l = Stowix({"list", "--names", arc});
         EXPECT_EQ(Lines(l.Stdout), k.stored);
     }
 }
@@ -495,7 +495,7 @@ TEST(ArchiveLies, ControlBytesInNamesAreShownEscaped) {
             return (b < 0x20 && b != '\n') || b == 0x7F;
         });
     };
-    RunResult names = Stowix({"list", "-q", d / "names.stx"});
+    RunResult names = Stowix({"list", "--names", d / "names.stx"});
     EXPECT_EQ(Lines(names.Stdout), shown);
     RunResult list = Stowix({"list", d / "names.stx"});
     EXPECT_TRUE(clean(list.Stdout)) << list.Stdout;
@@ -668,7 +668,22 @@ TEST(ArchiveHabitsCommands, EveryDocumentedFormIsAccepted) {
         {"extract", "-v", "-C", d / "x3", a},
         {"create", "-q", d / "q.stx", d / "in.txt"},
         {"create", "-j", "2", "-m", "lh5", d / "j.stx", d / "tree"},
+        // Since the second round of tar and lha habits.
+        {"extract", "-C", d / "x4", stub, "readme.txt"},
+        {"list", a, "docs"},
+        {"test", a, "*.txt"},
+        {"extract", "-C", d / "x5", "--exclude", "docs", "--exclude", "*.exe", "--strip-components", "0", a},
+        {"extract", "-C", d / "x6", "-T", d / "names.txt", a},
+        {"extract", "-C", d / "x7", "--files-from", d / "names.txt", a},
+        {"create", "--exclude", "*.gz", "-T", d / "names.txt", "-C", d / "tree", d / "t.stx"},
+        {"create", "--dereference", "-C", d / "tree", d / "l.stx", "readme.txt"},
+        {"c", d / "c.stx", d / "in.txt"},
+        {"l", a},
+        {"t", a},
+        {"x", "-C", d / "x8", a},
+        {"list", "--names", a},
     };
+    WriteFile(d / "names.txt", std::string("readme.txt\n"));
     for (const auto& form : forms) {
         std::string shown;
         for (const auto& w : form) shown += " " + w;

@@ -116,7 +116,7 @@ TEST(Pack, RefusesWhatTheStubCannotCarry) {
         bool bigStub = false;
     } cases[] = {
         {"text over 255 bytes", {"--text", "2=" + std::string(256, 'x')}, 2, "at most 255"},
-        {"255 bytes after conversion is fine", {"--text", "2=" + std::string(255, 'x')}, 0, ""},
+        {"255 bytes after conversion is fine", {"--text", "4=" + std::string(255, 'x')}, 0, ""},
         {"a character that grows past 255", {"--text", "2=" + std::string(254, 'x') + "\xc3\xa9\xc3\xa9"}, 2,
          "at most 255"},
         {"unknown key", {"--text", "colour=red"}, 2, "unknown text key 'colour'"},
@@ -140,6 +140,50 @@ TEST(Pack, RefusesWhatTheStubCannotCarry) {
     WriteFile(in.stub, Bytes(655359, 'S'));
     EXPECT_EQ(RunProgram(in.Args()).ExitStatus, 0);
     EXPECT_EQ(LayoutOf(in.out).Tail.ImageLength(), 655359);
+}
+
+// Texts that the dialog cannot show whole are refused in one line, by the
+// widths of every font the backends may draw them in.
+TEST(Pack, RefusesTextsThatDoNotFitTheDialog) {
+    const std::string message92 =
+        "Welcome to the installer of the product; it prepares the files and then starts its setup now.";
+    struct Case {
+        const char* what;
+        std::vector<std::string> texts;
+        std::string refusal;  // empty: packed
+    } cases[] = {
+        {"the defaults", {}, ""},
+        {"a message in two lines", {"message=This will install the stowix demo application for you. Press OK to go on."}, ""},
+        {"a 92-character message", {"message=" + message92}, "text 2 (message) takes 3 lines of the message's 2"},
+        {"a 212-character message", {"message=" + message92 + message92 + "And more words."},
+         "text 2 (message) takes"},
+        {"the running text too", {"running=" + message92}, "text 6 (running) takes 3 lines"},
+        {"a caption that fits", {"cancel=&Abbrechen"}, ""},
+        {"a caption too wide", {"cancel=Cancel the installation"}, "text 1 (cancel) is"},
+        {"wide letters count wide", {"cancel=WWWWWWWW"}, "the button holds 77"},
+        {"a title too wide", {"title=" + std::string(45, 'M')}, "text 8 (title) is"},
+        {"a title that fits", {"title=The Product 2.0 Setup"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackInputs in;
+        std::vector<std::string> extra;
+        for (const auto& t : c.texts) extra.insert(extra.end(), {"--text", t});
+        auto r = RunProgram(in.Args(extra));
+        if (c.refusal.empty()) {
+            EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+            continue;
+        }
+        EXPECT_EQ(r.ExitStatus, 1);
+        EXPECT_TRUE(Has(r.Stderr, c.refusal)) << r.Stderr;
+        EXPECT_TRUE(Has(r.Stderr, "--force")) << r.Stderr;
+        EXPECT_EQ(std::count(r.Stderr.begin(), r.Stderr.end(), '\n'), 1) << r.Stderr;
+        EXPECT_NE(::access(in.out.c_str(), F_OK), 0);
+        extra.push_back("--force");
+        r = RunProgram(in.Args(extra));
+        EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+        EXPECT_TRUE(Has(r.Stderr, "stowix: warning: ") && Has(r.Stderr, c.refusal)) << r.Stderr;
+    }
 }
 
 TEST(Pack, WantsAnArchiveWithASetupProgramUnlessForced) {
@@ -309,7 +353,11 @@ TEST(StubAsArchive, ListAndTestWorkOnThePayload) {
     r = RunProgram({StowixPath(), "test", in.dir / "bad.exe"});
     EXPECT_EQ(r.ExitStatus, 1);
     EXPECT_TRUE(Has(r.Stderr, "bad.exe: damaged setup stub: the seal does not hold")) << r.Stderr;
-    EXPECT_EQ(RunProgram({StowixPath(), "list", in.dir / "bad.exe"}).ExitStatus, 0);
+    // list shows the entries, and a seal that does not hold fails it too.
+    r = RunProgram({StowixPath(), "list", in.dir / "bad.exe"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_TRUE(Has(r.Stdout, "oxa.txt")) << r.Stdout;
+    EXPECT_TRUE(Has(r.Stderr, "the seal does not hold")) << r.Stderr;
 
     // Neither an archive nor a stub.
     WriteFile(in.dir / "notes.txt", std::string(100, 'n'));

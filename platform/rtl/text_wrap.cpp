@@ -1,4 +1,4 @@
-#include "platform/vcl/text_wrap.h"
+#include "platform/rtl/text_wrap.h"
 
 namespace stowix {
 
