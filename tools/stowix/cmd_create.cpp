@@ -1,9 +1,7 @@
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -289,8 +287,8 @@ int CmdCreate(const Args& args) {
     if (toPipe) {
         spool = ScratchFile("the archive's next entry");
         writer = std::make_unique<PipedArchive>(c, out.Stream(), method, static_cast<int32_t>(total), *spool, [&] {
-            if (!TruncateToNothing(*spool))
-                throw EWriteError(std::string("Cannot reuse a scratch file: ") + std::strerror(errno));
+            if (const std::string why = TruncateToNothing(*spool); !why.empty())
+                throw EWriteError("Cannot reuse a scratch file: " + why);
         });
     } else {
         writer = std::make_unique<TArchiveWriter>(c, out.Stream(), method);

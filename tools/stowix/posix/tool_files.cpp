@@ -86,7 +86,9 @@ std::unique_ptr<TFileStream> NamelessFile(const std::string& folder, std::string
     return std::make_unique<TFileStream>(fd, true, buf.data());
 }
 
-bool TruncateToNothing(TFileStream& file) { return ::ftruncate(file.Handle(), 0) == 0; }
+std::string TruncateToNothing(TFileStream& file) {
+    return ::ftruncate(file.Handle(), 0) == 0 ? std::string() : std::string(std::strerror(errno));
+}
 
 std::optional<FileIdentity> IdentityOf(const TFileStream& file) {
     struct stat st {};
