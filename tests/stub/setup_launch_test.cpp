@@ -80,52 +80,57 @@ TEST(SetupLaunch, ProgramThatCannotStartGivesItsCode) {
     EXPECT_EQ(run.State().ExitStatus, exit_status::Error);
 }
 
+// The program waits at a gate that the test opens only once the stub has
+// been seen waiting for it, and then looks for its own files: they must
+// still be there. A close request while it runs hides the window, and the
+// wait goes on.
 TEST(SetupLaunch, WaitsForTheProgramAndDeletesOnlyAfterIt) {
-    StubRun run;
-    // The program looks for its own files after a while: they must still be
-    // there.
-    const std::string check = "sleep 0.3; [ -e \"$(dirname \"$0\")/oxa.txt\" ] && echo files-present >> '" +
-                              run.Log() + "'\n";
-    run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(),
-                               MakeArchive({{"oxa.txt", FromString("x")},
-                                            {"oxa_s32.exe", SetupScript("oxa_s32.exe", run.Log(), check)}},
-                                           2),
-                               FromString("DATA")));
-    run.Create();
-    run.Rec().RecordMessageProcessing(false);
-    run.Rec().OnWait(1, Action::Click("Button1"));
-    run.RunToEnd();
-    EXPECT_EQ(ReadText(run.Log()), "files-present\noxa_s32.exe ran\n");
-    EXPECT_TRUE(run.SharedHoldsOnly({}));
-    EXPECT_TRUE(run.Rec().Lines("Hide").size() == 1u);  // only Run's own
-}
-
-TEST(SetupLaunch, CloseBoxWhileTheProgramRunsHidesAndGoesOnWaiting) {
-    StubRun run;
-    const std::string check = "sleep 0.5; [ -e \"$(dirname \"$0\")/oxa.txt\" ] && echo files-present >> '" +
-                              run.Log() + "'\n";
-    run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(),
-                               MakeArchive({{"oxa.txt", FromString("x")},
-                                            {"oxa_s32.exe", SetupScript("oxa_s32.exe", run.Log(), check)}},
-                                           2),
-                               FromString("DATA")));
-    run.Create();
-    run.Rec().RecordMessageProcessing(false);
-    run.Rec().OnWait(1, Action::Click("Button1"));
-    // Once the program runs, the user closes the window.
-    bool closed = false;
-    for (int n = 2; n < 5000; ++n)
-        run.Rec().OnProcessMessages(n, Action::Call([&] {
-            if (!closed && run.State().Processes.GetModuleUsage(32) == 1) {
-                closed = true;
-                run.Form().CloseRequest();
-            }
-        }));
-    run.RunToEnd();
-    ASSERT_TRUE(closed);
-    EXPECT_EQ(ReadText(run.Log()), "files-present\noxa_s32.exe ran\n");
-    EXPECT_TRUE(run.SharedHoldsOnly({}));
-    EXPECT_GE(run.Rec().Lines("Hide Form1").size(), 1u);
+    struct Case {
+        const char* what;
+        bool closeWhileRunning;
+    } cases[] = {
+        {"waiting", false},
+        {"close box while it runs", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        StubRun run;
+        const std::string gate = run.Dir() / "gate";
+        const std::string check = "for i in $(seq 2000); do [ -e '" + gate + "' ] && break; sleep 0.005; done; " +
+                                  "[ -e \"$(dirname \"$0\")/oxa.txt\" ] && echo files-present >> '" + run.Log() +
+                                  "'\n";
+        run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(),
+                                   MakeArchive({{"oxa.txt", FromString("x")},
+                                                {"oxa_s32.exe", SetupScript("oxa_s32.exe", run.Log(), check)}},
+                                               2),
+                                   FromString("DATA")));
+        run.Create();
+        run.Rec().RecordMessageProcessing(false);
+        run.Rec().OnWait(1, Action::Click("Button1"));
+        // Some passes of the wait after the program is seen running: the
+        // close request (when asked for), then the gate.
+        int runningPasses = 0;
+        bool closed = false;
+        for (int n = 2; n < 100000; ++n)
+            run.Rec().OnProcessMessages(n, Action::Call([&] {
+                if (run.State().Processes.GetModuleUsage(32) != 1) return;
+                ++runningPasses;
+                if (k.closeWhileRunning && !closed) {
+                    closed = true;
+                    run.Form().CloseRequest();
+                }
+                if (runningPasses == 5) testsupport::WriteFile(gate, std::string());
+            }));
+        run.RunToEnd();
+        EXPECT_GE(runningPasses, 5);
+        EXPECT_EQ(closed, k.closeWhileRunning);
+        EXPECT_EQ(ReadText(run.Log()), "files-present\noxa_s32.exe ran\n");
+        EXPECT_TRUE(run.SharedHoldsOnly({}));
+        if (k.closeWhileRunning)
+            EXPECT_GE(run.Rec().Lines("Hide Form1").size(), 1u);
+        else
+            EXPECT_TRUE(run.Rec().Lines("Hide").size() == 1u);  // only Run's own
+    }
 }
 
 TEST(SetupLaunch, CloseBoxAndCancelBeforeTheRun) {
