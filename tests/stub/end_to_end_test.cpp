@@ -33,10 +33,7 @@ bool Empty(const std::string& dir) { return std::filesystem::is_empty(dir); }
 // A sanitizer build's stub is far larger than a trailer can describe, so it
 // cannot carry a payload; those builds test the handlers on the recording
 // backend only.
-bool Packable(const std::string& program) {
-    struct stat st {};
-    return ::stat((BinDir() + "/" + program).c_str(), &st) == 0 && st.st_size <= 655359;
-}
+using testsupport::Packable;
 #define SKIP_UNLESS_PACKABLE(program) \
     if (!Packable(program)) GTEST_SKIP() << program << " is too large to carry a payload (sanitizer build)"
 

@@ -1,5 +1,7 @@
 #include "tests/support/test_support.h"
 
+#include <sys/stat.h>
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +18,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "payload/payload_layout.h"
 
 extern char** environ;
 
@@ -211,6 +215,11 @@ std::string SourceDir() {
 }
 
 std::string StowixPath() { return BinDir() + "/stowix"; }
+
+bool PackableImage(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size <= payload::kMaxImageLength;
+}
 
 #ifndef _WIN32
 bool OnPath(const std::string& program) {
