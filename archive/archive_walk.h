@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The walk over an archive's headers: the one place that knows how the
 // entries follow each other, where the counted part of an archive ends and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include "archive/archive_writer.h"
 
 #include <sys/stat.h>
@@ -142,14 +144,13 @@ int32_t TArchiveWriter::WriteData(TStream& dest, TStream& source, int32_t size, 
     }
     // Settings of its own, so that a lock without scrambling codes with no
     // key, and the component's output limits (meant for its own RunCodec
-    // callers) do not apply.
+    // callers) do not apply; the level is the component's.
     CodingFrame::Settings settings;
-    settings.Mode = cpCompress;
     settings.SourceSize = size;
     settings.Key = ScrambleLocked ? component_.Key : 0;
     if (progress) settings.Progress = component_.OnShowProgress;
     try {
-        checksum = CodeWithMethod(method, dest, source, 0, std::move(settings));
+        checksum = CompressWithMethod(method, dest, source, std::move(settings), component_.CompressionLevel);
     } catch (const EUnableToCompress&) {
         // The coded bytes written so far are fewer than size, so the stored
         // copy covers every one of them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // TStowix, the archive component: settings (published properties), events,
 // and the operations that read archives and run the coding frame.
@@ -7,6 +9,7 @@
 // settings and ElapsedTicks between calls.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "archive/archive_format.h"
@@ -19,6 +22,7 @@
 namespace stowix {
 
 class TStream;
+class CodingFrame;
 
 class TStowix : public TComponent {
 public:
@@ -49,6 +53,10 @@ public:
     // or any number when NoOutputLimit is set.
     int32_t OutputReserve = 0;
     bool NoOutputLimit = false;
+    // Compress mode: the level (1 fastest .. 9 smallest) of a method that
+    // has levels (lh5); 0 is the method's default level. Methods without
+    // levels ignore it.
+    int CompressionLevel = 0;
 
     // ---- archive format ----
     void ReadArchiveHeader(TStream& Stream, TArchiveHeader& Header, ShortString& CompressID);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include "payload/payload_extract.h"
 
 #include <dirent.h>
@@ -131,15 +133,15 @@ std::string InHostWords(std::string message, const std::string& dir) {
 
 int Extract(const std::string& stubPath, const std::string& dir, std::FILE* out) {
     TFileStream self(stubPath, TFileStream::fmOpenRead);
-    if (CheckSeal(self).State == SealState::Broken)
-        throw TExtractError{stubPath + ": the file is damaged (it does not match its seal); download it again"};
+    if (const SealCheck seal = CheckSeal(self); seal.State == SealState::Broken)
+        throw TExtractError{stubPath + ": the file is damaged (" + seal.Why + "); download it again"};
     self.SetPosition(0);
     const Layout layout = ReadLayout(self);
     if (layout.Problem != LayoutProblem::None) throw TExtractError{stubPath + ": " + ProblemText(layout.Problem)};
     const auto size1 = ParseDecimal(layout.Texts[9].view());
     const auto size2 = ParseDecimal(layout.Texts[10].view());
     if (!size1 || !size2 || *size1 < 0 || *size2 < 0 ||
-        layout.BlobStart + *size1 + *size2 > layout.FileLength - kTrailerSize)
+        layout.BlobStart + *size1 + *size2 > layout.End - kTrailerSize)
         throw TExtractError{stubPath + ": the payload's sizes do not fit the file (damaged or cut short)"};
 
     const bool made = MakeTarget(dir);

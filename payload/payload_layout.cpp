@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include "payload/payload_layout.h"
 
 #include <limits>
 
+#include "payload/pe_image.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
@@ -34,16 +37,39 @@ Trailer Trailer::ForImageLength(int64_t n) {
     return t;
 }
 
+std::string SignatureText(const Signature& s) {
+    return "present (offset " + std::to_string(s.Start) + ", size " + std::to_string(s.Size) + "), not verified here";
+}
+
+int64_t LogicalEnd(TStream& file, int64_t fileLength, Signature* found) {
+    if (found) *found = {};
+    try {
+        const PeFields pe = ReadPeFields(file);
+        if (!pe.HasSecurityEntry() || pe.SecuritySize == 0) return fileLength;
+        const int64_t start = pe.SecurityStart;
+        if (start + pe.SecuritySize != fileLength || start < kTrailerSize) return fileLength;
+        uint8_t t[kTrailerSize];
+        file.SetPosition(start - kTrailerSize);
+        file.ReadBuffer(t, kTrailerSize);
+        if (start < Trailer{t[0], t[1], t[2], t[3]}.ImageLength()) return fileLength;
+        if (found) *found = {start, pe.SecuritySize};
+        return start;
+    } catch (const Exception&) {
+        return fileLength;
+    }
+}
+
 Layout ReadLayout(TStream& file) {
     Layout l;
     try {
         l.FileLength = file.Size();
-        if (l.FileLength < kTrailerSize) {
+        l.End = LogicalEnd(file, l.FileLength, &l.Signed);
+        if (l.End < kTrailerSize) {
             l.Problem = LayoutProblem::TooShort;
             return l;
         }
         uint8_t tail[kTrailerSize];
-        file.SetPosition(l.FileLength - kTrailerSize);
+        file.SetPosition(l.End - kTrailerSize);
         file.ReadBuffer(tail, kTrailerSize);
         l.Tail = {tail[0], tail[1], tail[2], tail[3]};
         if (l.Tail.Check != kCheckByte) {
@@ -53,7 +79,7 @@ Layout ReadLayout(TStream& file) {
         l.TextsStart = int64_t{l.Tail.ImageLength()} + 1;
         // The texts lie in front of the trailer; a file that ends inside them
         // has a trailer that does not belong to it.
-        const int64_t textsEnd = l.FileLength;
+        const int64_t textsEnd = l.End;
         int64_t pos = l.TextsStart;
         for (int k = 1; k <= kTextCount; ++k) {
             if (pos + 1 > textsEnd) {
@@ -110,7 +136,7 @@ std::optional<int32_t> ParseDecimal(std::string_view text) {
 
 Blobs LocateBlobs(const Layout& l) {
     Blobs b;
-    b.TrailerAt = l.FileLength - kTrailerSize;
+    b.TrailerAt = l.End - kTrailerSize;
     b.ArchiveStart = l.BlobStart;
     const std::optional<int32_t> size1 = ParseDecimal(l.Texts[9].view());
     const std::optional<int32_t> size2 = ParseDecimal(l.Texts[10].view());
@@ -126,14 +152,9 @@ Blobs LocateBlobs(const Layout& l) {
     b.DataSize = *size2;
     b.DataStart = b.ArchiveStart + b.ArchiveSize;
     b.End = b.DataStart + b.DataSize;
-    if (b.End == b.TrailerAt - kSealSize) {
-        b.SealRoom = true;
-    } else if (b.End > b.TrailerAt) {
+    if (b.End > b.TrailerAt)
         b.Problem = "the blobs end at " + std::to_string(b.End) + ", past the trailer at " +
                     std::to_string(b.TrailerAt) + ": the file is cut short or the sizes are wrong";
-    } else if (b.End < b.TrailerAt) {
-        b.Problem = std::to_string(b.TrailerAt - b.End) + " unaccounted bytes lie between blob 2 and the trailer";
-    }
     return b;
 }
 

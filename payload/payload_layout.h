@@ -1,26 +1,20 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The setup stub's file: the program image, one skipped byte, ten texts
 // (each a length byte and that many bytes), blob 1 (the archive), blob 2 (a
-// data file), the seal (optional) and a four-byte trailer b0 b1 b2 222 with
-// the image length N = (b0 + 256 * b1) * 10 + b2. Nothing records where the
-// blobs end: texts 9 and 10 hold their sizes in decimal digits.
+// data file), the tail (payload_tail.h: records, padding, seal; optional)
+// and a four-byte trailer b0 b1 b2 222 with the image length
+// N = (b0 + 256 * b1) * 10 + b2. Nothing records where the blobs end: texts
+// 9 and 10 hold their sizes in decimal digits.
 //
-// The seal, 25 bytes directly in front of the trailer, written by
-// `stowix pack`:
-//
-//   offset  size  contents
-//   0       8     the magic "StwxSeal"
-//   8       1     the digest's algorithm: 1 = XXH3-128 (xxHash)
-//   9       16    the digest, most significant byte first (xxHash's
-//                 canonical form)
-//
-// The digest covers every byte of the file in front of the seal, followed
-// by the four trailer bytes, so a changed byte anywhere breaks it: outside
-// the seal the digest no longer fits, inside it the magic, the algorithm or
-// the stored digest does not. A reader that follows the blob sizes never
-// reaches the seal; it is found because blob 2 then ends 25 bytes before the
-// trailer instead of at it. A stub whose blob 2 ends at the trailer has no
-// seal.
+// The trailer ends at the file's logical end. That is the file's length,
+// unless the file is a signed Windows program: a signer appends its
+// certificate table behind everything, and the PE's security directory
+// (pe_image.h) says where it starts. When that entry has a size, ends at the
+// file's end and starts at or past the image length of the trailer that
+// ends at its start, the logical end is that start. Everything here is read
+// against the logical end.
 //
 // Shared by the stub, which reads its own file, and the tool, which writes
 // and inspects stubs; it knows nothing of windows.
@@ -44,12 +38,6 @@ constexpr int kTrailerSize = 4;
 // N div 10 is stored in 16 bits, and N mod 10 in b2.
 constexpr int64_t kMaxImageLength = 65535 * 10 + 9;
 
-constexpr int kSealSize = 25;
-constexpr int kSealMagicSize = 8;
-constexpr char kSealMagic[kSealMagicSize + 1] = "StwxSeal";
-constexpr uint8_t kSealXxh3_128 = 1;
-constexpr int kSealDigestSize = 16;
-
 // Texts by their number, 1 to 10; index 0 is unused.
 using ConfigTexts = std::array<ShortString, kTextCount + 1>;
 
@@ -70,12 +58,29 @@ enum class LayoutProblem {
     Unreadable,       // the file cannot be opened or read
     BadCheckByte,     // the last byte is not 222
     TextsCutShort,    // the file ends inside the ten texts
-    TooShort,         // the file is shorter than the trailer
+    TooShort,         // the file (to its logical end) is shorter than the trailer
 };
+
+// A certificate table found behind the payload (not verified here).
+struct Signature {
+    int64_t Start = 0;
+    int64_t Size = 0;
+    bool Present() const { return Size > 0; }
+};
+
+// "present (offset OFF, size N), not verified here": what info, test and
+// --check say after "signature:".
+std::string SignatureText(const Signature& s);
+
+// The logical end of a whole file of `fileLength` bytes, and the signature
+// that lies behind it when there is one. Never raises.
+int64_t LogicalEnd(TStream& file, int64_t fileLength, Signature* found = nullptr);
 
 struct Layout {
     Trailer Tail;
-    int64_t FileLength = 0;
+    int64_t FileLength = 0;  // the whole file
+    int64_t End = 0;         // the logical end: the trailer ends here
+    Signature Signed;
     ConfigTexts Texts;
     int64_t TextsStart = 0;  // N + 1
     int64_t BlobStart = 0;   // just behind the tenth text
@@ -99,10 +104,12 @@ struct Blobs {
     int64_t DataStart = 0;
     int32_t DataSize = 0;
     int64_t End = 0;        // just behind blob 2
-    int64_t TrailerAt = 0;  // file length - 4
-    bool SealRoom = false;  // blob 2 ends exactly kSealSize bytes before the trailer
-    // Empty when both texts are sizes and blob 2 ends at the trailer or at
-    // a seal's room in front of it; else what is wrong, in words.
+    int64_t TrailerAt = 0;  // the logical end - 4
+    // Bytes between blob 2 and the trailer: the tail of a sealed stub;
+    // spare bytes (which a run does not mind) in one without a seal.
+    int64_t Spare() const { return TrailerAt - End; }
+    // Empty when both texts are sizes and blob 2 ends at or before the
+    // trailer; else what is wrong, in words.
     std::string Problem;
 };
 

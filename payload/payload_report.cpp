@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // --list and --check: the payload seen from outside, without running it.
 // Both read the file through the same layout and blob views as the run, so
 // what they accept is what a run would find.
@@ -189,10 +191,20 @@ int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "sizes:    archive %" PRId32 " bytes, data file %" PRId32 " bytes\n", o.B.ArchiveSize,
                  o.B.DataSize);
 
+    if (o.L.Signed.Present())
+        std::fprintf(out, "signature: %s\n", SignatureText(o.L.Signed).c_str());
     const SealCheck seal = CheckSeal(*o.File);
     switch (seal.State) {
-    case SealState::Absent: std::fprintf(out, "seal:     none (the file's bytes cannot be checked as a whole)\n"); break;
-    case SealState::Intact: std::fprintf(out, "seal:     intact (XXH3-128 %s)\n", seal.Digest.c_str()); break;
+    case SealState::Absent:
+        std::fprintf(out, "seal:     none (the file's bytes cannot be checked as a whole)\n");
+        if (o.B.Spare() > 0)
+            std::fprintf(out, "spare:    %" PRId64 " bytes between the data file and the trailer\n", o.B.Spare());
+        break;
+    case SealState::Intact:
+        std::fprintf(out, "seal:     intact (version %d, XXH3-128 %s)\n", seal.Version, seal.Digest.c_str());
+        for (const TailRecord& r : seal.Records)
+            std::fprintf(out, "record:   %s, %zu bytes\n", Escaped(TagText(r.Tag)).c_str(), r.Bytes.size());
+        break;
     case SealState::Broken:
         std::fprintf(out, "seal:     BROKEN: %s\n", seal.Why.c_str());
         problems.push_back("the seal does not hold: " + seal.Why);
@@ -227,12 +239,18 @@ int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
     }
     if (!w.Problem.empty()) problems.push_back(Escaped(w.Problem));
 
-    if (problems.empty()) {
+    const bool sealed = seal.State != SealState::Absent;
+    if (problems.empty() && sealed) {
         std::fprintf(out, "%s: OK, %zu %s, %" PRId64 " bytes, data file %" PRId32 " bytes\n", stubPath.c_str(),
                      w.Entries.size(), w.Entries.size() == 1 ? "entry" : "entries", total, o.B.DataSize);
         return 0;
     }
     for (const std::string& p : problems) std::fprintf(err, "%s: damaged: %s\n", stubPath.c_str(), p.c_str());
+    // The entries' own sums hold, but nothing vouches for the rest of the
+    // file: a check that cannot vouch for it does not pass.
+    if (!sealed)
+        std::fprintf(err, "%s: no seal: nothing vouches for the file's bytes beyond the entries' own sums\n",
+                     stubPath.c_str());
     return 1;
 }
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // What the stub's --list and --check options print about its own payload.
 // Shared by the stub and the tool; no window is involved.
@@ -14,7 +16,9 @@ namespace payload {
 int ListPayload(const std::string& stubPath, std::FILE* out, std::FILE* err);
 
 // Verifies the whole file: trailer, texts, sizes, seal, and every entry
-// expanded into nothing with its checksum. Returns 0 when all holds, else 1.
+// expanded into nothing with its checksum. Returns 0 when all holds, else 1;
+// a file without a seal is 1 too, since nothing vouches for its bytes.
+// A signature behind the payload is named, not verified.
 int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err);
 
 }  // namespace payload

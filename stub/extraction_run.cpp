@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The run up to the expanded archive: the window changes, the copy of both
 // blobs out of the program's own file, the expansion with one retry, and the
 // progress strip.
@@ -70,8 +72,9 @@ void TForm1::Button1Click(TComponent&) {
 }
 
 void TForm1::RunSteps() {
-    // A payload that is sealed and does not match its seal is damaged: none
-    // of it is copied, expanded or started.
+    // A payload whose seal is present and does not hold is damaged: none of
+    // it is copied, expanded or started. Without a seal the run goes on as
+    // the texts and blobs allow.
     if (!SealHolds()) {
         ErrorBox("File corrupted! Try download again!", "Invalid file", MB_OK);
         Close();
@@ -121,10 +124,14 @@ void TForm1::EndRunIfClosed() {
 bool TForm1::SealHolds() {
     try {
         TFileStream self(DosToHostPath(s_.ModuleFileName), TFileStream::fmOpenRead);
-        return !s_.SealOf || s_.SealOf(self) != payload::SealState::Broken;
-    } catch (const Exception&) {
-        return false;  // the program's own file cannot be read
+        if (!s_.SealOf) return true;
+        const payload::SealCheck seal = s_.SealOf(self);
+        if (seal.State != payload::SealState::Broken) return true;
+        s_.SealProblem = seal.Why;
+    } catch (const Exception& e) {
+        s_.SealProblem = "the program's own file cannot be read: " + e.Message();
     }
+    return false;
 }
 
 void TForm1::DrawCopyProgress() {

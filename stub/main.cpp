@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // presetup: the self-extracting setup stub. Its payload follows the program
 // image in its own file; see payload_layout.h. Without options it shows its
 // dialog; stub_options.h lists the others.
@@ -11,6 +13,7 @@
 #include "platform/dos/directory_exists.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
+#include "platform/rtl/release_info.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/create_backend.h"
 #include "platform/vcl/unattended_backend.h"
@@ -27,10 +30,6 @@
 #include "stub/stub_state.h"
 
 namespace stowix {
-
-#ifndef STOWIX_VERSION
-#define STOWIX_VERSION "unknown"
-#endif
 
 namespace {
 std::string ProgramName(const char* argv0) {
@@ -77,6 +76,9 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     else if (!state.PayloadProblem.empty())
         std::fprintf(stderr, "%s: %s: nothing to install: %s (download it again)\n", program.c_str(),
                      DosToHostPath(state.ModuleFileName).c_str(), state.PayloadProblem.c_str());
+    if (!state.SealProblem.empty())
+        std::fprintf(stderr, "%s: %s: the seal does not hold: %s (download it again)\n", program.c_str(),
+                     DosToHostPath(state.ModuleFileName).c_str(), state.SealProblem.c_str());
     if (o.Keep && !state.PrivateFolder.empty())
         std::fprintf(stderr, "%s: the files are kept in %s\n", program.c_str(), state.PrivateFolder.c_str());
     if (state.Launched) return state.ExitStatus >= 0 ? state.ExitStatus : exit_status::Error;
@@ -107,7 +109,11 @@ int main(int argc, char** argv) {
         return exit_status::Ok;
     }
     if (o.Action == TStubAction::Version) {
-        std::printf("%s (stowix) %s\n", program.c_str(), STOWIX_VERSION);
+        std::printf("%s (stowix) %s\n", program.c_str(), stowix::release::VersionText().c_str());
+        return exit_status::Ok;
+    }
+    if (o.Action == TStubAction::Licenses) {
+        std::fputs(stowix::release::kNotices, stdout);
         return exit_status::Ok;
     }
     const std::string self = DosToHostPath(GetModuleFileName());

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The stub's working state: everything the handlers share, plus the few
 // platform services they use, which tests replace. main owns the one
@@ -61,7 +63,7 @@ struct TStubState {
     std::string CallerDirectory;               // passed on in USER_PWD
 
     // Services the run asks, which tests replace.
-    std::function<payload::SealState(TStream&)> SealOf = [](TStream& f) { return payload::CheckSeal(f).State; };
+    std::function<payload::SealCheck(TStream&)> SealOf = payload::CheckSeal;
     std::function<int64_t(const ShortString&)> FreeSpaceOf = DosDiskFreeOfPath;  // -1: unknown
 
     // The outcome: the exit status so far, and whether the setup program ran.
@@ -69,6 +71,7 @@ struct TStubState {
     bool Launched = false;
     std::string PayloadUnreadable;  // the system's reason when the program's own file cannot be opened
     std::string PayloadProblem;  // why the program's own file carries no payload; empty when it does
+    std::string SealProblem;     // why its seal does not hold; empty when it holds or is absent
 };
 
 }  // namespace stowix

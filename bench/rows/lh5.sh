@@ -1,9 +1,12 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # Method 4 against its peers: our expander against bsdtar decoding the very
-# same stream as an -lh5- member; our compressor against gzip -6 and jlha
-# (which writes -lh5- members too; its time includes the Java start-up).
-# Text and binary corpus.
+# same stream as an -lh5- member, and against libdeflate-gunzip (the fastest
+# decoder of a format of the same shape) decoding a gzip -6 stream of the
+# same data; our compressor against gzip -6 and jlha (which writes -lh5-
+# members too; its time includes the Java start-up). Text and binary corpus.
 source "$(dirname "$0")/../lib.sh"
-bench_need hyperfine gzip bsdtar jlha /usr/bin/time
+bench_need hyperfine gzip bsdtar jlha libdeflate-gunzip /usr/bin/time
 stowix="$BENCH_BIN/stowix"
 
 for kind in text binary; do
@@ -25,6 +28,7 @@ for kind in text binary; do
   ours=$BENCH_LAST_MBS
   bench_time "expand: bsdtar -xOf (same stream, -lh5-)" "$mb" bsdtar -xOf "$lzh"
   bsd=$BENCH_LAST_MBS
+  bench_time "expand: libdeflate-gunzip (gzip -6 stream)" "$mb" libdeflate-gunzip -c "$gz"
   bench_time "compress: stowix compress -m lh5" "$mb" "$stowix" compress -m lh5 "$in"
   ourc=$BENCH_LAST_MBS
   bench_time "compress: gzip -6" "$mb" gzip -6 -c "$in"
@@ -32,13 +36,15 @@ for kind in text binary; do
   rm -f "$jl"
   bench_time "compress: jlha c (-lh5-)" "$mb" jlha cq "$jl" "$in"
   jlc=$BENCH_LAST_MBS
-  bench_pair "LH5 expand, ours vs bsdtar -xOf (same stream)" "$kind" "x1.5, then x2" \
+  bench_pair "LH5 expand, ours vs bsdtar -xOf (same stream)" "$kind" "x2.6, then x3" \
     "'$stowix' expand -m lh5 -s $size '$raw'" "bsdtar -xOf '$lzh'"
+  bench_pair "LH5 expand, ours vs libdeflate-gunzip (gzip -6)" "$kind" "x1" \
+    "'$stowix' expand -m lh5 -s $size '$raw'" "libdeflate-gunzip -c '$gz'"
   bench_pair "LH5 expand, ours vs gzip -dc" "$kind" "-" \
     "'$stowix' expand -m lh5 -s $size '$raw'" "gzip -dc '$gz'"
   bench_pair "LH5 compress, ours vs gzip -6" "$kind" "x1" \
     "'$stowix' compress -m lh5 '$in'" "gzip -6 -c '$in'"
-  bench_speedup "expand, stowix vs bsdtar (target x1.5)" "$ours" "$bsd"
+  bench_speedup "expand, stowix vs bsdtar (target x2.6)" "$ours" "$bsd"
   bench_speedup "compress, stowix vs gzip -6 (target x1)" "$ourc" "$gzc"
   bench_speedup "compress, stowix vs jlha" "$ourc" "$jlc"
   bench_ratio "size, lh5" "$in" "$raw"

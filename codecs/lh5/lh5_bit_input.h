@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Bit input of the -lh5- stream and the builder of its decode tables.
 //
@@ -37,7 +39,8 @@ inline constexpr unsigned LongestLengthField = 3 + 13 + 1;
 static_assert(RefillLevel >= LongestLengthField);
 
 // The buffer never holds more than 64 bits (a refill adds bytes while fewer
-// than RefillLevel are valid, Refill32 adds 32 to fewer than 33), so a
+// than RefillLevel are valid, Refill32 adds 32 to fewer than 33, RefillFast
+// whole bytes up to 63), so a
 // stream whose codes all lie inside its data takes in at most eight bytes
 // past its end: within what the frame allows.
 static_assert(64 / 8 <= CodingFrame::ReadAheadAllowance);
@@ -59,9 +62,31 @@ inline void Refill(CodingFrame& f, uint64_t& buf, unsigned& count) {
     }
 }
 
-// Adds four bytes to a buffer that holds fewer than 33 valid bits; the
-// fixed count lets the decoding loop refill without a loop whose length
-// varies. Same end-of-input rule as Refill.
+// The decoding loop's refill, without a branch: eight bytes are loaded at
+// once and as many whole bytes taken as fit below the valid bits, which
+// leaves 56 to 63 valid bits. Needs count < 64 and eight bytes readable at
+// in, and holds because the buffer is always a prefix of the stream: the
+// bits below the valid ones are zero or the stream's next bits, the very
+// bits the load ors in there again.
+inline constexpr unsigned FastRefillLevel = 56;
+inline constexpr unsigned FastRefillReads = 8;
+
+inline void RefillFast(const uint8_t*& in, uint64_t& buf, unsigned& count) {
+    assert(count < codec::BitBufferBits);
+    const uint64_t w = uint64_t{in[0]} << 56 | uint64_t{in[1]} << 48 | uint64_t{in[2]} << 40 |
+                       uint64_t{in[3]} << 32 | uint64_t{in[4]} << 24 | uint64_t{in[5]} << 16 |
+                       uint64_t{in[6]} << 8 | uint64_t{in[7]};
+    buf |= w >> count;
+    in += (63 - count) >> 3;
+    count |= FastRefillLevel;
+}
+
+// Adds four bytes to a buffer that holds fewer than 33 valid bits: the
+// refill of the decoding loop's careful part, before a code when fewer
+// than a code's bits are left. Where it fetches decides where a stream cut
+// short ends (the ninth byte past the end), so the fast part, which loads
+// ahead, hands back what it took beyond this rule's schedule before the
+// careful part goes on (lh5_expand.cpp). Same end-of-input rule as Refill.
 inline constexpr unsigned Refill32Bits = 32;
 
 // The bit buffer and its count by value: the slow refill takes and returns

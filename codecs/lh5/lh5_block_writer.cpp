@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Writing -lh5- blocks.
 //
 // BlockBuf holds the codes of the current block in groups of up to eight,
@@ -29,14 +31,14 @@ namespace {
 inline unsigned BitLength(unsigned p) { return static_cast<unsigned>(std::bit_width(p)); }
 
 // The char-code lengths that are sent: NC trimmed of trailing zeros.
-unsigned SentCharLengths(const LH5CompressState& s) {
+unsigned SentCharLengths(const LH5BlockState& s) {
     unsigned n = NC;
     while (n > 0 && s.CharLen[n - 1] == 0) --n;
     return n;
 }
 
 // The length of the zero run at i, not beyond n.
-unsigned ZeroRun(const LH5CompressState& s, unsigned i, unsigned n) {
+unsigned ZeroRun(const LH5BlockState& s, unsigned i, unsigned n) {
     unsigned k = i;
     while (k < n && s.CharLen[k] == 0) ++k;
     return k - i;
@@ -44,7 +46,7 @@ unsigned ZeroRun(const LH5CompressState& s, unsigned i, unsigned n) {
 
 // Frequencies of the code-length code's symbols as WriteCharLengths uses
 // them.
-void CountLenFreq(LH5CompressState& s) {
+void CountLenFreq(LH5BlockState& s) {
     std::fill(s.LenFreq, s.LenFreq + NT, uint16_t{0});
     const unsigned n = SentCharLengths(s);
     unsigned i = 0;
@@ -70,9 +72,9 @@ void CountLenFreq(LH5CompressState& s) {
     }
 }
 
-inline void PutLenSymbol(LH5CompressState& s, unsigned t) { PutCode(s, s.PtLen[t], s.PtCode[t]); }
+inline void PutLenSymbol(LH5BlockState& s, unsigned t) { PutCode(s, s.PtLen[t], s.PtCode[t]); }
 
-void WriteCharLengths(LH5CompressState& s) {
+void WriteCharLengths(LH5BlockState& s) {
     const unsigned n = SentCharLengths(s);
     PutBits(s, CBIT, n);
     unsigned i = 0;
@@ -103,7 +105,7 @@ void WriteCharLengths(LH5CompressState& s) {
 
 // Lengths of the code-length code (ISpecial = 3: after the third length a
 // 2-bit count of zero lengths at 3..5) or of the position code.
-void WritePtLengths(LH5CompressState& s, unsigned n, unsigned nbit, unsigned ISpecial) {
+void WritePtLengths(LH5BlockState& s, unsigned n, unsigned nbit, unsigned ISpecial) {
     while (n > 0 && s.PtLen[n - 1] == 0) --n;
     PutBits(s, nbit, n);
     unsigned i = 0;
@@ -122,11 +124,11 @@ void WritePtLengths(LH5CompressState& s, unsigned n, unsigned nbit, unsigned ISp
 
 }  // namespace
 
-void OutputCode(LH5CompressState& s, unsigned c, unsigned p) {
+void OutputCode(LH5BlockState& s, unsigned c, unsigned p) {
     s.FlagMask = static_cast<uint8_t>(s.FlagMask >> 1);
     if (s.FlagMask == 0) {
         s.FlagMask = 0x80;
-        if (s.BlockPos >= BlockBufSize - 1 - 24) {
+        if (s.BlockPos >= static_cast<uint32_t>(s.BlockCapacity) - 1 - 24) {
             SendBlock(s);
             s.BlockPos = 0;
         }
@@ -143,7 +145,7 @@ void OutputCode(LH5CompressState& s, unsigned c, unsigned p) {
     }
 }
 
-void SendBlock(LH5CompressState& s) {
+void SendBlock(LH5BlockState& s) {
     const unsigned root = MakeTree(s, NC, s.CharFreq.get(), s.CharLen.get(), s.CharCode.get());
     const unsigned size = s.CharFreq[root];
     PutBits(s, 16, size);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Block output of the -lh5- compressor: the bit writer, the block buffer and
 // the writing of one block with its three Huffman codes.
@@ -13,13 +15,13 @@ namespace lh5 {
 
 // Appends the top n (0..16) bits of x, whose lower 16 - n bits are zero
 // (the canonical codes are kept left-aligned in 16 bits).
-inline void PutCode(LH5CompressState& s, unsigned n, unsigned x) {
+inline void PutCode(LH5BlockState& s, unsigned n, unsigned x) {
     assert(n <= 16 && x <= 0xFFFF && (x & (0xFFFFu >> n)) == 0);
     s.Bits.Put(s.Frame, n, x >> (16 - n));
 }
 
 // Appends the low n (0..16) bits of x.
-inline void PutBits(LH5CompressState& s, unsigned n, unsigned x) {
+inline void PutBits(LH5BlockState& s, unsigned n, unsigned x) {
     assert(n <= 16);
     s.Bits.Put(s.Frame, n, x & ((1u << n) - 1));
 }
@@ -27,10 +29,10 @@ inline void PutBits(LH5CompressState& s, unsigned n, unsigned x) {
 // Appends one code to the block: a literal (c < 256, p ignored) or a match
 // (c = length + 253, p = distance - 1). Sends the block first when a new
 // group of eight codes would start too close to the end of BlockBuf.
-void OutputCode(LH5CompressState& s, unsigned c, unsigned p);
+void OutputCode(LH5BlockState& s, unsigned c, unsigned p);
 
 // Writes the buffered block and resets the char and position frequencies.
-void SendBlock(LH5CompressState& s);
+void SendBlock(LH5BlockState& s);
 
 }  // namespace lh5
 

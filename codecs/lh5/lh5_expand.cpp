@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Expander of method 4: the -lh5- bit stream.
 //
 // The stream is a sequence of blocks, read most significant bit first, with
@@ -26,33 +28,26 @@
 // code, so each table lookup yields a symbol or the root of a full tree, and
 // each tree walk ends at a symbol within 16 - w steps.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "codecs/frame/coding_errors.h"
 #include "codecs/lh5/lh5.h"
 #include "codecs/lh5/lh5_bit_input.h"
+#include "codecs/lh5/lh5_fast_table.h"
 
 namespace stowix {
 
 namespace lh5 {
 namespace {
 
-// The fast tables the decoding loop reads, built straight from each block's
-// code lengths: the code length of each direct entry sits beside its
-// symbol, so that one load gives both.
-//   direct entry:  symbol | length << LenShift   (bit 15 clear)
-//   long code:     TreeFlag | inner node          (the entry's prefix is the
-//                  first TableBits bits of longer codes)
-// Char code: symbol < 512 in bits 0..8, length 0..12 in bits 9..12. Position
-// code: symbol < 16 in bits 0..3, length 0..8 in bits 4..7.
-constexpr unsigned TreeFlag = 0x8000;
-constexpr unsigned CharLenShift = 9;
-constexpr unsigned PtLenShift = 4;
-constexpr DecodeTableFormat CharFastFormat{true, CharLenShift, TreeFlag};
-constexpr DecodeTableFormat PtFastFormat{true, PtLenShift, TreeFlag};
-static_assert(NC <= (1 << CharLenShift) && CharTableBits < (1 << (15 - CharLenShift)));
-static_assert(NP <= (1 << PtLenShift) && PtTableBits < (1 << (15 - PtLenShift)));
+// The decode tables of a block are first built in MakeDecodeTable's form
+// with lengths (lh5_fast_table.h) and then turned into the loop's tables.
+constexpr DecodeTableFormat CharFastFormat{true, CharLenShift, TableTreeFlag};
+constexpr DecodeTableFormat PtFastFormat{true, PtLenShift, TableTreeFlag};
 
 // Reads the lengths of the code-length code (nn = NT, nbit = TBIT,
 // ISpecial = 3) or of the position code (nn = NP, nbit = PBIT, ISpecial never
@@ -129,103 +124,104 @@ void ReadCharLengths(LH5ExpandState& s, uint16_t* charFast) {
     MakeDecodeTable(s, NC, len, CharTableBits, charFast, CharFastFormat);
 }
 
-// Distance value of position code p without its extra bits, and the count
-// of those bits.
-constexpr uint16_t PositionBase[NP] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096};
-constexpr uint8_t PositionExtraBits[NP] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 static_assert(PositionExtraBits[NP - 1] == LongestPositionExtraBits);
 
-// The decoding loop's refill thresholds. Before a char code: the longest
-// code; the threshold is the whole refill word, so that a refill leaves the
-// most it can for the position step after it. Before a position code: the
-// longest code and its extra bits, taken after one check.
-constexpr unsigned CharRefillBelow = Refill32Bits;
-constexpr unsigned PositionRefillBelow = MaxCodeLength + LongestPositionExtraBits;
-static_assert(codec::RefillFits(CharRefillBelow, Refill32Bits));
-static_assert(codec::BitsAfterRefill(CharRefillBelow, Refill32Bits) >= MaxCodeLength);
-static_assert(codec::RefillFits(PositionRefillBelow, Refill32Bits));
-static_assert(codec::BitsAfterRefill(PositionRefillBelow, Refill32Bits) >= MaxCodeLength + LongestPositionExtraBits);
-// A block header is read after a full refill (Refill), from the top bits.
-static_assert(RefillLevel >= 16);
-
-// What the decoding loop indexes, kept in one block on the loop's stack:
-// each table then lies at a fixed offset from the stack pointer and no
-// register is spent on its address, which leaves the bit buffer, the ring
-// index and the counters in registers across the cold calls (frame refills
-// and flushes, tree walks).
+// The expanded bytes are decoded into a window of their own, the last DICSIZ
+// bytes (spaces at the start) in front of the area being filled, so that
+// every match source lies behind the cursor in one flat array: no ring
+// index, no wrap. What the area holds is handed to the frame in bulk (see
+// Flush); once it is nearly full the last DICSIZ bytes move to the front.
 //
-// The ring is twice the window: a match is copied eight bytes at a time, at
-// least two words, and may store up to RingSlack - 1 = 15 bytes past its
-// end. Those land ahead of the ring position, on bytes more than
-// RingSize - 15 > DICSIZ back, which no distance reaches; they are written
-// again before the window gets there. The slack behind the ring takes the
-// words that run past its end.
-constexpr unsigned RingSize = 2 * DICSIZ;
-constexpr unsigned RingMask = RingSize - 1;
-constexpr unsigned RingSlack = 16;
-static_assert(RingSize - (RingSlack - 1) > DICSIZ, "a copy's overrun must stay out of the window's reach");
+// A match is copied sixteen (or, for distances 8 to 15, eight) bytes at a
+// time, at least 32 (16) of them, and may store up to 31 bytes past its end; two literals are put down
+// with one 16-bit store even when the entry holds one. Those bytes lie ahead
+// of the cursor and are written again before anything reads them. The
+// slack behind the area takes them, and the area's limit leaves room for
+// the most one step of the decoding loop writes.
+constexpr std::size_t History = DICSIZ;
+constexpr std::size_t AreaSize = 64 * 1024;
+constexpr std::size_t CopyOverrun = 31;
+constexpr std::size_t MostPerStep = 2 + MAXMATCH;   // two literals, then a match
+constexpr std::size_t WindowSlack = 64;
+constexpr std::size_t WindowSize = History + AreaSize + MostPerStep + CopyOverrun + WindowSlack;
+static_assert(WindowSlack >= 1, "a lone literal's 16-bit store");
 
-struct ExpandTables {
-    uint16_t CharFast[1u << CharTableBits];
-    uint16_t PtFast[1u << PtTableBits];
-    uint8_t Text[RingSize + RingSlack];   // the ring, holding at least the last DICSIZ bytes
-};
-
-// For a distance d below 8: the smallest multiple of d that is 8 or more.
-constexpr uint8_t PeriodOf[8] = {0, 8, 8, 9, 8, 10, 12, 14};
-
-// Copies a match of len bytes from distance bytes back, to the ring at dst
-// (its source src = dst - distance, or in the ring's other half) and to
-// the output at out, in whole words. Each word's source ends at or before
-// its destination, so it holds bytes already in place; the words may run
-// up to 15 bytes past the match, into the ring's harmless overrun and the
-// span's unused part.
-inline void CopyMatch(uint8_t* dst, const uint8_t* src, uint8_t* out, unsigned len, unsigned distance) {
-    if (distance >= 8) [[likely]] {
-        // Most matches are short: their two words go without a loop test.
+// Copies a match of len bytes from distance bytes back to q. Each word's
+// source ends at or before its destination, so it holds bytes already in
+// place; the words may run up to CopyOverrun bytes past the match.
+inline void CopyMatch(uint8_t* q, unsigned len, unsigned distance) {
+    const uint8_t* src = q - distance;
+    if (distance >= 16) [[likely]] {
+        // Most matches are short: their first 32 bytes go without a test
+        // (the second block's source ends inside the first's destination
+        // at the latest).
+        unsigned char w[16];
+        std::memcpy(w, src, 16);
+        std::memcpy(q, w, 16);
+        std::memcpy(w, src + 16, 16);
+        std::memcpy(q + 16, w, 16);
+        if (len <= 32) [[likely]]
+            return;
+#pragma GCC unroll 1
+        for (unsigned k = 32; k < len; k += 16) {
+            std::memcpy(w, src + k, 16);
+            std::memcpy(q + k, w, 16);
+        }
+        return;
+    }
+    if (distance >= 8) {
         for (unsigned k = 0; k < 16; k += 8) {
             uint64_t w;
             std::memcpy(&w, src + k, 8);
-            std::memcpy(dst + k, &w, 8);
-            std::memcpy(out + k, &w, 8);
+            std::memcpy(q + k, &w, 8);
         }
-        if (len <= 16) return;
 #pragma GCC unroll 1
         for (unsigned k = 16; k < len; k += 8) {
             uint64_t w;
             std::memcpy(&w, src + k, 8);
-            std::memcpy(dst + k, &w, 8);
-            std::memcpy(out + k, &w, 8);
+            std::memcpy(q + k, &w, 8);
         }
         return;
     }
-    // A distance below 8 repeats its last `distance` bytes. The first
+    if (distance == 1) {
+        // One byte repeated.
+        const uint64_t w = src[0] * uint64_t{0x0101010101010101};
+#pragma GCC unroll 1
+        for (unsigned k = 0; k < len; k += 8) std::memcpy(q + k, &w, 8);
+        return;
+    }
+    // A distance of 2 to 7 repeats its last `distance` bytes. The first
     // `period` bytes (the smallest multiple of the distance that is 8 or
-    // more) go byte by byte, in step; from there on each word's source lies
-    // one period back.
+    // more) go byte by byte; from there on each word's source lies one
+    // period back.
+    constexpr uint8_t PeriodOf[8] = {0, 8, 8, 9, 8, 10, 12, 14};
     const unsigned period = PeriodOf[distance];
     const unsigned head = len < period ? len : period;
-    for (unsigned k = 0; k < head; ++k) {
-        const uint8_t b = src[k];
-        dst[k] = b;
-        out[k] = b;
-    }
+    for (unsigned k = 0; k < head; ++k) q[k] = src[k];
 #pragma GCC unroll 1
     for (unsigned k = head; k < len; k += 8) {
         uint64_t w;
-        std::memcpy(&w, dst + k - period, 8);
-        std::memcpy(dst + k, &w, 8);
-        std::memcpy(out + k, &w, 8);
+        std::memcpy(&w, q + k - period, 8);
+        std::memcpy(q + k, &w, 8);
     }
 }
 
-// The header of a block: the code count, then the three codes, each table
-// built once, straight in the form its reader uses.
-void ReadBlockHeader(LH5ExpandState& s, ExpandTables& t) {
+// The decode tables in MakeDecodeTable's form, as the block header's readers
+// build them, and the loop's tables made from them.
+struct BlockTables {
+    FastTables Fast;
+    uint16_t Char[1u << CharTableBits];
+    uint16_t Position[1u << PtTableBits];
+};
+
+// The header of a block: the code count, then the three codes.
+void ReadBlockHeader(LH5ExpandState& s, BlockTables& t) {
     s.BlockRemaining = static_cast<uint16_t>(GetBits(s, 16));
     ReadPtLengths(s, NT, TBIT, 3, s.PtTable.get(), DecodeTableFormat{});
-    ReadCharLengths(s, t.CharFast);
-    ReadPtLengths(s, NP, PBIT, 0xFFFF, t.PtFast, PtFastFormat);
+    ReadCharLengths(s, t.Char);
+    ReadPtLengths(s, NP, PBIT, 0xFFFF, t.Position, PtFastFormat);
+    BuildFastCharTable(t.Char, t.Fast);
+    BuildFastPositionTable(t.Position, t.Fast);
 }
 
 // A code longer than the table width w: the walk down the tree of the
@@ -251,94 +247,306 @@ struct LongCode {
     return {buf << n, v, n};
 }
 
+// The bits a match takes after its char code: a position code and its extra
+// bits, at most 16 + 12.
+constexpr unsigned MostPositionBits = MaxCodeLength + LongestPositionExtraBits;
+
+// Reads a match's position code and extra bits (MostPositionBits of them
+// must be valid) and returns the distance, 1..DICSIZ.
+[[gnu::always_inline]] inline unsigned DecodeDistance(const LH5ExpandState& s, const FastTables& t, uint64_t& buf,
+                                                      unsigned& count) {
+    const uint32_t e = t.Position[buf >> (64 - PtTableBits)];
+    unsigned len, extra, base;
+    if (!(e & LongCodeFlag)) [[likely]] {
+        len = e & EntryBitsMask;
+        extra = (e >> PositionExtraShift) & EntryBitsMask;
+        base = e >> PositionBaseShift;
+    } else {
+        const LongCode l = WalkTree(s, (e & ~LongCodeFlag) >> 8, buf, PtTableBits, NP, s.PtLen);
+        len = l.Length;
+        extra = PositionExtraBits[l.Symbol];
+        base = PositionBase[l.Symbol] + 1u;
+    }
+    // The extra bits taken without a branch: shifting v >> 1 by 63 - extra
+    // gives 0 for none.
+    const uint64_t v = buf << len;
+    buf = v << extra;
+    count -= len + extra;
+    return base + static_cast<unsigned>((v >> 1) >> (63 - extra));
+}
+
+// The decoding state the fast loop keeps in registers, handed in and out by
+// value.
+struct FastState {
+    uint64_t Buf;
+    const uint8_t* In;
+    uint8_t* Q;
+    unsigned Count;
+    unsigned Left;
+    unsigned Scheduled;   // the bits the careful part's schedule would hold (see LH5Expand)
+};
+
+// The careful part's refill schedule: four bytes before a char code when
+// fewer than CharRefillBelow bits are left, before a position code when
+// fewer than PositionRefillBelow.
+constexpr unsigned CharRefillBelow = Refill32Bits;
+constexpr unsigned PositionRefillBelow = MaxCodeLength + LongestPositionExtraBits;
+static_assert(codec::RefillFits(CharRefillBelow, Refill32Bits));
+static_assert(codec::BitsAfterRefill(CharRefillBelow, Refill32Bits) >= MaxCodeLength);
+static_assert(codec::RefillFits(PositionRefillBelow, Refill32Bits));
+static_assert(codec::BitsAfterRefill(PositionRefillBelow, Refill32Bits) >= MaxCodeLength + LongestPositionExtraBits);
+
+// The bits held under that schedule after a code of n bits that it would
+// have refilled for below `below`. Branch-free: it runs beside the decoding
+// and off its critical path.
+[[gnu::always_inline]] inline unsigned Schedule(unsigned held, unsigned below, unsigned n) {
+    return (held < below ? held + Refill32Bits : held) - n;
+}
+
+// The schedule after a literal entry: its first code, and the second one
+// of a pair.
+[[gnu::always_inline]] inline unsigned LiteralsScheduled(unsigned held, uint32_t e) {
+    const unsigned first = (e >> FirstLengthShift) & EntryBitsMask;
+    held = Schedule(held, CharRefillBelow, first);
+    const unsigned paired = Schedule(held, CharRefillBelow, (e & EntryBitsMask) - first);
+    return (e & PairFlag) ? paired : held;
+}
+
+// The fast loop (see LH5Expand): steps while the cursor is below stop, the
+// block has four codes left and eight input bytes lie at or before inLast.
+// Needs count < 64 and in <= inLast on entry, and st.Scheduled = st.Count.
+// A function of its own, so that everything it keeps fits in registers.
+[[gnu::noinline]] FastState FastRun(const LH5ExpandState& s, const FastTables& t, FastState st, uint8_t* const stop,
+                                    const uint8_t* const inLast) {
+    uint64_t buf = st.Buf;
+    const uint8_t* in = st.In;
+    uint8_t* q = st.Q;
+    unsigned count = st.Count;
+    unsigned left = st.Left;
+    unsigned held = st.Scheduled;
+    const uint8_t* const charLen = s.CharLen.get();
+    // Each step begins with the bits refilled and the entry of its first
+    // code loaded: the last thing a step does is the next one's refill and
+    // lookup, ahead of its match copy, so that the load's latency overlaps
+    // the copy. The refill stands before the step's checks, which the
+    // eight bytes it may read were checked against.
+    RefillFast(in, buf, count);
+    uint32_t e = t.Char[buf >> (64 - CharTableBits)];
+    while (q < stop && left >= 4 && in <= inLast) {
+        if (e & LiteralFlag) {
+            unsigned n = e & EntryBitsMask;
+            buf <<= n;
+            count -= n;
+            held = LiteralsScheduled(held, e);
+            uint16_t two = static_cast<uint16_t>(e >> 8);
+            std::memcpy(q, &two, 2);
+            unsigned k = 1 + ((e >> PairBit) & 1);
+            q += k;
+            left -= k;
+            e = t.Char[buf >> (64 - CharTableBits)];
+            if (e & LiteralFlag) {
+                n = e & EntryBitsMask;
+                buf <<= n;
+                count -= n;
+                held = LiteralsScheduled(held, e);
+                two = static_cast<uint16_t>(e >> 8);
+                std::memcpy(q, &two, 2);
+                k = 1 + ((e >> PairBit) & 1);
+                q += k;
+                left -= k;
+                RefillFast(in, buf, count);
+                e = t.Char[buf >> (64 - CharTableBits)];
+                continue;
+            }
+        }
+        unsigned len;
+        --left;
+        if (!(e & LongCodeFlag)) [[likely]] {
+            const unsigned n = e & EntryBitsMask;
+            buf <<= n;
+            count -= n;
+            held = Schedule(held, CharRefillBelow, n);
+            len = e >> 8;
+        } else {
+            const LongCode l = WalkTree(s, (e & ~LongCodeFlag) >> 8, buf, CharTableBits, NC, charLen);
+            buf = l.Buf;
+            count -= l.Length;
+            held = Schedule(held, CharRefillBelow, l.Length);
+            if (l.Symbol <= 255) {
+                *q++ = static_cast<uint8_t>(l.Symbol);
+                RefillFast(in, buf, count);
+                e = t.Char[buf >> (64 - CharTableBits)];
+                continue;
+            }
+            len = l.Symbol - (256 - THRESHOLD);
+        }
+        const unsigned before = count;
+        const unsigned distance = DecodeDistance(s, t, buf, count);
+        held = Schedule(held, PositionRefillBelow, before - count);
+        RefillFast(in, buf, count);
+        e = t.Char[buf >> (64 - CharTableBits)];
+        CopyMatch(q, len, distance);
+        q += len;
+    }
+    return {buf, in, q, count, left, held};
+}
+
+// The expander's window and the frame's output side: decoded bytes are
+// handed to the frame's span in bulk, up to the cursor.
+class Window {
+public:
+    explicit Window(CodingFrame& f) : f_(f), bytes_(new (std::nothrow) uint8_t[WindowSize]) {
+        if (!bytes_) throw EOutOfMemory("Out of memory");
+        std::memset(bytes_.get(), ' ', History);
+        emitted_ = Start();
+    }
+
+    uint8_t* Start() const { return bytes_.get() + History; }
+    // The cursor may go up to here before one more decoding step.
+    uint8_t* Limit() const { return bytes_.get() + History + AreaSize; }
+
+    // Hands the bytes decoded up to q to the frame (which writes each full
+    // buffer as EmitByte does, and may raise as it does).
+    void Flush(uint8_t* q) {
+        CodingFrame::OutputSpan out = f_.Output();
+        const uint8_t* p = emitted_;
+        while (p < q) {
+            const auto room = static_cast<std::size_t>(out.Limit - out.Cursor);
+            if (room == 0) {
+                emitted_ = p + 1;
+                out = f_.EmitAtLimit(out.Cursor, *p++);
+                continue;
+            }
+            const auto n = std::min(room, static_cast<std::size_t>(q - p));
+            std::memcpy(out.Cursor, p, n);
+            out.Cursor += n;
+            p += n;
+        }
+        f_.SetOutputCursor(out.Cursor);
+        emitted_ = q;
+    }
+
+    // Flushes, then moves the last DICSIZ bytes in front of the area again;
+    // returns the new cursor.
+    uint8_t* Slide(uint8_t* q) {
+        Flush(q);
+        std::memcpy(bytes_.get(), q - History, History);
+        emitted_ = Start();
+        return Start();
+    }
+
+private:
+    CodingFrame& f_;
+    std::unique_ptr<uint8_t[]> bytes_;
+    const uint8_t* emitted_;
+};
+
 }  // namespace
 }  // namespace lh5
 
-// The decoding loop keeps the bit buffer, the ring position, the block's
-// code count and the frame's output span in locals; the working state's bit
-// buffer is brought up to date around each block header, which the cold
-// readers above take from it, and the span is handed back to the frame
-// before anything else of the frame's output side runs.
+// Two loops share the work. The fast one runs while the frame's input buffer
+// has eight bytes left to load, the block four codes, the output at least
+// four bytes to go and the window room for one more step; a step then needs
+// no check inside it:
+//   - one branch-free refill leaves at least 56 valid bits;
+//   - a literal entry (one or two literals) takes at most 12 of them, and is
+//     followed by a second lookup without a refill; two literal entries
+//     make the step (at most 4 codes, 4 bytes);
+//   - otherwise the code is a match: a char code of at most 16 bits and
+//     MostPositionBits more, 44 in all, read from the 44 or more left;
+//   - so a step takes at most 56 bits, and the count stays in 0..63 as the
+//     refill needs; it writes at most MostPerStep bytes (plus a copy's
+//     overrun) and only decodes a code while bytes are still to be
+//     produced (a step begins with at least four to go and its literals
+//     take at most two before the second lookup).
+// The careful loop does one code at a time near the ends and reads block
+// headers. Its refills follow a fixed schedule: four bytes before a char
+// code when fewer than 32 bits are left and before a position code when
+// fewer than 28, byte by byte through the frame (at the end of the input
+// with zero bits, counted against the read-ahead allowance), and up to 57
+// bits before a header. Where a stream that is cut short ends (the fetch of
+// its ninth byte past the end) and where the frame refills its buffer (and
+// reports progress) follow from that schedule alone: the fast loop keeps
+// count of the bits the schedule would hold and, when it stops, hands back
+// the whole bytes it loaded ahead of it, which all lie in the frame's
+// current buffer. The careful loop hands the bytes decoded so far to the
+// frame before each refill, so that whatever a refill or a block header
+// raises finds the frame's output exactly as one EmitByte per byte would
+// have left it.
 //
-// Bounds (checked at compile time above): a char code takes at most 16
-// bits and is read with at least CharRefillBelow (32) valid; a position code
-// and its extra bits take at most 16 + 12 = 28 and are read with at least
-// PositionRefillBelow (28) valid; Refill32 adds 32 bits to fewer than 32, so
-// the buffer never holds more than 64. A block header is read after a
-// full refill, with the next 16 bits at the top as its readers expect.
-// Every table holds a complete code (the readers
-// reject anything else), so a direct entry's symbol is below the table's
-// symbol count and a tree walk ends at a symbol within 16 - w steps, after
-// which the code's length minus w bits are left to consume. The ring index
-// is kept in 0..RingSize-1 by masking; the unmasked copy runs only when
-// neither the source nor the destination of a match passes the ring's end
-// and the span has room for the match and a copy's overrun, so its words
-// stay inside the ring's slack and the frame's buffer.
+// Every table holds a complete code (the readers reject anything else), so a
+// direct entry's symbol is below the table's symbol count and a tree walk
+// ends at a symbol within 16 - w steps. A distance is at most DICSIZ and
+// the cursor never stands less than History bytes into the window, so a
+// match source lies inside it.
 void LH5Expand(CodingFrame& f, int32_t DestSize) {
     using namespace lh5;
     if (DestSize == 0) return;
     LH5ExpandState s(f);
     FillBits(s, 16);
-    ExpandTables t;
-    std::memset(t.Text, ' ', sizeof t.Text);
+    BlockTables t;
+    Window win(f);
+
+    static_assert(FastRefillLevel >= CharTableBits + MaxCodeLength + MostPositionBits);
+    static_assert(RefillLevel >= MaxCodeLength + MostPositionBits, "the careful loop's one code");
+    static_assert(RefillLevel >= 16, "a block header is read from the top bits");
 
     uint64_t buf = s.BitBuf;
     unsigned count = s.BitCount;
+    const uint8_t* in = f.InputCursor();
+    const uint8_t* inLimit = f.InputLimit();
     unsigned left = 0;   // codes left in the block; 0: a block header is next
-    unsigned r = 0;
-    CodingFrame::OutputSpan out = f.Output();
-    // Bytes still to produce; wider than the size, so that a last match
-    // that runs past it cannot wrap it.
+    uint8_t* q = win.Start();
+    uint8_t* mark = q;
+    // Bytes still to produce from mark on; wider than the size, so that a
+    // last match that runs past it cannot wrap it.
     int64_t toGo = DestSize;
 
-    // The next code: a byte (below 256, returned), or a match length + 253
-    // with its distance (1..DICSIZ) in distance.
-    auto decode = [&](unsigned& distance) __attribute__((always_inline)) -> unsigned {
-        if (count < CharRefillBelow) Refill32(f, buf, count);
-        unsigned e = t.CharFast[buf >> (64 - CharTableBits)];
-        unsigned c;
-        if (!(e & TreeFlag)) [[likely]] {
-            c = e & 511;
-            const unsigned n = e >> CharLenShift;
-            buf <<= n;
-            count -= n;
-        } else {
-            const LongCode l = WalkTree(s, e & ~TreeFlag, buf, CharTableBits, NC, s.CharLen.get());
-            c = l.Symbol;
-            buf = l.Buf;
-            count -= l.Length;
-        }
-        if (c <= 255) return c;
-
-        if (count < PositionRefillBelow) Refill32(f, buf, count);
-        e = t.PtFast[buf >> (64 - PtTableBits)];
-        unsigned p;
-        if (!(e & TreeFlag)) [[likely]] {
-            p = e & 15;
-            const unsigned n = (e >> PtLenShift) & 15;
-            buf <<= n;
-            count -= n;
-        } else {
-            const LongCode l = WalkTree(s, e & ~TreeFlag, buf, PtTableBits, NP, s.PtLen);
-            p = l.Symbol;
-            buf = l.Buf;
-            count -= l.Length;
-        }
-        // Position code p stands for a distance value with p - 1 extra bits
-        // below its top one (none for p < 2), taken without a branch:
-        // shifting buf >> 1 by 63 - extra gives 0 for no bits.
-        const unsigned extra = PositionExtraBits[p];
-        distance = PositionBase[p] + static_cast<unsigned>((buf >> 1) >> (63 - extra)) + 1;
-        buf <<= extra;
-        count -= extra;
-        return c;
+    // Hands the frame's input cursor back for a call that fetches, and takes
+    // its buffer afresh afterwards.
+    auto syncInput = [&] { f.SetInputCursor(in); };
+    auto takeInput = [&] {
+        in = f.InputCursor();
+        // After a cancelled refill the buffered bytes read as zeros: the
+        // careful loop's refill sees to that.
+        inLimit = f.InputExhausted ? in : f.InputLimit();
     };
+    takeInput();
 
-    while (toGo > 0) {
+    for (;;) {
+        toGo -= q - mark;
+        mark = q;
+        if (toGo <= 0) break;
+        if (q > win.Limit()) q = mark = win.Slide(q);
+
+        const ptrdiff_t room = win.Limit() - q;
+        // (A byte-at-a-time refill may leave all 64 bits valid, which the
+        // fast refill cannot take: codes of a single-symbol code take none.)
+        // The run's first refill may take up to seven bytes before the
+        // first step's check: with fewer, no step might run, and the bytes
+        // handed back would leave everything as it was.
+        if (left >= 4 && toGo > 3 && count < codec::BitBufferBits &&
+            inLimit - in >= static_cast<ptrdiff_t>(FastRefillReads + 7) && room > 0) {
+            uint8_t* const stop = q + (toGo - 3 < room ? toGo - 3 : room);
+            const FastState end = FastRun(s, t.Fast, {buf, in, q, count, left, count}, stop, inLimit - FastRefillReads);
+            q = end.Q;
+            left = end.Left;
+            // Back to the careful part's schedule: the fast part loaded
+            // whole bytes ahead of it (both hold 8 * fetched - consumed
+            // bits, so they differ by whole bytes), all of them from the
+            // frame's current buffer, and gives those back. The bits below
+            // the valid ones go too.
+            assert(end.Scheduled <= end.Count && (end.Count - end.Scheduled) % 8 == 0);
+            in = end.In - (end.Count - end.Scheduled) / 8;
+            count = end.Scheduled;
+            buf = count == 0 ? 0 : end.Buf & ~(~uint64_t{0} >> count);
+            continue;
+        }
+
+        // The careful loop: one code, or a block header.
+        win.Flush(q);
+        syncInput();
         if (left == 0) {
-            // The header's readers fetch through the working state and may
-            // raise: the output so far is the frame's before they run.
-            f.SetOutputCursor(out.Cursor);
             Refill(f, buf, count);   // the readers expect the next 16 bits at the top
             s.BitBuf = buf;
             s.BitCount = count;
@@ -346,79 +554,40 @@ void LH5Expand(CodingFrame& f, int32_t DestSize) {
             buf = s.BitBuf;
             count = s.BitCount;
             left = s.BlockRemaining == 0 ? 65536u : s.BlockRemaining;
-        }
-
-        // The fast run: while the span has room for the longest match and a
-        // copy's overrun, codes go out without a look at the span's end, the
-        // bytes still to produce are counted by the cursor alone, and the
-        // copy only asks whether the match wraps around the ring.
-        if (const ptrdiff_t room = out.Limit - out.Cursor - (MAXMATCH + RingSlack); room > 0) {
-            uint8_t* cursor = out.Cursor;
-            uint8_t* const stop = cursor + (room < toGo ? room : toGo);
-            do {
-                --left;
-                unsigned distance;
-                const unsigned c = decode(distance);
-                if (c <= 255) {
-                    t.Text[r] = static_cast<uint8_t>(c);
-                    r = (r + 1) & RingMask;
-                    *cursor++ = static_cast<uint8_t>(c);
-                    continue;
-                }
-                const unsigned len = c - 253;
-                const unsigned from = (r - distance) & RingMask;
-                if (from + len <= RingSize && r + len <= RingSize) [[likely]] {
-                    CopyMatch(t.Text + r, t.Text + from, cursor, len, distance);
-                    r = (r + len) & RingMask;
-                    cursor += len;
-                } else {
-                    for (unsigned k = 0; k < len; ++k) {
-                        const uint8_t b = t.Text[(from + k) & RingMask];
-                        t.Text[(r + k) & RingMask] = b;
-                        cursor[k] = b;
-                    }
-                    r = (r + len) & RingMask;
-                    cursor += len;
-                }
-            } while (left != 0 && cursor < stop);
-            // A last match may have run past the bytes to produce.
-            toGo -= cursor - out.Cursor;
-            out.Cursor = cursor;
+            takeInput();
             continue;
         }
-
-        // Near the span's end: one code at a time, each byte through the
-        // span's check (the frame writes a full buffer at its end).
+        if (count < CharRefillBelow) Refill32(f, buf, count);
         --left;
-        unsigned distance;
-        const unsigned c = decode(distance);
+        const uint32_t e = t.Fast.Char[buf >> (64 - CharTableBits)];
+        unsigned c;
+        if (!(e & LongCodeFlag)) {
+            // A pair entry's first literal alone.
+            const unsigned n = (e & LiteralFlag) ? (e >> FirstLengthShift) & EntryBitsMask : e & EntryBitsMask;
+            buf <<= n;
+            count -= n;
+            c = (e & LiteralFlag) ? (e >> 8) & 255 : (e >> 8) + (256 - THRESHOLD);
+        } else {
+            const LongCode l = WalkTree(s, (e & ~LongCodeFlag) >> 8, buf, CharTableBits, NC, s.CharLen.get());
+            buf = l.Buf;
+            count -= l.Length;
+            c = l.Symbol;
+        }
         if (c <= 255) {
-            t.Text[r] = static_cast<uint8_t>(c);
-            r = (r + 1) & RingMask;
-            if (out.Cursor < out.Limit)
-                *out.Cursor++ = static_cast<uint8_t>(c);
-            else
-                out = f.EmitAtLimit(out.Cursor, static_cast<uint8_t>(c));
-            --toGo;
+            *q++ = static_cast<uint8_t>(c);
+            takeInput();
             continue;
         }
-        const unsigned len = c - 253;
-        unsigned from = (r - distance) & RingMask;
         // The count goes down by the whole match, which is always copied
         // whole: a last match may run past DestSize.
-        toGo -= len;
-        for (unsigned k = 0; k < len; ++k) {
-            const uint8_t b = t.Text[from];
-            t.Text[r] = b;
-            if (out.Cursor < out.Limit)
-                *out.Cursor++ = b;
-            else
-                out = f.EmitAtLimit(out.Cursor, b);
-            from = (from + 1) & RingMask;
-            r = (r + 1) & RingMask;
-        }
+        const unsigned len = c - (256 - THRESHOLD);
+        if (count < PositionRefillBelow) Refill32(f, buf, count);
+        takeInput();
+        const unsigned distance = DecodeDistance(s, t.Fast, buf, count);
+        CopyMatch(q, len, distance);
+        q += len;
     }
-    f.SetOutputCursor(out.Cursor);
+    win.Flush(q);
 }
 
 }  // namespace stowix

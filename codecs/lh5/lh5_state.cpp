@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include "codecs/lh5/lh5_state.h"
 
 #include <new>
@@ -37,13 +39,12 @@ void LH5ExpandState::LH5Release() {
     CharLen.reset();
 }
 
-void LH5CompressState::LH5Allocate() {
+LH5BlockState::LH5BlockState(CodingFrame& frame, int blockCapacity) : Frame(frame), BlockCapacity(blockCapacity) {
+    // Each array is owned by its unique_ptr as soon as it is taken, so a
+    // failing allocation releases the ones before it.
     Take(HuffLeft, TreeSize);
     Take(HuffRight, TreeSize);
-    Take(Text, TextSize + TextSlack);
-    Take(Nodes, NodeCount);
-    Take(ChainHeads, 2 * ChainSlots);
-    Take(BlockBuf, BlockBufSize);
+    Take(BlockBuf, blockCapacity);
     Take(CharFreq, TreeSize);
     Take(CharLen, NC);
     Take(CharCode, NC);
@@ -51,17 +52,27 @@ void LH5CompressState::LH5Allocate() {
     Bits = codec::BitWriter{};
 }
 
-void LH5CompressState::LH5Release() {
+void LH5BlockState::ReleaseBlockArrays() {
     HuffLeft.reset();
     HuffRight.reset();
-    Text.reset();
-    Nodes.reset();
-    ChainHeads.reset();
     BlockBuf.reset();
     CharFreq.reset();
     CharLen.reset();
     CharCode.reset();
     PtCode.reset();
+}
+
+void LH5CompressState::LH5Allocate() {
+    Take(Text, TextSize + TextSlack);
+    Take(Nodes, NodeCount);
+    Take(ChainHeads, 2 * ChainSlots);
+}
+
+void LH5CompressState::LH5Release() {
+    Text.reset();
+    Nodes.reset();
+    ChainHeads.reset();
+    ReleaseBlockArrays();
 }
 
 }  // namespace lh5

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The working states of method 4, the -lh5- bit stream: its constants, and
 // for each direction the arrays that one run works in with its bit state.
@@ -96,8 +98,8 @@ public:
 
     // The table of the current block's code-length code (symbols, or inner
     // nodes of the trees for longer codes). The char and position codes'
-    // tables are built straight into the fast tables that, with the ring,
-    // live on the expander's stack (lh5_expand.cpp).
+    // tables, and the loop's tables made from them, live on the expander's
+    // stack; its window is its own (lh5_expand.cpp).
     std::unique_ptr<uint16_t[]> PtTable;     // PtTableSize
     std::unique_ptr<uint8_t[]> CharLen;      // NC
     uint8_t PtLen[PtLenSize] = {};
@@ -110,28 +112,26 @@ public:
     uint16_t BlockRemaining = 0;
 };
 
-class LH5CompressState : public LH5Trees {
+// What the block writer (lh5_block_writer.h) works on: the codes of the
+// current block, their frequencies, the codes made for them and the bit
+// writer. Every compressor level owns one, through its own state type; the
+// block buffer holds BlockCapacity bytes (BlockBufSize unless a level
+// fills blocks itself and asks for more).
+class LH5BlockState : public LH5Trees {
 public:
-    explicit LH5CompressState(CodingFrame& frame) : Frame(frame) { LH5Allocate(); }
-    ~LH5CompressState() { LH5Release(); }
-    LH5CompressState(const LH5CompressState&) = delete;
-    LH5CompressState& operator=(const LH5CompressState&) = delete;
-
-    void LH5Allocate();
-    void LH5Release();
+    LH5BlockState(CodingFrame& frame, int blockCapacity);
+    LH5BlockState(const LH5BlockState&) = delete;
+    LH5BlockState& operator=(const LH5BlockState&) = delete;
 
     CodingFrame& Frame;
 
-    // The window with the look-ahead, and the match finder's trie.
-    std::unique_ptr<uint8_t[]> Text;             // TextSize + TextSlack
-    std::unique_ptr<TrieNode[]> Nodes;           // NodeCount records
-    std::unique_ptr<uint16_t[]> ChainHeads;      // ChainSlots heads, two words each
     // The codes of the current block and the codes made for it.
-    std::unique_ptr<uint8_t[]> BlockBuf;         // BlockBufSize
+    std::unique_ptr<uint8_t[]> BlockBuf;         // BlockCapacity
     std::unique_ptr<uint16_t[]> CharFreq;        // TreeSize: NC symbols, then MakeTree's inner nodes
     std::unique_ptr<uint8_t[]> CharLen;          // NC
     std::unique_ptr<uint16_t[]> CharCode;        // NC
     std::unique_ptr<uint16_t[]> PtCode;          // PtLenSize
+    int BlockCapacity = 0;
 
     // Small tables of the current block; their users set what they read.
     uint8_t PtLen[PtLenSize] = {};
@@ -142,9 +142,28 @@ public:
 
     // Block buffer: the next free byte, the flag bit of the next code (0: a
     // new group starts) and the current flag byte.
-    uint16_t BlockPos = 0;
+    uint32_t BlockPos = 0;
     uint8_t FlagMask = 0;
-    uint16_t FlagPos = 0;
+    uint32_t FlagPos = 0;
+
+protected:
+    void ReleaseBlockArrays();
+};
+
+// The default level's state: the block writer's, and the window with the
+// trie of its match finder (lh5_compress.cpp).
+class LH5CompressState : public LH5BlockState {
+public:
+    explicit LH5CompressState(CodingFrame& frame) : LH5BlockState(frame, BlockBufSize) { LH5Allocate(); }
+    ~LH5CompressState() { LH5Release(); }
+
+    void LH5Allocate();
+    void LH5Release();
+
+    // The window with the look-ahead, and the match finder's trie.
+    std::unique_ptr<uint8_t[]> Text;             // TextSize + TextSlack
+    std::unique_ptr<TrieNode[]> Nodes;           // NodeCount records
+    std::unique_ptr<uint16_t[]> ChainHeads;      // ChainSlots heads, two words each
 };
 
 }  // namespace lh5

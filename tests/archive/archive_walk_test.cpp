@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The archive walk: where entries lie, where the counted part ends, what a
 // cut shows, and that its sums do not wrap.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The archive walk (and the header readers under it) on arbitrary bytes:
 // every outcome is a row of entries that moves forward and an end, or one
 // of the component's exceptions.

@@ -1,26 +1,35 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
-// Stub files for the payload tests: the fixture's files with a seal added as
-// `stowix pack` writes it.
+// Stub files for the payload tests: the fixture's files with a tail and a
+// seal added as `stowix pack` writes them.
 
-#include "payload/payload_seal.h"
+#include <cstring>
+#include <vector>
+
+#include "payload/payload_writer.h"
+#include "platform/rtl/streams.h"
+#include "tests/payload/fake_pe.h"
 #include "tests/stub/stub_fixture.h"
 
 namespace stowix {
 
 namespace stubtest {
 
-// The file with a seal inserted in front of its trailer.
-inline Bytes Sealed(const Bytes& file) {
-    payload::SealWriter w;
-    const auto body = static_cast<long>(file.size()) - payload::kTrailerSize;
-    w.Update(file.data(), static_cast<std::size_t>(body));
-    payload::TrailerBytes trailer{};
-    std::copy(file.end() - payload::kTrailerSize, file.end(), trailer.begin());
-    const payload::SealBytes seal = w.Finish(trailer);
-    Bytes out(file.begin(), file.begin() + body);
-    out.insert(out.end(), seal.begin(), seal.end());
-    out.insert(out.end(), trailer.begin(), trailer.end());
-    return out;
+// The file (image, texts, blobs, trailer) written again through the
+// payload writer: records, padding, a seal of the version, the trailer.
+// `pe` as the writer takes it (by default: read from the file).
+inline Bytes Sealed(const Bytes& file, int version = 2, const std::vector<payload::TailRecord>& records = {},
+                    const payload::PeFields* pe = nullptr) {
+    TMemoryStream in(file.data(), file.size());
+    const payload::PeFields fields = pe ? *pe : payload::ReadPeFields(in);
+    TMemoryStream out;
+    payload::PayloadWriter w(out, version, fields);
+    for (const auto& r : records) w.AddRecord(r.Tag, r.Bytes);
+    w.Write(file.data(), file.size() - payload::kTrailerSize);
+    const auto* t = file.data() + file.size() - payload::kTrailerSize;
+    w.Finish(payload::Trailer{t[0], t[1], t[2], t[3]});
+    return out.Bytes();
 }
 
 }  // namespace stubtest

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // --list and --check on stub files written to disk.
 
 #include <gtest/gtest.h>
@@ -66,18 +68,54 @@ TEST(PayloadReport, ListShowsEntriesAndTheDataFile) {
         EXPECT_TRUE(Has(r.Out, part)) << part << "\n" << r.Out;
 }
 
-TEST(PayloadReport, CheckPassesAWholeStubWithOrWithoutASeal) {
+TEST(PayloadReport, CheckPassesASealedStubAndVouchesForNoUnsealedOne) {
     Files f;
-    f.Write(f.sealed);
+    f.Write(stubtest::Sealed(f.plain, 2, {{payload::kLicenceTag, "licence"}}));
     Report r = RunReport(payload::CheckPayload, f.path);
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_TRUE(Has(r.Out, "seal:     intact (XXH3-128 ")) << r.Out;
+    EXPECT_TRUE(Has(r.Out, "seal:     intact (version 2, XXH3-128 ")) << r.Out;
+    EXPECT_TRUE(Has(r.Out, "record:   LICE, 7 bytes")) << r.Out;
     EXPECT_TRUE(Has(r.Out, "entry:    sub/oxa.txt: ok")) << r.Out;
     EXPECT_TRUE(Has(r.Out, "OK, 2 entries, 20021 bytes, data file 777 bytes")) << r.Out;
-    f.Write(f.plain);
+    EXPECT_FALSE(Has(r.Out, "signature:")) << r.Out;
+    f.Write(stubtest::Sealed(f.plain, 1));
     r = RunReport(payload::CheckPayload, f.path);
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_TRUE(Has(r.Out, "seal:     none")) << r.Out;
+    EXPECT_TRUE(Has(r.Out, "seal:     intact (version 1, XXH3-128 ")) << r.Out;
+    // Without a seal every entry is still checked, but nothing vouches for
+    // the rest of the file; spare bytes in front of the trailer are named.
+    Bytes spare = f.plain;
+    spare.insert(spare.end() - 4, 5, 'z');
+    for (const Bytes& b : {f.plain, spare}) {
+        f.Write(b);
+        r = RunReport(payload::CheckPayload, f.path);
+        EXPECT_EQ(r.Status, 1) << r.Err;
+        EXPECT_TRUE(Has(r.Out, "seal:     none")) << r.Out;
+        EXPECT_TRUE(Has(r.Out, "entry:    sub/oxa.txt: ok")) << r.Out;
+        EXPECT_EQ(Has(r.Out, "spare:    5 bytes"), b.size() != f.plain.size()) << r.Out;
+        EXPECT_TRUE(Has(r.Err, "no seal")) << r.Err;
+        EXPECT_EQ(RunReport(payload::ListPayload, f.path).Status, 0);
+    }
+}
+
+TEST(PayloadReport, SignedStubIsCheckedToItsLogicalEnd) {
+    Files f;
+    const Bytes packed = stubtest::Sealed(
+        stubtest::MakeStubFile(stubtest::FakePeImage(), stubtest::ExampleTexts(), f.archive, Bytes(777, 'D')));
+    Bytes signed_ = stubtest::FakeSigned(packed, 512);
+    f.Write(signed_);
+    Report r = RunReport(payload::CheckPayload, f.path);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(Has(r.Out, "signature: present (offset " + std::to_string(packed.size()) +
+                               ", size 512), not verified here"))
+        << r.Out;
+    EXPECT_TRUE(Has(r.Out, "seal:     intact")) << r.Out;
+    EXPECT_EQ(RunReport(payload::ListPayload, f.path).Status, 0);
+    signed_[packed.size() - 100] ^= 0x08;
+    f.Write(signed_);
+    r = RunReport(payload::CheckPayload, f.path);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_TRUE(Has(r.Err, "the seal does not hold")) << r.Err;
 }
 
 TEST(PayloadReport, CheckAndListFindDamage) {
@@ -93,7 +131,7 @@ TEST(PayloadReport, CheckAndListFindDamage) {
         bool listFails;  // --list reads the headers and the seal, no data
         std::vector<std::string> err;
     } cases[] = {
-        {"an entry's data, no seal", flipped(f.plain, data), false, {"entry \"sub/oxa.txt\""}},
+        {"an entry's data, no seal", flipped(f.plain, data), false, {"entry \"sub/oxa.txt\"", "no seal"}},
         {"an entry's data, sealed", flipped(f.sealed, data), true,
          {"the seal does not hold", "entry \"sub/oxa.txt\""}},
         {"the data file, sealed", flipped(f.sealed, f.sealed.size() - 40), true, {"the seal does not hold"}},
@@ -138,7 +176,7 @@ TEST(PayloadReport, ControlBytesFromThePayloadAreShownEscaped) {
             return (b < 0x20 && b != '\n') || (b >= 0x7F && b < 0xA0);
         });
     };
-    f.Write(stubtest::MakeStubFile(FromString("IMAGE"), stubtest::ExampleTexts(), archive, Bytes(7, 'D')));
+    f.Write(stubtest::Sealed(stubtest::MakeStubFile(FromString("IMAGE"), stubtest::ExampleTexts(), archive, Bytes(7, 'D'))));
     for (Reporter what : {payload::ListPayload, payload::CheckPayload}) {
         const Report r = RunReport(what, f.path);
         EXPECT_EQ(r.Status, 0) << r.Err;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -135,9 +137,8 @@ TEST(ExtractionRun, CopyFailureIsReportedAndTheExpansionStillTried) {
         t[10] = c.size2;
         StubRun run;
         run.WriteStub(MakeStubFile(FromString("IMG"), t, archive, FromString("DATA")));
-        // The seal check would stop such a file before the copy; this is
+        // No seal is present, so the real check lets the run go on: this is
         // the copy step's own handling.
-        run.State().SealOf = [](TStream&) { return payload::SealState::Absent; };
         RunWithOk(run);
         auto boxes = run.Rec().Lines("MessageBox ");
         ASSERT_GE(boxes.size(), 2u);
@@ -273,7 +274,6 @@ TEST(ExtractionRun, BlobEndingExactlyAtTheFileEndStops) {
     StubRun run;
     const Bytes file = MakeStubFile(FromString("IMG"), t, archive, data);
     run.WriteStub(file);
-    run.State().SealOf = [](TStream&) { return payload::SealState::Absent; };
     run.Create();
     run.Rec().OnWait(1, Action::Click("Button1"));
     run.Rec().OnMessageBox("Error during launching", IDOK, {Action::Call([&] {
@@ -295,7 +295,12 @@ TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
         std::vector<FileEntry> entries;
         std::string box;
     } cases[] = {
-        {"a broken seal", [](StubRun& r) { r.State().SealOf = [](TStream&) { return payload::SealState::Broken; }; },
+        {"a broken seal", [](StubRun& r) { r.State().SealOf = [](TStream&) {
+             payload::SealCheck c;
+             c.State = payload::SealState::Broken;
+             c.Why = "a test's cause";
+             return c;
+         }; },
          {}, "MessageBox File corrupted! Try download again!|Invalid file|0"},
         {"no room for both blobs", [](StubRun& r) { r.State().FreeSpaceOf = [](const ShortString&) { return int64_t{100}; }; },
          {}, fileFive},
@@ -329,6 +334,8 @@ TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
         EXPECT_FALSE(run.State().Launched);
         EXPECT_FALSE(Exists(run.Log()));
         EXPECT_TRUE(run.State().PrivateFolder.empty());
+        // Only the seal's failure has a cause line of its own (main prints it).
+        EXPECT_EQ(run.State().SealProblem, std::string(c.what) == "a broken seal" ? "a test's cause" : "");
         if (std::string(c.what).find("too long") == std::string::npos) {
             EXPECT_TRUE(run.SharedHoldsOnly({}));
         }

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // A sealed stub that was damaged on its way: a byte flipped anywhere, or
 // the file cut short. The stub says the file is corrupt and starts nothing.
 
@@ -72,6 +74,10 @@ TEST(SealDamage, FlippedByteOrShortFileStartsNothing) {
         const std::string said =
             std::string(c.what) == "cut short" ? "nothing to install" : "File corrupted! Try download again!";
         EXPECT_NE(r.Stderr.find(said), std::string::npos) << r.Stderr;
+        // ... and a line says why.
+        if (std::string(c.what) != "cut short") {
+            EXPECT_NE(r.Stderr.find("the seal does not hold: "), std::string::npos) << r.Stderr;
+        }
         EXPECT_EQ(::access(log.c_str(), F_OK), -1);
         EXPECT_TRUE(std::filesystem::is_empty(tmp));
         // --check says so too, and --extract writes nothing.
@@ -79,6 +85,44 @@ TEST(SealDamage, FlippedByteOrShortFileStartsNothing) {
         EXPECT_EQ(RunProgram({stub, "--extract", dir / "out"}).ExitStatus, 1);
         EXPECT_FALSE(std::filesystem::exists(dir / "out"));
     }
+}
+
+// Without a seal there is nothing to hold the file to: the run goes on as
+// the texts and blobs allow, spare bytes in front of the trailer included,
+// and --check runs every check but cannot vouch for the file.
+TEST(SealDamage, UnsealedStubRunsAndCheckSaysNoSeal) {
+    struct stat st {};
+    if (::stat((BinDir() + "/presetup-tty").c_str(), &st) != 0 || st.st_size > 655359)
+        GTEST_SKIP() << "presetup-tty cannot carry a payload (sanitizer build)";
+    ScratchDir dir;
+    const std::string in = dir / "in", tmp = dir / "tmp", log = dir / "log", stub = dir / "setup";
+    std::filesystem::create_directories(in);
+    std::filesystem::create_directories(tmp);
+    WriteFile(in + "/oxa_s32.exe", "#!/bin/sh\necho ran >> '" + log + "'\n");
+    auto r = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" create -m lh5 ../p.arc oxa_s32.exe", "sh", in,
+                         StowixPath()});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    WriteFile(dir / "data.bin", testsupport::RandomBytes(1000, 3));
+    r = RunProgram({StowixPath(), "pack", "-o", stub, "--archive", dir / "p.arc", "--data", dir / "data.bin", "--stub",
+                    BinDir() + "/presetup-tty"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    const auto good = ReadFile(stub);
+    // The seal's magic changed: no seal is present, and the tail and the
+    // seal are spare bytes in front of the trailer.
+    auto unsealed = good;
+    unsealed[good.size() - 36] = 's';
+    WriteFile(stub, unsealed);
+    ::chmod(stub.c_str(), 0755);
+    r = RunProgram({stub, "--yes"}, "", {"TMP=" + tmp, "STOWIX_NO_PAUSE=1"});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(ReadFile(log), testsupport::FromString("ran\n"));
+    r = RunProgram({stub, "--check"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_NE(r.Stdout.find("seal:     none"), std::string::npos) << r.Stdout;
+    EXPECT_NE(r.Stdout.find("entry:    oxa_s32.exe: ok"), std::string::npos) << r.Stdout;
+    EXPECT_NE(r.Stderr.find("no seal"), std::string::npos) << r.Stderr;
+    EXPECT_EQ(RunProgram({stub, "--list"}).ExitStatus, 0);
+    EXPECT_EQ(RunProgram({stub, "--extract", dir / "out"}).ExitStatus, 0);
 }
 
 }  // namespace stowix

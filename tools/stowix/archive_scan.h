@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // What list, test and extract share: the archive walk over every entry,
 // which stops where the expansion driver stops, judged as a tool must.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -31,8 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 const char kUsage[] =
-    "usage: stowix create [-m none|rle|lzh|lh5] [-k KEY] [-C DIR] [-j N] [--exclude PATTERN]...\n"
-    "                     [-T FILE] [--dereference] [-v|-q] ARCHIVE PATH...\n"
+    "usage: stowix create [-m none|rle|lzh|lh5] [--level N | -1 .. -9] [-k KEY] [-C DIR] [-j N]\n"
+    "                     [--exclude PATTERN]... [-T FILE] [--dereference] [-v|-q] ARCHIVE PATH...\n"
     "\n"
     "Makes an archive of files; folders are walked recursively (in name order).\n"
     "ARCHIVE \"-\" writes the archive to standard output. Each file is stored\n"
@@ -50,6 +52,7 @@ const char kUsage[] =
     "are still stored; the exit status is 1 then.\n"
     "\n"
     "  -m, --method METHOD  none, rle, lzh (the default) or lh5\n"
+    "  -1 .. -9, --level N  lh5's level: 1 fastest, 6 the default, 9 smallest\n"
     "  -k, --key KEY        lock and scramble every coded entry with this\n"
     "                       32-bit key; this is no encryption, and entries\n"
     "                       stored without a method stay readable without it\n"
@@ -214,13 +217,13 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 
 int CmdCreate(const Args& args) {
     if (WantsHelp(args, kUsage)) return 0;
-    CommandLine cl(args, WithVerbosity({{"-m", "--method", true},
-                                        {"-k", "--key", true},
-                                        {"-C", "--directory", true},
-                                        {"-j", "--jobs", true},
-                                        {"", "--exclude", true},
-                                        {"-T", "--files-from", true},
-                                        {"", "--dereference", false}}));
+    CommandLine cl(args, WithVerbosity(WithLevels({{"-m", "--method", true},
+                                                   {"-k", "--key", true},
+                                                   {"-C", "--directory", true},
+                                                   {"-j", "--jobs", true},
+                                                   {"", "--exclude", true},
+                                                   {"-T", "--files-from", true},
+                                                   {"", "--dereference", false}})));
     const Verbosity verbosity = VerbosityOf(cl);
     std::vector<std::string> paths;
     if (!cl.Positionals().empty()) paths.assign(cl.Positionals().begin() + 1, cl.Positionals().end());
@@ -231,6 +234,7 @@ int CmdCreate(const Args& args) {
     uint8_t method = MethodLZH;
     if (auto m = cl.Value("-m")) method = ParseMethod(*m);
     TStowix c;
+    c.CompressionLevel = LevelOf(cl, method);
     if (auto k = cl.Value("-k")) c.Key = ParseLongint(*k, "-k");
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (auto j = cl.Value("-j")) {

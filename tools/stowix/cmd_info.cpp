@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix info: what a setup stub carries, and what is wrong with a damaged one.
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "tools/stowix/commands.h"
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/stub_archive.h"
+#include "payload/stub_marker.h"
 #include "tools/stowix/stub_texts.h"
 
 namespace stowix {
@@ -27,8 +30,9 @@ namespace {
 const char kUsage[] =
     "usage: stowix info STUB\n"
     "\n"
-    "Shows a setup stub's program (window or terminal), its trailer, the length\n"
-    "of its program image, its ten texts, where its two blobs lie, the archive's\n"
+    "Shows a setup stub's trailer, the length of its program image, the stub's\n"
+    "version (from its marker; a stub built before 1.1.0 has none), its program\n"
+    "(window or terminal), its ten texts, where its two blobs lie, the archive's\n"
     "entries and unpacked size, whether the setup program is there, and the seal\n"
     "and whether it holds. A damaged stub is named as such, with what is wrong,\n"
     "and the command fails. 'stowix test STUB' also expands every entry. STUB\n"
@@ -59,13 +63,18 @@ std::string Quoted(const ShortString& t) {
     return quoted;
 }
 
-// Which stub program the image is. presetup needs the X libraries, so its
-// image names libX11 among what it loads; presetup-tty does not.
-std::string ProgramKind(TStream& file, int32_t imageLength) {
+// The program image in front of the payload, as far as the file has it.
+std::string ReadImage(TStream& file, int32_t imageLength) {
     std::string image(static_cast<std::size_t>(std::max(imageLength, 0)), '\0');
     file.SetPosition(0);
     const int32_t got = image.empty() ? 0 : file.Read(image.data(), imageLength);
     image.resize(static_cast<std::size_t>(std::max(got, 0)));
+    return image;
+}
+
+// Which stub program the image is. presetup needs the X libraries, so its
+// image names libX11 among what it loads; presetup-tty does not.
+std::string ProgramKind(const std::string& image) {
     if (image.compare(0, 4, "\x7f" "ELF") == 0)
         return image.find("libX11.so") != std::string::npos
                    ? "presetup (a window; the terminal dialog where no display answers)"
@@ -98,30 +107,26 @@ void ShowArchive(TStream& file, const payload::Blobs& b, std::vector<std::string
     }
 }
 
-// Bytes between blob 2 and the trailer that are more than a seal are named
-// as lying behind it.
-std::string BlobProblem(TStream& file, const payload::Blobs& b) {
-    if (b.TrailerAt - b.End > payload::kSealSize) {
-        char magic[payload::kSealMagicSize] = {};
-        file.SetPosition(b.End);
-        if (file.Read(magic, payload::kSealMagicSize) == payload::kSealMagicSize &&
-            std::equal(magic, magic + payload::kSealMagicSize, payload::kSealMagic))
-            return std::to_string(b.TrailerAt - b.End - payload::kSealSize) +
-                   " unaccounted bytes lie between the seal and the trailer";
-    }
-    return b.Problem;
-}
-
-void ShowSeal(TStream& file, std::vector<std::string>& problems) {
+void ShowSeal(TStream& file, const payload::Blobs& b, std::vector<std::string>& problems) {
     const payload::SealCheck seal = payload::CheckSeal(file);
     switch (seal.State) {
-    case payload::SealState::Absent: std::printf("seal:        none (the stub runs without a check)\n"); break;
-    case payload::SealState::Intact: std::printf("seal:        XXH3-128 %s, holds\n", seal.Digest.c_str()); break;
+    case payload::SealState::Absent:
+        std::printf("seal:        none (the stub runs without a check)\n");
+        // The run does not mind them, but nothing says what they are.
+        if (b.Spare() > 0)
+            problems.push_back(std::to_string(b.Spare()) + " unaccounted bytes lie between blob 2 and the trailer");
+        break;
+    case payload::SealState::Intact:
+        std::printf("seal:        version %d, XXH3-128 %s, holds\n", seal.Version, seal.Digest.c_str());
+        for (const payload::TailRecord& r : seal.Records)
+            std::printf("record:      %s, %zu bytes\n", Quoted(ShortString(payload::TagText(r.Tag))).c_str(),
+                        r.Bytes.size());
+        break;
     case payload::SealState::Broken:
         if (seal.Digest.empty())
             std::printf("seal:        does not hold\n");
         else
-            std::printf("seal:        XXH3-128 %s, does not hold\n", seal.Digest.c_str());
+            std::printf("seal:        version %d, XXH3-128 %s, does not hold\n", seal.Version, seal.Digest.c_str());
         problems.push_back("the seal does not hold: " + seal.Why);
         break;
     }
@@ -148,7 +153,8 @@ int CmdInfo(const Args& args) {
     TFileStream& file = *in.Stream;
     const payload::Layout l = payload::ReadLayout(file);
 
-    std::printf("stub:        %s (%lld bytes)\n", path.c_str(), static_cast<long long>(l.FileLength));
+    std::printf("file:        %s (%lld bytes)\n", path.c_str(), static_cast<long long>(l.FileLength));
+    if (l.Signed.Present()) std::printf("signature:   %s\n", payload::SignatureText(l.Signed).c_str());
     if (l.Problem == payload::LayoutProblem::Unreadable || l.Problem == payload::LayoutProblem::TooShort ||
         l.FileLength < payload::kTrailerSize)
         throw Exception(path + ": damaged stub: " + payload::ProblemText(l.Problem));
@@ -165,7 +171,14 @@ int CmdInfo(const Args& args) {
     if (l.Problem == payload::LayoutProblem::TextsCutShort)
         throw Exception(path + ": damaged stub: " + payload::ProblemText(l.Problem));
 
-    std::printf("program:     %s\n", ProgramKind(file, l.Tail.ImageLength()).c_str());
+    const std::string image = ReadImage(file, l.Tail.ImageLength());
+    // The stub's own version marker; stubs without one are older than the
+    // marker, and SECURITY.md says which of those need repacking.
+    if (const auto marker = stowix::ReadStubMarker(image))
+        std::printf("stub:        %s %s\n", marker->Program.c_str(), marker->Version.c_str());
+    else
+        std::printf("stub:        built before 1.1.0 (see SECURITY.md)\n");
+    std::printf("program:     %s\n", ProgramKind(image).c_str());
     std::printf("texts:       at %lld\n", static_cast<long long>(l.TextsStart));
     for (int k = 1; k <= payload::kTextCount; ++k)
         std::printf("  %2d %-13s %s\n", k, TextKeyName(k), Quoted(l.Texts[static_cast<std::size_t>(k)]).c_str());
@@ -179,10 +192,10 @@ int CmdInfo(const Args& args) {
     }
     if (b.Problem.empty()) {
         ShowArchive(file, b, problems);
-        ShowSeal(file, problems);
+        ShowSeal(file, b, problems);
     } else {
         if (sized) {
-            problems.push_back(BlobProblem(file, b));
+            problems.push_back(b.Problem);
         } else {
             const std::size_t k = payload::ParseDecimal(l.Texts[9].view()).value_or(-1) < 0 ? 9 : 10;
             problems.push_back(b.Problem + ": " + Quoted(l.Texts[k]));

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix pack: a setup stub with its payload attached.
 
 #include <sys/stat.h>
@@ -7,12 +9,16 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "payload/payload_layout.h"
 #include "payload/payload_seal.h"
+#include "payload/payload_writer.h"
+#include "payload/pe_image.h"
+#include "payload/seal_version.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
@@ -29,13 +35,15 @@ namespace stowix {
 namespace {
 const char kUsage[] =
     "usage: stowix pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]...\n"
-    "                   [--force]\n"
+    "                   [--license FILE] [--force]\n"
     "\n"
     "Builds a setup stub: the stub program, its ten texts, the archive (which the\n"
     "stub expands into the temporary directory; make it with 'stowix create') and\n"
     "the data file (copied beside it unchanged), a seal (a digest of the whole\n"
     "file, which the stub checks before it expands anything) and the trailer\n"
-    "that finds them. The same inputs give the same bytes.\n"
+    "that finds them. The same inputs give the same bytes. A Windows stub gets\n"
+    "its PE checksum; sign the installer after packing (a signature that the\n"
+    "stub program carries is removed).\n"
     "\n"
     "  -o, --output OUT   the stub file to write (made executable)\n"
     "      --archive FILE the archive (blob 1)\n"
@@ -45,22 +53,28 @@ const char kUsage[] =
     "                     presetup-tty is looked for in those places too\n"
     "      --config FILE  texts as KEY=VALUE lines ('#' starts a comment)\n"
     "      --text K=VALUE one text; given after --config, it wins\n"
+    "      --license FILE the licence text (UTF-8), carried in the payload\n"
     "      --force        pack an archive that does not read as one, that holds\n"
     "                     no setup program (oxa_s32.exe or oxa_s16.exe) or that\n"
     "                     holds locked entries, or texts that do not fit the dialog\n"
     "  -v, --verbose      say how the stub was put together\n"
     "  -q, --quiet        print nothing but errors (the default says nothing either)\n"
     "\n"
-    "Texts, by number or name (UTF-8, stored in Windows-1252, at most 255 bytes):\n"
-    "  1 cancel        the Cancel button            \"Can&cel\"\n"
-    "  2 message       the message of the window\n"
-    "  3 no-win32      warning when only the 32-bit setup program can be started\n"
-    "  4 starting      kept, never shown\n"
-    "  5 expand-error  message when the archive cannot be expanded\n"
-    "  6 running       message while the files are prepared\n"
-    "  7 launch-error  start of the launch error message; the code follows\n"
-    "  8 title         the window title                \"PreSetup\"\n"
-    "Texts 9 and 10 are the sizes of the archive and the data file.\n";
+    "Texts, by number or name (UTF-8, stored in Windows-1252, at most 255 bytes),\n"
+    "with their defaults for the stub chosen (--stub, else presetup):\n";
+
+// What each text is for, by number.
+constexpr const char* kTextRoles[9] = {
+    "",
+    "the Cancel button",
+    "the message of the window",
+    "warning when only the 32-bit setup program can be started",
+    "kept, never shown",
+    "message when the archive cannot be expanded",
+    "message while the files are prepared",
+    "start of the launch error message; the code follows",
+    "the window title",
+};
 
 int64_t SizeOf(const std::string& path, const char* role) {
     struct stat st {};
@@ -69,24 +83,90 @@ int64_t SizeOf(const std::string& path, const char* role) {
     return static_cast<int64_t>(st.st_size);
 }
 
-void Append(TStream& out, payload::SealWriter& seal, const std::string& path, int64_t expected) {
+void Append(payload::PayloadWriter& out, const std::string& path, int64_t expected) {
     TFileStream in(path, TFileStream::fmOpenRead);
     std::vector<uint8_t> block(1 << 16);
     int64_t done = 0;
     for (;;) {
         int32_t n = in.Read(block.data(), static_cast<int32_t>(block.size()));
         if (n <= 0) break;
-        out.WriteBuffer(block.data(), n);
-        seal.Update(block.data(), static_cast<std::size_t>(n));
+        out.Write(block.data(), static_cast<std::size_t>(n));
         done += n;
     }
     if (done != expected) throw EReadError("\"" + path + "\" changed while it was packed");
+}
+
+std::vector<uint8_t> ReadWhole(const std::string& path, int64_t expected) {
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(expected));
+    TFileStream in(path, TFileStream::fmOpenRead);
+    if (!bytes.empty()) in.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    uint8_t more = 0;
+    if (in.Read(&more, 1) != 0) throw EReadError("\"" + path + "\" changed while it was packed");
+    return bytes;
+}
+
+bool IsUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<uint8_t>(s[i]);
+        const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || s.size() - i <= static_cast<std::size_t>(extra)) return false;
+        uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto c = static_cast<uint8_t>(s[i + static_cast<std::size_t>(k)]);
+            if ((c >> 6) != 2) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
+        static const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < least[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        i += 1 + static_cast<std::size_t>(extra);
+    }
+    return true;
 }
 
 bool IsElf(const std::string& path) {
     TFileStream in(path, TFileStream::fmOpenRead);
     char magic[4] = {};
     return in.Read(magic, 4) == 4 && std::equal(magic, magic + 4, "\x7f" "ELF");
+}
+
+// The texts a stub gets unless told otherwise: a Windows stub the classic
+// ones, a stub for this kind of host the same in its own words.
+payload::ConfigTexts DefaultTextsFor(const std::string& stubPath) {
+    payload::ConfigTexts texts = payload::DefaultTexts();
+    bool elf = false;
+    try {
+        elf = IsElf(stubPath);
+    } catch (const Exception&) {
+        // an unreadable stub is reported where its size is taken
+    }
+    if (elf)
+        texts[5] = "Error decompressing temporary files. The temporary folder is full or some files are write "
+                   "protected.";
+    return texts;
+}
+
+// --help: the usage, then every text with its default for the stub that
+// --stub names (or the default stub); a stub that cannot be found or read
+// gives the classic texts.
+void PrintHelp(const Args& args) {
+    std::fputs(kUsage, stdout);
+    std::string stub;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") break;
+        if (args[i] == "--stub" && i + 1 < args.size()) stub = args[i + 1];
+        else if (args[i].rfind("--stub=", 0) == 0) stub = args[i].substr(7);
+    }
+    payload::ConfigTexts texts = payload::DefaultTexts();
+    try {
+        texts = DefaultTextsFor(stub.empty() ? FindStub(StubProgramName()) : ResolveStubOption(stub));
+    } catch (const Exception&) {
+        // no stub to be found: the classic texts
+    }
+    for (int k = 1; k <= 8; ++k)
+        std::printf("  %d %-13s %s\n      \"%s\"\n", k, TextKeyName(k), kTextRoles[k],
+                    Windows1252ToUtf8(texts[static_cast<std::size_t>(k)].view()).c_str());
+    std::fputs("Texts 9 and 10 are the sizes of the archive and the data file.\n", stdout);
 }
 
 // What the stub will need of the archive: that it reads as one, and that it
@@ -124,13 +204,20 @@ std::string ArchiveFault(const std::string& archivePath, const std::string& stub
 }  // namespace
 
 int CmdPack(const Args& args) {
-    if (WantsHelp(args, kUsage)) return 0;
+    for (const auto& a : args) {
+        if (a == "--") break;
+        if (a == "-h" || a == "--help") {
+            PrintHelp(args);
+            return 0;
+        }
+    }
     CommandLine cl(args, WithVerbosity({{"-o", "--output", true},
                                         {"", "--archive", true},
                                         {"", "--data", true},
                                         {"", "--stub", true},
                                         {"", "--config", true},
                                         {"", "--text", true},
+                                        {"", "--license", true},
                                         {"", "--force", false}}));
     const Verbosity verbosity = VerbosityOf(cl);
     if (!cl.Positionals().empty()) throw UsageError("unexpected argument '" + cl.Positionals()[0] + "'");
@@ -142,7 +229,7 @@ int CmdPack(const Args& args) {
     const std::string dataPath = *cl.Value("--data");
     const std::string stubPath = cl.Value("--stub") ? ResolveStubOption(*cl.Value("--stub")) : FindStub(StubProgramName());
 
-    payload::ConfigTexts texts = payload::DefaultTexts();
+    payload::ConfigTexts texts = DefaultTextsFor(stubPath);
     if (auto config = cl.Value("--config")) {
         auto in = OpenInput(*config);
         std::string content(static_cast<std::size_t>(in->Size()), '\0');
@@ -157,7 +244,35 @@ int CmdPack(const Args& args) {
         std::fprintf(stderr, "stowix: warning: %s\n", line.c_str());
     }
 
-    const int64_t imageSize = SizeOf(stubPath, "stub program");
+    std::vector<uint8_t> image = ReadWhole(stubPath, SizeOf(stubPath, "stub program"));
+    // A signature made before packing would no longer be at the end; the
+    // installer is signed as a whole afterwards.
+    try {
+        if (payload::RemoveCertificateTable(image) && verbosity != Verbosity::Quiet)
+            std::fprintf(stderr,
+                         "stowix: %s: the stub's signature is removed; sign the installer after packing\n",
+                         stubPath.c_str());
+    } catch (const Exception& e) {
+        throw Exception("stub program \"" + stubPath + "\": " + e.Message());
+    }
+    const int64_t imageSize = static_cast<int64_t>(image.size());
+    // A stub from before 1.1.0 reads only the version 1 seal.
+    const int sealVersion = payload::SealVersionForStub(image);
+    std::string licence;
+    if (auto lic = cl.Value("--license")) {
+        if (sealVersion == 1)
+            throw Exception("--license: the stub \"" + stubPath +
+                            "\" was built before 1.1.0 (it has no version marker) and cannot show a licence");
+        auto in = OpenInput(*lic);
+        licence.assign(static_cast<std::size_t>(in->Size()), '\0');
+        if (!licence.empty()) in->ReadBuffer(licence.data(), static_cast<int32_t>(licence.size()));
+        if (!IsUtf8(licence)) throw Exception("--license " + *lic + ": the text is not UTF-8");
+    }
+    if (sealVersion == 1 && verbosity != Verbosity::Quiet)
+        std::fprintf(stderr,
+                     "stowix: %s was built before 1.1.0 (no version marker): it gets the version 1 seal, "
+                     "without records or padding\n",
+                     stubPath.c_str());
     if (imageSize > payload::kMaxImageLength)
         throw Exception("stub program \"" + stubPath + "\" is " + std::to_string(imageSize) +
                         " bytes; the trailer can describe at most " + std::to_string(payload::kMaxImageLength));
@@ -176,24 +291,31 @@ int CmdPack(const Args& args) {
     // Everything written goes through the seal too; the bytes depend on the
     // inputs only, so the same inputs give the same stub.
     OutputFile out(outPath);
-    payload::SealWriter seal;
-    Append(out.Stream(), seal, stubPath, imageSize);
+    payload::PeFields pe;
+    {
+        TMemoryStream view(image.data(), image.size());
+        pe = payload::ReadPeFields(view);
+    }
+    payload::PayloadWriter writer(out.Stream(), sealVersion, pe);
+    if (writer.WritesChecksum() && (outPath.empty() || outPath == "-"))
+        throw Exception("a Windows stub gets its checksum written last: give -o FILE, not standard output");
+    if (cl.Value("--license")) writer.AddRecord(payload::kLicenceTag, licence);
+    writer.Write(image.data(), image.size());
     const std::string head = payload::EncodeTexts(texts);
-    out.Stream().WriteBuffer(head.data(), static_cast<int32_t>(head.size()));
-    seal.Update(head.data(), head.size());
-    Append(out.Stream(), seal, archivePath, blob1);
-    Append(out.Stream(), seal, dataPath, blob2);
-    const payload::Trailer tail = payload::Trailer::ForImageLength(imageSize);
-    const payload::TrailerBytes tailBytes = {tail.B0, tail.B1, tail.B2, tail.Check};
-    const payload::SealBytes sealBytes = seal.Finish(tailBytes);
-    out.Stream().WriteBuffer(sealBytes.data(), payload::kSealSize);
-    out.Stream().WriteBuffer(tailBytes.data(), payload::kTrailerSize);
+    writer.Write(head.data(), head.size());
+    Append(writer, archivePath, blob1);
+    Append(writer, dataPath, blob2);
+    const int64_t blobsEnd = writer.Written();
+    writer.Finish(payload::Trailer::ForImageLength(imageSize));
     out.SetMode(NewFileMode(0777));
     out.Commit();
     if (verbosity == Verbosity::Verbose)
-        std::printf("%s: stub %lld + texts %zu + archive %lld + data %lld + seal %d + trailer %d bytes\n",
+        std::printf("%s: stub %lld + texts %zu + archive %lld + data %lld + tail and seal (version %d) %lld + "
+                    "trailer %d bytes\n",
                     outPath.c_str(), static_cast<long long>(imageSize), head.size(), static_cast<long long>(blob1),
-                    static_cast<long long>(blob2), payload::kSealSize, payload::kTrailerSize);
+                    static_cast<long long>(blob2), sealVersion,
+                    static_cast<long long>(writer.Written() - blobsEnd - payload::kTrailerSize),
+                    payload::kTrailerSize);
     return 0;
 }
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include <cstdio>
 
 #include "platform/rtl/streams.h"
@@ -87,6 +89,8 @@ int CmdTest(const Args& args) {
             ++failed;
         }
         seal = check.State == payload::SealState::Intact ? ", the seal holds" : ", no seal";
+        if (check.Signed.Present() && verbosity != Verbosity::Quiet)
+            std::printf("%s: signature: %s\n", in.Shown.c_str(), payload::SignatureText(check.Signed).c_str());
     }
     if (failed) return 1;
     if (verbosity != Verbosity::Quiet)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include "tools/stowix/command_line.h"
 
 #include <algorithm>
@@ -5,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "archive/method_levels.h"
 #include "archive/methods.h"
 
 namespace stowix {
@@ -116,6 +119,45 @@ uint8_t ParseMethod(const std::string& text) {
     for (std::size_t i = 0; i < offered.size(); ++i)
         list += (i == 0 ? "" : i + 1 == offered.size() ? " or " : ", ") + std::string(offered[i]);
     throw UsageError("unknown method '" + text + "' (use " + list + ")");
+}
+
+std::vector<OptionSpec> WithLevels(std::vector<OptionSpec> specs) {
+    static const char* const kDigits[] = {"-1", "-2", "-3", "-4", "-5", "-6", "-7", "-8", "-9"};
+    for (const char* d : kDigits) specs.push_back({d, "", false});
+    specs.push_back({"", "--level", true});
+    return specs;
+}
+
+int LevelOf(const CommandLine& cl, uint8_t method) {
+    int level = 0;
+    // Messages appended piecewise: g++ 12 takes "-" + std::string&& for an
+    // overlapping copy (-Wrestrict).
+    auto take = [&level](int v) {
+        if (level != 0 && level != v) {
+            std::string message = "give one compression level, not ";
+            message += static_cast<char>('0' + level);
+            message += " and ";
+            message += static_cast<char>('0' + v);
+            throw UsageError(message);
+        }
+        level = v;
+    };
+    for (char d = '1'; d <= '9'; ++d) {
+        std::string flag = "-";
+        flag += d;
+        if (cl.Has(flag)) take(d - '0');
+    }
+    for (const std::string& v : cl.Values("--level")) {
+        const bool digit = v.size() == 1 && v[0] >= '1' && v[0] <= '9';
+        if (!digit) throw UsageError("--level needs a level from 1 (fastest) to 9 (smallest), not '" + v + "'");
+        take(v[0] - '0');
+    }
+    if (level == 0) return 0;
+    const MethodInfo* m = FindMethod(method);
+    if (!m || !FindLevelCompressor(method))
+        throw UsageError(std::string("method ") + (m ? m->ToolName : "?") +
+                         " has no compression levels (-1 .. -9 and --level go with -m lh5)");
+    return level;
 }
 
 std::vector<OptionSpec> WithVerbosity(std::vector<OptionSpec> specs) {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A small option parser for the stowix commands: short and long options,
 // options that take a value ("-m lzh", "--method lzh", "--method=lzh",
@@ -47,6 +49,13 @@ int32_t ParseLongint(const std::string& text, const std::string& option);
 int32_t ParseSize(const std::string& text, const std::string& option);
 // "none", "rle", "lzh", "lh5" (any case) or a method number 0 to 4.
 uint8_t ParseMethod(const std::string& text);
+
+// The compression level: -1 .. -9 or --level N, for a method that has
+// levels (lh5). specs plus those options:
+std::vector<OptionSpec> WithLevels(std::vector<OptionSpec> specs);
+// The level given (1..9), or 0 when none is. Raises UsageError for a level
+// outside 1..9, for two different levels, and for a method without levels.
+int LevelOf(const CommandLine& cl, uint8_t method);
 
 // How much a command says: -q only errors, -v a line for each entry.
 enum class Verbosity { Quiet, Normal, Verbose };

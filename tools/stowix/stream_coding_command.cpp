@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include "tools/stowix/stream_coding_command.h"
 
 #include "archive/stowix.h"
@@ -17,6 +19,7 @@ StreamCodingResult RunStreamCoding(const StreamCodingJob& job) {
     TStowix c;
     c.Key = job.Key;
     c.NoOutputLimit = job.NoLimit;
+    c.CompressionLevel = job.Level;
     ProgressBar bar(job.Mode == cpCompress ? "compressing" : "expanding");
     if (job.Quiet) bar.Disable();
     if (bar.Enabled()) c.OnShowProgress = [&bar](int32_t& p) { bar.Show(p); };

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // What compress and expand share: one stream through the component's
 // RunCodec, exactly as an archive entry goes, with key, scrambling, byte sum
@@ -16,6 +18,7 @@ struct StreamCodingJob {
     int32_t Key = 0;
     bool Scramble = false;       // expand: the stored bytes are scrambled
     bool NoLimit = false;        // compress: lift the output allowance
+    int Level = 0;               // compress: the method's level, 0 its default
     bool Quiet = false;          // no progress bar
     int32_t DestSize = 0;        // expand: the expanded size
     std::string In, Out;         // empty or "-": standard input / output

@@ -1,7 +1,10 @@
-// Method 4 against other LHA tools, run as black boxes: our streams, wrapped
-// as -lh5- members, must extract byte-exact with lhasa and bsdtar, and the
-// -lh5- members that jlha writes must expand byte-exact with ours. A missing
-// peer is a failure: scripts/install-deps installs them.
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
+// Method 4 against other LHA tools, run as black boxes: our streams of every
+// compression level, wrapped as -lh5- members, must extract byte-exact with
+// lhasa and bsdtar, and the -lh5- members that jlha writes must expand
+// byte-exact with ours. A missing peer is a failure: scripts/install-deps
+// installs them.
 
 #include <gtest/gtest.h>
 
@@ -63,19 +66,23 @@ TEST(LH5Peers, OurStreamsExtractWithLhasaAndBsdtar) {
     const bool lhasa = HavePeer("lhasa");
     const bool bsdtar = HavePeer("bsdtar");
     ScratchDir dir;
-    for (const Sample& k : Samples()) {
-        SCOPED_TRACE(k.name);
-        const std::string path = dir / (k.name + ".lzh");
-        WriteFile(path, WrapLhaMember("-lh5-", Compress(k.plain), k.plain, k.name));
-        if (lhasa) {
-            RunResult r = RunProgram({"lhasa", "-pq", path});
-            EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
-            EXPECT_TRUE(FromString(r.Stdout) == k.plain) << "lhasa gave " << r.Stdout.size() << " bytes";
-        }
-        if (bsdtar && !k.oneCharCode) {
-            RunResult r = RunProgram({"bsdtar", "-xOf", path});
-            EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
-            EXPECT_TRUE(FromString(r.Stdout) == k.plain) << "bsdtar gave " << r.Stdout.size() << " bytes";
+    // Every compression level, the default (6) among them.
+    for (int level = LH5MinLevel; level <= LH5MaxLevel; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        for (const Sample& k : Samples()) {
+            SCOPED_TRACE(k.name);
+            const std::string path = dir / (k.name + ".lzh");
+            WriteFile(path, WrapLhaMember("-lh5-", CompressAtLevel(k.plain, level), k.plain, k.name));
+            if (lhasa) {
+                RunResult r = RunProgram({"lhasa", "-pq", path});
+                EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+                EXPECT_TRUE(FromString(r.Stdout) == k.plain) << "lhasa gave " << r.Stdout.size() << " bytes";
+            }
+            if (bsdtar && !k.oneCharCode) {
+                RunResult r = RunProgram({"bsdtar", "-xOf", path});
+                EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+                EXPECT_TRUE(FromString(r.Stdout) == k.plain) << "bsdtar gave " << r.Stdout.size() << " bytes";
+            }
         }
     }
 }

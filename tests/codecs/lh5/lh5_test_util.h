@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Helpers of the method-4 tests: whole-buffer coding through a run on the
 // frame, and a most-significant-bit-first writer for hand-made streams.
@@ -22,6 +24,14 @@ inline Bytes Compress(const Bytes& plain) {
     run.Mode = cpCompress;
     run.NoOutputLimit = true;
     return frametest::CodeBytes(plain, run, LH5Compress);
+}
+
+// Compresses at a level (1..9), without the frame's output allowance.
+inline Bytes CompressAtLevel(const Bytes& plain, int level) {
+    frametest::FrameRun run;
+    run.Mode = cpCompress;
+    run.NoOutputLimit = true;
+    return frametest::CodeBytes(plain, run, [level](CodingFrame& f) { LH5CompressLevel(f, level); });
 }
 
 inline Bytes Expand(const Bytes& coded, int32_t size) {

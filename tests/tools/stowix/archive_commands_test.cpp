@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix create / list / test / extract, run as a user runs them.
 
 #include <gtest/gtest.h>
@@ -159,6 +161,43 @@ TEST(ArchiveCommands, CreateMakesTheSameArchiveOnAnyNumberOfThreads) {
         RunResult r = Stowix({"create", "-j", bad, d / "x.stx", d / "tree"});
         EXPECT_EQ(r.ExitStatus, 2) << bad;
         EXPECT_TRUE(OneErrorLine(r)) << r.Stderr;
+        EXPECT_FALSE(fs::exists(d / "x.stx"));
+    }
+}
+
+TEST(ArchiveCommands, CreateAtEveryLevelMakesTheSameArchiveOnAnyNumberOfThreads) {
+    ScratchDir d;
+    MakeTree(d / "tree");
+    std::vector<Bytes> byLevel;
+    for (const char* level : {"-1", "-3", "-6", "-7", "-9"}) {
+        SCOPED_TRACE(level);
+        std::vector<Bytes> archives;
+        for (const char* jobs : {"-j1", "-j4"}) {
+            const std::string archive = d / (std::string("level") + level + jobs + ".stx");
+            RunResult c = Stowix({"create", "-m", "lh5", level, jobs, "-C", d / "", archive, "tree"});
+            ASSERT_EQ(c.ExitStatus, 0) << c.Stderr;
+            archives.push_back(ReadFile(archive));
+        }
+        EXPECT_EQ(archives[1], archives[0]);
+        byLevel.push_back(archives[0]);
+        RunResult x = Stowix({"extract", "-C", d / (std::string("out") + level), d / (std::string("level") + level + "-j4.stx")});
+        ASSERT_EQ(x.ExitStatus, 0) << x.Stderr;
+        ExpectSameTree(d / "tree", d / (std::string("out") + level) + "/tree");
+    }
+    // Level 6 is the default; the others code differently.
+    RunResult plain = Stowix({"create", "-m", "lh5", "-C", d / "", d / "plain.stx", "tree"});
+    ASSERT_EQ(plain.ExitStatus, 0) << plain.Stderr;
+    EXPECT_EQ(ReadFile(d / "plain.stx"), byLevel[2]);
+    EXPECT_NE(byLevel[0], byLevel[2]);
+    EXPECT_NE(byLevel[4], byLevel[2]);
+    // Methods without levels refuse one, lzh as the default method too.
+    for (std::vector<std::string> args : {std::vector<std::string>{"create", "-9"},
+                                         {"create", "-m", "lzh", "--level", "3"},
+                                         {"create", "-m", "none", "-1"}}) {
+        args.insert(args.end(), {d / "x.stx", d / "tree"});
+        RunResult r = Stowix(args);
+        EXPECT_EQ(r.ExitStatus, 2) << args[1];
+        EXPECT_NE(r.Stderr.find("has no compression levels"), std::string::npos) << r.Stderr;
         EXPECT_FALSE(fs::exists(d / "x.stx"));
     }
 }

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix as users of tar and lha expect it: folders made on the way, standard
 // input and output, wildcard NAMEs, kept files, -v and -q, errors that do not
 // stop the run, names the format cannot carry; and the tool's side of
@@ -658,6 +660,8 @@ TEST(ArchiveHabitsCommands, EveryDocumentedFormIsAccepted) {
         {"expand", "-m", "lh5", "-s", "6000", "-k", "5", "--scrambled", c, d / "out.txt"},
         {"pack", "-o", stub, "--archive", a, "--data", d / "data.bin", "--stub", d / "image.bin", "--config",
          d / "texts.conf", "--text", "2=Hello"},
+        {"pack", "-o", d / "licensed.bin", "--archive", a, "--data", d / "data.bin", "--stub", d / "image.bin",
+         "--license", d / "in.txt"},
         {"pack", "-o", d / "forced.bin", "--archive", d / "in.txt", "--data", d / "data.bin", "--stub",
          d / "image.bin", "--force"},
         {"info", stub},

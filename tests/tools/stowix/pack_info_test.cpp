@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix pack and stowix info, and list and test on a stub, through the
 // built tool.
 
@@ -13,7 +15,9 @@
 #include "archive/archive_writer.h"
 #include "platform/rtl/streams.h"
 #include "payload/payload_layout.h"
+#include "payload/payload_tail.h"
 #include "tests/support/test_support.h"
+#include "tests/tools/stowix/pack_inputs.h"
 
 namespace stowix {
 
@@ -26,43 +30,11 @@ using testsupport::ScratchDir;
 using testsupport::StowixPath;
 using testsupport::WriteFile;
 
+using packtest::ArchiveOf;
+using packtest::LayoutOf;
+using packtest::PackInputs;
+
 namespace {
-// An archive of the named files (their names as contents), in memory.
-Bytes ArchiveOf(const std::vector<std::string>& names, int32_t key = 0) {
-    TStowix c;
-    c.Key = key;
-    TMemoryStream out;
-    TArchiveWriter w(c, out, MethodLZH);
-    for (const auto& name : names) {
-        const std::string body = "#!/bin/sh\n# " + name + "\n" + std::string(200, 'x') + "\n";
-        TMemoryStream in(body.data(), body.size());
-        w.AddStream(in, static_cast<int64_t>(body.size()), name, MethodLZH, 0x5A8C6000, 0x20);
-    }
-    w.Finish();
-    return out.Bytes();
-}
-
-struct PackInputs {
-    ScratchDir dir;
-    std::string stub = dir / "image.bin", archive = dir / "a.arc", data = dir / "d.bin", out = dir / "setup.exe";
-    PackInputs() {
-        WriteFile(stub, Bytes(1234, 'S'));
-        WriteFile(archive, ArchiveOf({"oxa_s32.exe", "oxa.txt"}));
-        WriteFile(data, Bytes(300, 'D'));
-    }
-    std::vector<std::string> Args(std::vector<std::string> extra = {}) const {
-        std::vector<std::string> a = {StowixPath(), "pack", "-o", out, "--archive", archive, "--data", data,
-                                      "--stub", stub};
-        a.insert(a.end(), extra.begin(), extra.end());
-        return a;
-    }
-};
-
-payload::Layout LayoutOf(const std::string& path) {
-    TFileStream f(path, TFileStream::fmOpenRead);
-    return payload::ReadLayout(f);
-}
-
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 using testsupport::Packable;  // a sanitizer build's stub programs are too large to carry a payload
@@ -79,8 +51,12 @@ TEST(Pack, BuildsAStubWithDefaultAndGivenTexts) {
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
     const Bytes file = ReadFile(in.out);
     const Bytes archive = ReadFile(in.archive);
-    const std::size_t seal = payload::kSealSize;
-    ASSERT_EQ(file.size(), 1234u + payload::EncodeTexts(LayoutOf(in.out).Texts).size() + archive.size() + 300 + seal + 4);
+    // Behind blob 2: padding to a multiple of 8, the seal, the trailer.
+    const std::size_t seal = payload::kSealV2Size;
+    const std::size_t blobsEnd = 1234u + payload::EncodeTexts(LayoutOf(in.out).Texts).size() + archive.size() + 300;
+    ASSERT_EQ(file.size() % 8, 0u);
+    ASSERT_GE(file.size(), blobsEnd + seal + 4);
+    ASSERT_LT(file.size(), blobsEnd + seal + 4 + 8);
     EXPECT_TRUE(std::equal(file.begin(), file.begin() + 1234, Bytes(1234, 'S').begin()));
     EXPECT_EQ(file[1234], 0);  // the skipped byte
     EXPECT_EQ(testsupport::ToHex(Bytes(file.end() - 4, file.end())), testsupport::ToHex(Bytes{0x7B, 0x00, 0x04, 0xDE}));
@@ -182,6 +158,36 @@ TEST(Pack, RefusesTextsThatDoNotFitTheDialog) {
     }
 }
 
+// A stub for this kind of host speaks of its temporary folder; a Windows
+// stub keeps the classic texts. --help lists the defaults of the stub named.
+TEST(Pack, DefaultTextsFollowTheStub) {
+    const std::string classic = "Error decompressing temporary files. C:\\temp full or some files write protected.";
+    const std::string host =
+        "Error decompressing temporary files. The temporary folder is full or some files are write protected.";
+    struct Case {
+        const char* what;
+        std::string magic;
+        std::string text5;
+    } cases[] = {
+        {"an ELF stub", "\x7f" "ELF", host},
+        {"a PE stub", "MZ", classic},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackInputs in;
+        Bytes image = FromString(c.magic);
+        image.resize(1234, 'S');
+        WriteFile(in.stub, image);
+        auto r = RunProgram(in.Args());
+        ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+        EXPECT_EQ(LayoutOf(in.out).Texts[5], c.text5);
+        r = RunProgram({StowixPath(), "pack", "--help", "--stub", in.stub});
+        EXPECT_EQ(r.ExitStatus, 0);
+        EXPECT_TRUE(Has(r.Stdout, "\"" + c.text5 + "\"")) << r.Stdout;
+        EXPECT_TRUE(Has(r.Stdout, "\"Can&cel\"")) << r.Stdout;
+    }
+}
+
 TEST(Pack, WantsAnArchiveWithASetupProgramUnlessForced) {
     struct Case {
         const char* what;
@@ -250,11 +256,12 @@ TEST(Info, ShowsAWellFormedStub) {
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
     const std::string size = std::to_string(ReadFile(in.archive).size());
     for (const std::string& line : std::vector<std::string>{"trailer:     123 0 4 222", "image:       N = (123 + 256 * 0) * 10 + 4 = 1234 bytes",
+          "stub:        built before 1.1.0 (see SECURITY.md)",
           "program:     not a program this tool knows", "texts:       at 1235", "   1 cancel        \"Can&cel\"",
           "   5 expand-error  \"Error decompressing temporary files. C:\\\\temp full",
           "   9 blob1-size    \"" + size + "\"", "blob 1:      archive at ", size + " bytes", "blob 2:      data at ",
           "300 bytes", "archive:     2 entries, 446 bytes unpacked", "method LZH", "setup:       oxa_s32.exe, 225 bytes",
-          "seal:        XXH3-128 ", ", holds", "status:      well-formed"})
+          "seal:        version 2, XXH3-128 ", ", holds", "status:      well-formed"})
         EXPECT_NE(r.Stdout.find(line), std::string::npos) << line << "\n" << r.Stdout;
 }
 
@@ -269,6 +276,8 @@ TEST(Info, NamesTheStubProgram) {
         r = RunProgram({StowixPath(), "info", in.out});
         EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
         EXPECT_TRUE(Has(r.Stdout, std::string("program:     ") + kind)) << r.Stdout;
+        // The version marker of the stub just built.
+        EXPECT_TRUE(Has(r.Stdout, std::string("stub:        ") + program + " " STOWIX_TEST_VERSION "\n")) << r.Stdout;
     }
 }
 
@@ -277,7 +286,7 @@ TEST(Info, SaysWhatIsWrongWithADamagedStub) {
     ASSERT_EQ(RunProgram(in.Args()).ExitStatus, 0);
     const Bytes good = ReadFile(in.out);
     const auto blobStart = static_cast<std::size_t>(LayoutOf(in.out).BlobStart);
-    const std::size_t sealAt = good.size() - 4 - payload::kSealSize;
+    const std::size_t sealAt = good.size() - 4 - payload::kSealV2Size;
     auto variant = [&](const std::function<void(Bytes&)>& change) {
         Bytes b = good;
         change(b);
@@ -294,7 +303,7 @@ TEST(Info, SaysWhatIsWrongWithADamagedStub) {
         {"too short", FromString("ab"), "too short"},
         {"blob cut off", variant([](Bytes& b) { b.erase(b.end() - 104, b.end() - 4); }), "past the trailer"},
         {"bytes left over", variant([](Bytes& b) { b.insert(b.end() - 4, 7, 'z'); }),
-         "7 unaccounted bytes lie between the seal and the trailer"},
+         "unaccounted bytes lie between blob 2 and the trailer"},
         {"image length wrong", variant([](Bytes& b) { b[b.size() - 3] = 0xFF; }), "ends inside the ten"},
         {"archive without its header", flipped(blobStart), "the archive (blob 1): Can't recognize compressed file header"},
         {"size text spoiled", variant([&](Bytes& b) { b.at(blobStart - 5) = 'x'; }), "not a size"},
@@ -303,7 +312,7 @@ TEST(Info, SaysWhatIsWrongWithADamagedStub) {
         {"a byte of a text", flipped(1240), sealFails},
         {"a byte of the archive's data", flipped(blobStart + 60), sealFails},
         {"a byte of the data file", flipped(sealAt - 1), sealFails},
-        {"the seal's magic", flipped(sealAt), "not a seal"},
+        {"the seal's magic", flipped(sealAt), "unaccounted bytes lie between blob 2 and the trailer"},
         {"the seal's digest", flipped(sealAt + 20), sealFails},
         {"cut short by a byte", Bytes(good.begin(), good.end() - 1), "not a packed setup stub"},
         {"cut short inside the seal", variant([](Bytes& b) { b.erase(b.end() - 14, b.end() - 4); }),

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix compress / expand, run as a user runs them: the same cases over
 // every method the tool codes, then what does not depend on the method.
 // Exact streams are the codecs' business; here a few show that the tool
@@ -7,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/support/test_support.h"
@@ -130,6 +133,49 @@ TEST(StreamCommands, UsageErrorsExitWithTwo) {
     RunResult h = RunProgram({StowixPath(), "compress", "--help"});
     EXPECT_EQ(h.ExitStatus, 0);
     EXPECT_NE(h.Stdout.find("usage: stowix compress"), std::string::npos);
+}
+
+TEST(StreamCommands, CompressionLevelsOfLh5) {
+    ScratchDir dir;
+    const Bytes text = TextLike(200000, 5);
+    WriteFile(dir / "plain", text);
+    const std::string size = std::to_string(text.size());
+    RunResult def = RunProgram({StowixPath(), "compress", "-m", "lh5", dir / "plain", dir / "default"});
+    ASSERT_EQ(def.ExitStatus, 0) << def.Stderr;
+    for (int level = 1; level <= 9; ++level) {
+        SCOPED_TRACE(level);
+        const std::string n = std::to_string(level);
+        // -N and --level N are the same option.
+        RunResult a = RunProgram({StowixPath(), "compress", "-m", "lh5", "-" + n, dir / "plain", dir / ("a" + n)});
+        RunResult b = RunProgram({StowixPath(), "compress", "--level", n, "-m", "lh5", dir / "plain", dir / ("b" + n)});
+        ASSERT_EQ(a.ExitStatus, 0) << a.Stderr;
+        ASSERT_EQ(b.ExitStatus, 0) << b.Stderr;
+        EXPECT_EQ(ReadFile(dir / ("a" + n)), ReadFile(dir / ("b" + n)));
+        if (level == 6) {
+            EXPECT_EQ(ReadFile(dir / "a6"), ReadFile(dir / "default"));
+        }
+        RunResult e = RunProgram({StowixPath(), "expand", "-m", "lh5", "-s", size, dir / ("a" + n), dir / "back"});
+        ASSERT_EQ(e.ExitStatus, 0) << e.Stderr;
+        EXPECT_TRUE(ReadFile(dir / "back") == text);
+    }
+    EXPECT_LT(ReadFile(dir / "a9").size(), ReadFile(dir / "a6").size());
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"compress", "-m", "lh5", "--level", "0"},
+        {"compress", "-m", "lh5", "--level", "10"},
+        {"compress", "-m", "lh5", "--level", "fast"},
+        {"compress", "-m", "lh5", "-1", "-9"},
+        {"compress", "-m", "lzh", "-9"},
+        {"compress", "-m", "rle", "--level=5"},
+    };
+    for (auto args : refused) {
+        args.insert(args.begin(), StowixPath());
+        args.insert(args.end(), {dir / "plain", dir / "out"});
+        RunResult r = RunProgram(args);
+        EXPECT_EQ(r.ExitStatus, 2) << args[3] << " " << args[4];
+        EXPECT_EQ(std::count(r.Stderr.begin(), r.Stderr.end(), '\n'), 1) << r.Stderr;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    }
 }
 
 TEST(StreamCommands, MissingInputNamesTheFile) {
