@@ -60,4 +60,14 @@ TForm1::TForm1(TApplication& application, TStubState& state)
     Button2.OnClick = [this](TComponent& Sender) { Button2Click(Sender); };
 }
 
+// Shared by every step of the run.
+void TForm1::ErrorBox(std::string_view text, std::string_view caption, uint32_t flags) {
+    s_.ExitStatus = exit_status::Error;
+    Application().MessageBox(text, caption, flags);
+}
+
+void TForm1::EndRunIfClosed() {
+    if (Application().Terminated() && !s_.Launched) throw TRunClosed{};
+}
+
 }  // namespace stowix

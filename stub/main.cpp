@@ -4,8 +4,6 @@
 // image in its own file; see payload_layout.h. Without options it shows its
 // dialog; stub_options.h lists the others.
 
-#include <signal.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -79,6 +77,9 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     if (!state.SealProblem.empty())
         std::fprintf(stderr, "%s: %s: the seal does not hold: %s (download it again)\n", program.c_str(),
                      DosToHostPath(state.ModuleFileName).c_str(), state.SealProblem.c_str());
+    if (!state.FolderRefusal.empty())
+        std::fprintf(stderr, "%s: the temporary directory cannot be used: %s\n", program.c_str(),
+                     state.FolderRefusal.c_str());
     if (o.Keep && !state.PrivateFolder.empty())
         std::fprintf(stderr, "%s: the files are kept in %s\n", program.c_str(), state.PrivateFolder.c_str());
     if (state.Launched) return state.ExitStatus >= 0 ? state.ExitStatus : exit_status::Error;

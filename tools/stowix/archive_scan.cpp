@@ -42,10 +42,26 @@ ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) 
         walk->Count(e);
         walk->SkipData(e);
     }
+    // Where the counted part ends, and what follows it.
+    scan.End = walk->EndOffset();
+    scan.BytesAfter = std::max<int64_t>(s.Size() - scan.End, 0);
     if (!walk->TotalReached())
         throw Exception(archiveName + ": archive is truncated: its entries hold " + std::to_string(walk->Counted()) +
                         " of the " + std::to_string(scan.Header.TotalSize) + " bytes its header gives");
     return scan;
+}
+
+bool ReportWhatFollows(const ArchiveScan& scan, const std::string& archiveName) {
+    if (scan.Header.TotalSize < 0) {
+        PrintError(archiveName + ": damaged archive header: its total size is negative (" +
+                   std::to_string(scan.Header.TotalSize) + ")");
+        return false;
+    }
+    if (scan.BytesAfter > 0)
+        PrintError("warning: " + archiveName + ": " + std::to_string(scan.BytesAfter) + " bytes follow the last of the " +
+                   std::to_string(scan.Entries.size()) + " entries its header counts (" +
+                   std::to_string(scan.Header.TotalSize) + " bytes); they are not read");
+    return true;
 }
 
 std::vector<std::string> KeepSelected(ArchiveScan& scan, const std::vector<std::string>& names) {

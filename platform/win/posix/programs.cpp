@@ -3,6 +3,7 @@
 #include "platform/win/programs.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -101,10 +102,23 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, cons
     int rc = 0;
     if (!start.WorkingDirectory.empty())
         rc = ::posix_spawn_file_actions_addchdir_np(&actions, start.WorkingDirectory.c_str());
+    // A signal this process ignores (SIGPIPE) has its default again in the
+    // program started.
+    posix_spawnattr_t attributes;
+    if (::posix_spawnattr_init(&attributes) != 0) {
+        ::posix_spawn_file_actions_destroy(&actions);
+        return winexec_error::NotEnoughMemory;
+    }
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    if (rc == 0) rc = ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    if (rc == 0) rc = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
     if (rc == 0)
-        rc = ::posix_spawn(&pid, host.c_str(), &actions, nullptr, argv.data(),
+        rc = ::posix_spawn(&pid, host.c_str(), &actions, &attributes, argv.data(),
                            start.Environment.empty() ? environ : envp.data());
+    ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return ErrorOfErrno(rc);
     started_.push_back({next_, static_cast<intptr_t>(pid), true, -1});
