@@ -19,8 +19,16 @@ void TStowix::ReadArchiveHeader(TStream& Stream, TArchiveHeader& Header, ShortSt
         MakeArchiveHeader(Header, CompressID, caMulti, 0);
         return;
     }
+    // A stream may hand out fewer bytes than asked (a pipe): read until the
+    // header is whole. One that ends before, despite its size, leaves zeros
+    // that fail the checks below, as it always has.
     std::array<uint8_t, TArchiveHeader::Size> bytes{};
-    Stream.Read(bytes.data(), TArchiveHeader::Size);
+    int32_t got = 0;
+    while (got < TArchiveHeader::Size) {
+        const int32_t n = Stream.Read(bytes.data() + got, TArchiveHeader::Size - got);
+        if (n <= 0) break;
+        got += n;
+    }
     Header = TArchiveHeader::Unpack(bytes);
     if (Header.Signature != TArchiveHeader::SignatureBytes) throw EInvalidHeader();
     if (Header.ArchiveType != caMulti) throw EInvalidHeaderArchiveType();

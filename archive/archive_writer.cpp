@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "archive/method_coding.h"
 #include "archive/methods.h"
 #include "platform/dos/dos_date_time.h"
 #include "platform/dos/dos_files.h"
@@ -40,16 +41,14 @@ TArchiveWriter::TArchiveWriter(TStowix& component, TStream& dest, uint8_t archiv
 
 TWriterEntry TArchiveWriter::AddStream(TStream& source, int64_t size, std::string_view name, uint8_t method,
                                        int32_t dosDateTime, uint16_t attributes) {
-    Require(name.size() <= ShortString::MaxLength, "Name too long to store (" + std::to_string(name.size()) +
-                                                       " bytes, at most 255): " + Quoted(name));
-    Require(FindMethod(method) != nullptr, "Unknown method number " + std::to_string(method) + " for " + Quoted(name));
+    const MethodInfo& row = EntryMethod(name, method);
     CheckRoomFor(size, name);
 
     const int64_t headerAt = dest_.Position();
     std::array<uint8_t, TEntryHeader::Size> blank{};
     dest_.WriteBuffer(blank.data(), TEntryHeader::Size);
     dest_.WriteBuffer(name.data(), static_cast<int32_t>(name.size()));
-    TWriterEntry r = CodeStream(source, size, name, method, dosDateTime, attributes, dest_, true);
+    TWriterEntry r = CodeStream(source, size, name, row, dosDateTime, attributes, dest_, true);
     const int64_t end = dest_.Position();
     dest_.SetPosition(headerAt);
     WriteHeader(r);
@@ -90,17 +89,22 @@ void TArchiveWriter::WriteHeader(const TWriterEntry& r) {
     dest_.WriteBuffer(bytes.data(), TEntryHeader::Size);
 }
 
-TWriterEntry TArchiveWriter::CodeStream(TStream& source, int64_t size, std::string_view name, uint8_t method,
-                                        int32_t dosDateTime, uint16_t attributes, TStream& dest,
-                                        bool progress) const {
+const MethodInfo& TArchiveWriter::EntryMethod(std::string_view name, uint8_t method) {
     Require(name.size() <= ShortString::MaxLength, "Name too long to store (" + std::to_string(name.size()) +
                                                        " bytes, at most 255): " + Quoted(name));
-    Require(FindMethod(method) != nullptr, "Unknown method number " + std::to_string(method) + " for " + Quoted(name));
+    const MethodInfo* row = FindMethod(method);
+    Require(row != nullptr, "Unknown method number " + std::to_string(method) + " for " + Quoted(name));
+    return *row;
+}
+
+TWriterEntry TArchiveWriter::CodeStream(TStream& source, int64_t size, std::string_view name, const MethodInfo& method,
+                                        int32_t dosDateTime, uint16_t attributes, TStream& dest,
+                                        bool progress) const {
     Require(size >= 0 && size <= INT32_MAX, "Archive would exceed 2 GiB of expanded data at " + Quoted(name));
 
     TWriterEntry r;
     r.Name = ShortString(name);
-    r.RequestedMethod = method;
+    r.RequestedMethod = method.Number;
     r.DateTime = dosDateTime;
     r.Attributes = attributes;
     r.ExpandedSize = static_cast<int32_t>(size);
@@ -119,15 +123,15 @@ TWriterEntry TArchiveWriter::CodeStream(TStream& source, int64_t size, std::stri
     return r;
 }
 
-int32_t TArchiveWriter::WriteData(TStream& dest, TStream& source, int32_t size, uint8_t method, int32_t& checksum,
-                                  bool& storedInstead, bool progress) const {
+int32_t TArchiveWriter::WriteData(TStream& dest, TStream& source, int32_t size, const MethodInfo& method,
+                                  int32_t& checksum, bool& storedInstead, bool progress) const {
     const int64_t sourceAt = source.Position();
     const int64_t dataAt = dest.Position();
-    switch (method) {
-    case MethodStored:
+    switch (method.Coding) {
+    case MethodCoding::Stored:
         checksum = CopySummed(dest, source, size);
         return MethodStored;
-    case MethodCustom: {
+    case MethodCoding::Host: {
         Require(static_cast<bool>(component_.OnCompress), "The custom method needs an OnCompress handler");
         ShortString id(Methods[archiveMethod_].ID);
         int32_t outputSize = size;
@@ -135,17 +139,17 @@ int32_t TArchiveWriter::WriteData(TStream& dest, TStream& source, int32_t size, 
         component_.OnCompress(dest, source, id, outputSize, checksum);
         return MethodCustom;
     }
-    default:
-        break;
+    case MethodCoding::Codec: break;
     }
-    // A coder of our own, so that a lock without scrambling can code with no
-    // key while the caller's component keeps its settings.
-    TStowix coder;
-    coder.Key = ScrambleLocked ? component_.Key : 0;
-    coder.CompressionLevel = component_.CompressionLevel;
-    if (progress) coder.OnShowProgress = component_.OnShowProgress;
+    // Settings of its own, so that a lock without scrambling codes with no
+    // key, and the component's output limits (meant for its own RunCodec
+    // callers) do not apply; the level is the component's.
+    CodingFrame::Settings settings;
+    settings.SourceSize = size;
+    settings.Key = ScrambleLocked ? component_.Key : 0;
+    if (progress) settings.Progress = component_.OnShowProgress;
     try {
-        coder.RunCodec(dest, source, size, 0, method, checksum, cpCompress, false);
+        checksum = CompressWithMethod(method, dest, source, std::move(settings), component_.CompressionLevel);
     } catch (const EUnableToCompress&) {
         // The coded bytes written so far are fewer than size, so the stored
         // copy covers every one of them.
@@ -156,7 +160,7 @@ int32_t TArchiveWriter::WriteData(TStream& dest, TStream& source, int32_t size, 
         return MethodStored;
     }
     if (source.Position() - sourceAt != size) throw EReadError("Input ended early or changed while it was read");
-    return method;
+    return method.Number;
 }
 
 namespace {
@@ -207,8 +211,9 @@ TWriterEntry TArchiveWriter::AddFile(const std::string& hostPath, std::string_vi
 TWriterEntry TArchiveWriter::CodeFile(const std::string& hostPath, std::string_view name, uint8_t method,
                                       TStream& coded, bool progress) const {
     HostFile file(hostPath, LatestFileTime, DatesInUtc);
+    const MethodInfo& row = EntryMethod(name, method);
     try {
-        TWriterEntry e = CodeStream(file.Stream, file.Size, name, method, file.Date, file.Attributes, coded, progress);
+        TWriterEntry e = CodeStream(file.Stream, file.Size, name, row, file.Date, file.Attributes, coded, progress);
         e.DateClamped = file.DateClamped;
         return e;
     } catch (const EReadError& e) {

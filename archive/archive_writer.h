@@ -7,8 +7,8 @@
 // The archive header goes first as 21 zero bytes and is filled in by Finish,
 // so an archive that was never finished has no signature and cannot pass for
 // a complete one. Each entry header is written after its data, by seeking
-// back. Coding goes through the component's RunCodec in compress mode: the
-// component's Key locks every entry that has a method (a stored entry can
+// back. Coding goes through the coding layer (method_coding.h) with the
+// component's key: it locks every entry that has a method (a stored entry can
 // hold no lock), and locked entries are scrambled (Locked 2) unless
 // ScrambleLocked is off (Locked 1). A method whose output would not be
 // smaller than the input stores the entry instead, and says so in its result.
@@ -24,6 +24,8 @@
 namespace stowix {
 
 class TStream;
+struct MethodInfo;
+class TArchiveWriter;
 
 // What became of one entry.
 struct TWriterEntry {
@@ -40,7 +42,35 @@ struct TWriterEntry {
     bool DateClamped = false;     // the host date lay outside 1980..2107 and was clamped
 };
 
-class TArchiveWriter {
+// What a front end adds host files through, whatever the destination: the
+// seekable writer below, or PipedArchive (piped_archive.h) for a pipe.
+class ArchiveFileWriter {
+public:
+    virtual ~ArchiveFileWriter() = default;
+    // Adds a host file with its modification time, its read-only state and
+    // its owner's execute permission.
+    virtual TWriterEntry AddFile(const std::string& hostPath, std::string_view name, uint8_t method) = 0;
+    // Adds a host folder as a folder entry: the directory attribute (with
+    // faPrivate when it grants others nothing), its modification time and
+    // no data. Meant for a folder that holds nothing stored: readers that
+    // do not know such entries make an empty file of the name.
+    virtual TWriterEntry AddFolder(const std::string& hostPath, std::string_view name) = 0;
+    // Completes the archive; the stream is left at its end.
+    virtual void Finish() = 0;
+    // The writer that can code entries side by side (parallel_compress.h);
+    // null where the entries must go out one at a time.
+    virtual TArchiveWriter* SideBySide() { return nullptr; }
+
+    // AddFile (and CodeFile) store a modification time later than this
+    // host time stamp as this one (for reproducible archives:
+    // SOURCE_DATE_EPOCH).
+    std::optional<std::time_t> LatestFileTime;
+    // Host dates become DOS dates in universal time instead of local time,
+    // so that the bytes do not depend on the time zone.
+    bool DatesInUtc = false;
+};
+
+class TArchiveWriter : public ArchiveFileWriter {
 public:
     // The archive begins at dest's current position. archiveMethod chooses
     // the method ID of the archive header.
@@ -49,26 +79,15 @@ public:
     TArchiveWriter& operator=(const TArchiveWriter&) = delete;
 
     bool ScrambleLocked = true;
-    // AddFile and CodeFile store a modification time later than this host
-    // time stamp as this one (for reproducible archives: SOURCE_DATE_EPOCH).
-    std::optional<std::time_t> LatestFileTime;
-    // Host dates become DOS dates in universal time instead of local time,
-    // so that the bytes do not depend on the time zone.
-    bool DatesInUtc = false;
 
     // Adds size bytes from source's position. name: at most 255 bytes, stored
     // as given (the reader treats "\" as its separator). Method 3 calls the
     // component's OnCompress (see below).
     TWriterEntry AddStream(TStream& source, int64_t size, std::string_view name, uint8_t method, int32_t dosDateTime,
                            uint16_t attributes);
-    // Adds a host file with its modification time, its read-only state and
-    // its owner's execute permission.
-    TWriterEntry AddFile(const std::string& hostPath, std::string_view name, uint8_t method);
-    // Adds a host folder as a folder entry: the directory attribute (with
-    // faPrivate when it grants others nothing), its modification time and
-    // no data. Meant for a folder that holds nothing stored: readers that
-    // do not know such entries make an empty file of the name.
-    TWriterEntry AddFolder(const std::string& hostPath, std::string_view name);
+    TWriterEntry AddFile(const std::string& hostPath, std::string_view name, uint8_t method) override;
+    TWriterEntry AddFolder(const std::string& hostPath, std::string_view name) override;
+    TArchiveWriter* SideBySide() override { return this; }
 
     // Coding apart from appending, for coding entries side by side (see
     // parallel_compress.h). CodeFile codes a host file as AddFile would, its
@@ -83,17 +102,19 @@ public:
 
     // Writes the archive header with the total size; the stream is left at
     // the end of the archive.
-    void Finish();
+    void Finish() override;
 
     int32_t TotalSize() const { return totalSize_; }
     int EntryCount() const { return entries_; }
 
 private:
-    TWriterEntry CodeStream(TStream& source, int64_t size, std::string_view name, uint8_t method, int32_t dosDateTime,
-                            uint16_t attributes, TStream& dest, bool progress) const;
+    // The method's row, once per entry, with the name's length checked.
+    static const MethodInfo& EntryMethod(std::string_view name, uint8_t method);
+    TWriterEntry CodeStream(TStream& source, int64_t size, std::string_view name, const MethodInfo& method,
+                            int32_t dosDateTime, uint16_t attributes, TStream& dest, bool progress) const;
     void CheckRoomFor(int64_t size, std::string_view name) const;
     void WriteHeader(const TWriterEntry& entry);
-    int32_t WriteData(TStream& dest, TStream& source, int32_t size, uint8_t method, int32_t& checksum,
+    int32_t WriteData(TStream& dest, TStream& source, int32_t size, const MethodInfo& method, int32_t& checksum,
                       bool& storedInstead, bool progress) const;
 
     TStowix& component_;

@@ -9,14 +9,14 @@
 // entries left out by the file list; entries skipped by OnCheckFile or by a
 // file that cannot be created do not count. The loop ends at the first
 // incomplete entry header or once the total has reached the header's
-// TotalSize (tested after the next header has been read). The total is
-// kept in 64 bits: a 32-bit one wraps after a few large entries and lets the
-// walk run on past the header's TotalSize.
+// TotalSize (tested after the next header has been read): the archive walk
+// keeps it, in 64 bits.
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 
+#include "archive/archive_walk.h"
 #include "archive/entry_names.h"
 #include "archive/stowix.h"
 #include "platform/dos/disk_free.h"
@@ -29,12 +29,6 @@
 namespace stowix {
 
 namespace {
-
-// Skipped data are never read. A negative size moves nowhere: seeking back
-// would make the walk revisit the same entry for ever.
-void SkipEntryData(TStream& stream, const TEntryHeader& entry) {
-    if (entry.CompressedSize > 0) stream.Seek(entry.CompressedSize, TSeekOrigin::soCurrent);
-}
 
 ShortString DropTrailingSeparator(ShortString dir) {
     if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.SetLength(dir.size() - 1);
@@ -57,21 +51,22 @@ void TStowix::ExpandFile(const ShortString& FileName, TStringList* FileList) {
 
 void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
     TStringList ExpandedNames;
-    TArchiveHeader Header;
-    ShortString CompressID;
-    ReadArchiveHeader(Stream, Header, CompressID);
+    // A header cut short ends the archive quietly; so does reaching the
+    // total. What may follow is not the driver's concern.
+    ArchiveWalk walk(*this, Stream);
+    const ShortString& CompressID = walk.CompressID();
 
     // Nothing is written over the archive itself, by any name.
     const auto* archiveFile = dynamic_cast<const TFileStream*>(&Stream);
 
-    int64_t runningTotal = 0;
-    TEntryHeader Entry;
-    ShortString Name;
-    while (ReadEntryHeader(Stream, Entry, Name)) {
-        if (runningTotal >= Header.TotalSize) break;
+    WalkedEntry walked;
+    const TEntryHeader& Entry = walked.Header;
+    const ShortString& Name = walked.Name;
+    while (walk.Next(walked)) {
+        // Skipped data are never read.
         if (FileList && !NameInList(*FileList, Name)) {
-            SkipEntryData(Stream, Entry);
-            runningTotal += Entry.ExpandedSize;
+            walk.SkipData(walked);
+            walk.Count(walked);
             continue;
         }
         const bool fromRoot = !Name.empty() && Name[0] == '\\';
@@ -92,7 +87,7 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
         if (OnCheckFile) {
             OnCheckFile(path, cpExpand);
             if (path.empty()) {
-                SkipEntryData(Stream, Entry);
+                walk.SkipData(walked);
                 continue;
             }
             if (path == "*") break;
@@ -111,7 +106,7 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
             } catch (const Exception&) {
                 if (ExceptionOnFileError) throw;
             }
-            SkipEntryData(Stream, Entry);
+            walk.SkipData(walked);
             ExpandedNames.Add(path);
             continue;
         }
@@ -123,14 +118,14 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
             file = DosCreateFile(path, TCreateGuard{trusted, archiveFile});
         } catch (const EFOpenError&) {
             if (ExceptionOnFileError) throw;
-            SkipEntryData(Stream, Entry);
+            walk.SkipData(walked);
             continue;
         }
 
         // Where the next entry begins, whatever the codec leaves unread of
         // this one's data (padding behind a stream, a custom entry nobody
         // expands): the entries lie back to back.
-        const int64_t dataEnd = Stream.Position() + (Entry.CompressedSize > 0 ? Entry.CompressedSize : 0);
+        const int64_t dataEnd = walked.DataEnd();
         try {
             try {
                 ExpandStream(*file, Stream, Entry.CompressedSize, Entry.ExpandedSize, Entry.Checksum, Entry.Method,
@@ -159,7 +154,7 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
         // for a link since the file was created.
         DosSetAttributes(*file, Entry.Attributes);
         file.reset();
-        runningTotal += Entry.ExpandedSize;
+        walk.Count(walked);
     }
     if (FileList) FileList->Assign(ExpandedNames);
 }

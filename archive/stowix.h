@@ -82,11 +82,6 @@ public:
     static void MakeDirectoryPath(ShortString Dir, std::string_view Trusted = {});
 
 private:
-    // One run of Codec on a coding frame over the two streams with the
-    // component's settings; the byte sum of the plain side goes to Checksum.
-    void RunFrame(TStream& Dest, TStream& Source, int32_t SourceSize, TCProcessMode Mode, bool Scramble,
-                  int32_t& Checksum, const std::function<void(CodingFrame&)>& Codec);
-
     ShortString targetPath_;
 };
 

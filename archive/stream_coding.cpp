@@ -3,6 +3,7 @@
 // ExpandStream and RunCodec: one entry through its method, with the lock,
 // key and checksum rules around it.
 
+#include "archive/method_coding.h"
 #include "archive/method_compressors.h"
 #include "archive/method_levels.h"
 #include "archive/methods.h"
@@ -13,6 +14,21 @@
 #include "platform/rtl/ticks.h"
 
 namespace stowix {
+
+namespace {
+// A coding frame's settings from the component's.
+CodingFrame::Settings FrameSettings(const TStowix& c, TCProcessMode mode, int32_t sourceSize, bool scramble) {
+    CodingFrame::Settings settings;
+    settings.Mode = mode;
+    settings.SourceSize = sourceSize;
+    settings.Key = c.Key;
+    settings.Scramble = scramble;
+    settings.OutputReserve = c.OutputReserve;
+    settings.NoOutputLimit = c.NoOutputLimit;
+    settings.Progress = c.OnShowProgress;
+    return settings;
+}
+}  // namespace
 
 void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, int32_t Checksum,
                            uint8_t Method, const ShortString& CompressID, int32_t Locked) {
@@ -31,9 +47,8 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
     } else if (m && m->Coding == MethodCoding::Codec) {
         try {
             // Not through RunCodec, which reaches every compressor: a
-            // program that only expands links none of them.
-            RunFrame(Dest, Source, SourceSize, cpExpand, Locked == 2, c,
-                     [m, DestSize](CodingFrame& f) { m->Expand(f, DestSize); });
+            // program that only expands links none of the level ones.
+            c = ExpandWithMethod(*m, Dest, Source, DestSize, FrameSettings(*this, cpExpand, SourceSize, Locked == 2));
         } catch (const ELZHBadDecodeTable&) {
             if (Locked > 0) throw EInvalidKey();
             throw;
@@ -58,39 +73,50 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
     throw EBadChecksum();
 }
 
-void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, uint8_t Method,
-                       int32_t& Checksum, TCProcessMode Mode, bool Scramble) {
-    const MethodInfo* m = FindMethod(Method);
-    if (!m || m->Coding != MethodCoding::Codec) {
-        RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum, [](CodingFrame&) {});
-    } else if (Mode == cpExpand) {
-        RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum,
-                 [m, DestSize](CodingFrame& f) { m->Expand(f, DestSize); });
-    } else if (const TLevelCompressor atLevel = FindLevelCompressor(Method); atLevel && CompressionLevel != 0) {
-        const int level = CompressionLevel;
-        RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum,
-                 [atLevel, level](CodingFrame& f) { atLevel(f, level); });
-    } else {
-        const MethodCompressor compress = FindCompressor(Method);
-        RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum, [compress](CodingFrame& f) { compress(f); });
-    }
+namespace {
+// One run of codec on a frame over the two streams; the byte sum of the
+// plain side.
+template <class Codec>
+int32_t RunOnFrame(TStream& dest, TStream& source, CodingFrame::Settings settings, Codec codec) {
+    const bool expand = settings.Mode == cpExpand;
+    // The frame owns both buffers; they go with it on every way out.
+    CodingFrame frame(source, dest, std::move(settings));
+    codec(frame);
+    const auto sum = static_cast<int32_t>(expand ? frame.OutputSum() : frame.InputSum());
+    frame.FlushOutput();
+    return sum;
+}
+}  // namespace
+
+int32_t ExpandWithMethod(const MethodInfo& method, TStream& dest, TStream& source, int32_t destSize,
+                         CodingFrame::Settings settings) {
+    settings.Mode = cpExpand;
+    return RunOnFrame(dest, source, std::move(settings), [&](CodingFrame& f) {
+        if (method.Coding == MethodCoding::Codec) method.Expand(f, destSize);
+    });
 }
 
-void TStowix::RunFrame(TStream& Dest, TStream& Source, int32_t SourceSize, TCProcessMode Mode, bool Scramble,
-                       int32_t& Checksum, const std::function<void(CodingFrame&)>& Codec) {
-    CodingFrame::Settings settings;
-    settings.Mode = Mode;
-    settings.SourceSize = SourceSize;
-    settings.Key = Key;
-    settings.Scramble = Scramble;
-    settings.OutputReserve = OutputReserve;
-    settings.NoOutputLimit = NoOutputLimit;
-    settings.Progress = OnShowProgress;
-    // The frame owns both buffers; they go with it on every way out.
-    CodingFrame frame(Source, Dest, std::move(settings));
-    Codec(frame);
-    Checksum = static_cast<int32_t>(Mode == cpExpand ? frame.OutputSum() : frame.InputSum());
-    frame.FlushOutput();
+int32_t CompressWithMethod(const MethodInfo& method, TStream& dest, TStream& source, CodingFrame::Settings settings,
+                           int level) {
+    settings.Mode = cpCompress;
+    return RunOnFrame(dest, source, std::move(settings), [&](CodingFrame& f) {
+        if (method.Coding != MethodCoding::Codec) return;
+        if (const TLevelCompressor atLevel = FindLevelCompressor(method.Number); atLevel && level != 0)
+            atLevel(f, level);
+        else if (const MethodCompressor compress = FindCompressor(method.Number))
+            compress(f);
+    });
+}
+
+void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32_t DestSize, uint8_t Method,
+                       int32_t& Checksum, TCProcessMode Mode, bool Scramble) {
+    // A number no method has codes nothing, as a row that is no codec's.
+    static constexpr MethodInfo Nothing{0, "", "", MethodCoding::Stored, false, nullptr};
+    const MethodInfo* m = FindMethod(Method);
+    const MethodInfo& row = m ? *m : Nothing;
+    Checksum = Mode == cpExpand
+                   ? ExpandWithMethod(row, Dest, Source, DestSize, FrameSettings(*this, Mode, SourceSize, Scramble))
+                   : CompressWithMethod(row, Dest, Source, FrameSettings(*this, Mode, SourceSize, Scramble), CompressionLevel);
 }
 
 }  // namespace stowix

@@ -10,10 +10,11 @@
 #include <cinttypes>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "archive/methods.h"
+#include "archive/archive_walk.h"
 #include "archive/stowix.h"
 #include "platform/dos/dos_date_time.h"
 #include "platform/rtl/exceptions.h"
@@ -29,11 +30,7 @@ namespace stowix {
 namespace payload {
 namespace {
 
-struct Entry {
-    TEntryHeader Header;
-    ShortString Name;
-    int64_t DataOffset = 0;
-};
+using Entry = WalkedEntry;
 
 // The archive's entries as the expansion driver walks them: it stops once
 // the expanded sizes reach the header's total. Problem is empty when the
@@ -47,33 +44,28 @@ struct Walk {
 
 Walk WalkArchive(TStowix& c, TStream& blob) {
     Walk w;
-    const int64_t size = blob.Size();
-    if (size < TArchiveHeader::Size) {
+    if (blob.Size() < TArchiveHeader::Size) {
         w.Problem = "the archive is shorter than an archive header";
         return w;
     }
-    TArchiveHeader header;
+    std::optional<ArchiveWalk> walk;
     try {
         blob.SetPosition(0);
-        c.ReadArchiveHeader(blob, header, w.CompressID);
+        walk.emplace(c, blob);
     } catch (const Exception& e) {
         w.Problem = "the archive: " + e.Message();
         return w;
     }
-    w.TotalSize = header.TotalSize;
-    // 64 bits: a sum that wrapped would hide sizes that overshoot the total.
-    int64_t running = 0;
+    w.CompressID = walk->CompressID();
+    w.TotalSize = walk->Header().TotalSize;
     Entry e;
-    for (;;) {
-        if (!c.ReadEntryHeader(blob, e.Header, e.Name)) break;
-        if (running >= w.TotalSize) break;
-        e.DataOffset = blob.Position();
+    while (walk->Next(e)) {
         const TEntryHeader& h = e.Header;
-        if (h.CompressedSize < 0 || h.ExpandedSize < 0) {
+        if (e.HasNegativeSize()) {
             w.Problem = "the entry header of \"" + e.Name.str() + "\" gives a negative size";
             return w;
         }
-        if (e.DataOffset + h.CompressedSize > size) {
+        if (walk->StoredBytesPresent(e) < e.StoredBytes()) {
             w.Problem = "the archive is cut short inside \"" + e.Name.str() + "\"";
             return w;
         }
@@ -83,11 +75,12 @@ Walk WalkArchive(TStowix& c, TStream& blob) {
             return w;
         }
         w.Entries.push_back(e);
-        running += h.ExpandedSize;
-        blob.SetPosition(e.DataOffset + h.CompressedSize);
+        walk->Count(e);
+        walk->SkipData(e);
     }
     // A writer's total is the sum of the entries' sizes; more is a damaged
     // size that the expansion would trip over.
+    const int64_t running = walk->Counted();
     if (running > w.TotalSize)
         w.Problem = "the entries give " + std::to_string(running) + " bytes, more than the " +
                     std::to_string(w.TotalSize) + " its header gives";
@@ -97,10 +90,7 @@ Walk WalkArchive(TStowix& c, TStream& blob) {
     return w;
 }
 
-const char* MethodLabel(uint8_t method) {
-    const MethodInfo* m = FindMethod(method);
-    return m ? m->ToolName : "unknown";
-}
+const char* MethodLabel(const Entry& e) { return e.Method ? e.Method->ToolName : "unknown"; }
 
 std::string DateText(int32_t dos) {
     const TDosDateTime d{static_cast<uint32_t>(dos)};
@@ -175,7 +165,7 @@ int ListPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
     for (const Entry& e : w.Entries) {
         const TEntryHeader& h = e.Header;
         std::fprintf(out, "%10" PRId32 " %10" PRId32 "  %-6s  %-19s  %s\n", h.ExpandedSize, h.CompressedSize,
-                     MethodLabel(h.Method), DateText(h.DateTime).c_str(), Shown(e.Name).c_str());
+                     MethodLabel(e), DateText(h.DateTime).c_str(), Shown(e.Name).c_str());
         total += h.ExpandedSize;
     }
     std::fprintf(out, "%10" PRId32 " %10" PRId32 "  %-6s  %-19s  %s\n", o.B.DataSize, o.B.DataSize, "data", "",

@@ -60,13 +60,14 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     // unattended run has nobody to read it.
     if (o.Yes) state.SkipPause = true;
     if (!o.TmpDir.empty()) {
-        if (o.TmpDir.size() > ShortString::MaxLength || !DirectoryExists(ShortString(o.TmpDir))) {
-            const bool there = o.TmpDir.size() <= ShortString::MaxLength && DosFileExists(ShortString(o.TmpDir));
+        const std::optional<ShortString> dir = ShortString::Whole(o.TmpDir);
+        if (!dir || !DirectoryExists(*dir)) {
+            const bool there = dir && DosFileExists(*dir);
             std::fprintf(stderr, "%s: --tmpdir %s: %s\n", program.c_str(), o.TmpDir.c_str(),
                          there ? "not a directory" : "no such directory");
             return exit_status::Usage;
         }
-        state.TempBase = ShortString(o.TmpDir);
+        state.TempBase = *dir;
     }
     bool inputEnded = false;
     {

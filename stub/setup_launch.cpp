@@ -51,7 +51,7 @@ void TForm1::LaunchSetup() {
 void TForm1::Pause(int16_t seconds) {
     if (s_.SkipPause) return;
     const int32_t start = SecondsOfDay(s_.TimeOfDay());
-    const uint32_t startTicks = GetTickCount();
+    const uint32_t startTicks = s_.TickCount();
     const uint32_t leastTicks = static_cast<uint32_t>(seconds) * 1000u;
     const uint32_t mostTicks = leastTicks + 1000u;
     for (;;) {
@@ -59,11 +59,11 @@ void TForm1::Pause(int16_t seconds) {
         if (Application().Terminated()) return;  // closed: the run ends
         const int32_t now = SecondsOfDay(s_.TimeOfDay());
         const int32_t passed = ((now - start) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
-        const uint32_t ticks = GetTickCount() - startTicks;   // wraps after 49 days, as the count does
+        const uint32_t ticks = s_.TickCount() - startTicks;   // wraps after 49 days, as the count does
         // The count is in whole milliseconds: one more than the length
         // makes sure that the length has really passed.
         if (ticks > mostTicks || (ticks > leastTicks && passed > seconds)) return;
-        YieldBriefly();
+        s_.Yield();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/dos/disk_free.h"
 #include "platform/dos/held_folder.h"
 #include "platform/rtl/short_string.h"
+#include "platform/rtl/ticks.h"
 #include "platform/win/clock.h"
 #include "platform/win/environment.h"
 #include "platform/win/programs.h"
@@ -56,6 +57,10 @@ struct TStubState {
     TProcessTable Processes;
     std::function<bool()> Offers32BitInterface;
     std::function<TTimeOfDay()> TimeOfDay = GetTimeOfDay;
+    // The millisecond tick count and the short wait between the pause's
+    // passes: the pause measures real time with them.
+    std::function<uint32_t()> TickCount = GetTickCount;
+    std::function<void()> Yield = YieldBriefly;
     bool SkipPause = false;
 
     // Settings from the command line.

@@ -41,37 +41,37 @@ CodingFrame::CodingFrame(TStream& source, TStream& dest, Settings settings)
     allowanceAtMark_ = settings.Mode == cpExpand || settings.NoOutputLimit
         ? Unlimited
         : static_cast<int32_t>(static_cast<uint32_t>(settings.SourceSize) - static_cast<uint32_t>(settings.OutputReserve));
-    ScrambleOutput = settings.Mode == cpCompress && settings.Key != 0;
-    ScrambleInput = settings.Mode == cpExpand && settings.Key != 0 && settings.Scramble;
+    scrambleOutput_ = settings.Mode == cpCompress && settings.Key != 0;
+    scrambleInput_ = settings.Mode == cpExpand && settings.Key != 0 && settings.Scramble;
     auto k = static_cast<uint32_t>(settings.Key);
-    KeyBytes = {static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k >> 16),
+    keyBytes_ = {static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k >> 16),
                 static_cast<uint8_t>(k >> 24)};
     MarkOutput();
 }
 
 uint8_t CodingFrame::Refill() {
     // Every byte of the current block has been fetched.
-    inputSumDone_ += ScrambleInput ? blockRawSum_ : SumOf(blockStart_, inputEnd_);
+    inputSumDone_ += scrambleInput_ ? blockRawSum_ : SumOf(blockStart_, inputEnd_);
     bytesLoaded_ += static_cast<uint32_t>(inputEnd_ - blockStart_);
     blockStart_ = readPos_ = inputEnd_ = InBuffer.get();
     blockRawSum_ = 0;
 
     InputExhausted = true;
     if (InputRemaining == 0) return EndOfInput();
-    if (ReadChunk > InputRemaining) ReadChunk = InputRemaining;
+    if (readChunk_ > InputRemaining) readChunk_ = InputRemaining;
     // A negative remainder (a negative SourceSize) lowers the chunk below
     // zero; the stream then reads nothing and the input is at its end.
-    int32_t n = ReadChunk > 0 ? source_.Read(InBuffer.get(), ReadChunk) : 0;
+    int32_t n = readChunk_ > 0 ? source_.Read(InBuffer.get(), readChunk_) : 0;
     InputRemaining = static_cast<int32_t>(static_cast<uint32_t>(InputRemaining) - static_cast<uint32_t>(n));
     if (n <= 0) return EndOfInput();
     inputEnd_ = InBuffer.get() + n;
-    if (ScrambleInput) {
+    if (scrambleInput_) {
         blockRawSum_ = SumOf(InBuffer.get(), inputEnd_);
-        XorKey(InBuffer.get(), inputEnd_, KeyBytes, bytesLoaded_);
+        XorKey(InBuffer.get(), inputEnd_, keyBytes_, bytesLoaded_);
     }
     if (progress_) {
-        BytesRead = static_cast<int32_t>(static_cast<uint32_t>(BytesRead) + static_cast<uint32_t>(n));
-        int32_t p = PercentOf(BytesRead, static_cast<int32_t>(static_cast<uint32_t>(BytesRead) +
+        bytesRead_ = static_cast<int32_t>(static_cast<uint32_t>(bytesRead_) + static_cast<uint32_t>(n));
+        int32_t p = PercentOf(bytesRead_, static_cast<int32_t>(static_cast<uint32_t>(bytesRead_) +
                                                               static_cast<uint32_t>(InputRemaining)));
         progress_(p);
         // A cancel leaves the block in place: later fetches deliver it while
@@ -96,11 +96,11 @@ void CodingFrame::CountPastEnd() {
 }
 
 uint32_t CodingFrame::InputSum() const {
-    if (!ScrambleInput) return inputSumDone_ + SumOf(blockStart_, readPos_);
+    if (!scrambleInput_) return inputSumDone_ + SumOf(blockStart_, readPos_);
     // Undo the unscrambling of the fetched part of the current block.
     uint32_t s = inputSumDone_;
     uint32_t position = bytesLoaded_;
-    for (const uint8_t* p = blockStart_; p < readPos_; ++p, ++position) s += ApplyKey(*p, KeyBytes, position);
+    for (const uint8_t* p = blockStart_; p < readPos_; ++p, ++position) s += ApplyKey(*p, keyBytes_, position);
     return s;
 }
 
@@ -108,7 +108,7 @@ uint32_t CodingFrame::OutputSum() const {
     uint32_t s = outputSumDone_;
     uint32_t position = bytesWritten_;
     for (const uint8_t* p = OutBuffer.get(); p < writePos_; ++p, ++position)
-        s += ScrambleOutput ? ApplyKey(*p, KeyBytes, position) : *p;
+        s += scrambleOutput_ ? ApplyKey(*p, keyBytes_, position) : *p;
     return s;
 }
 
@@ -137,7 +137,7 @@ CodingFrame::OutputSpan CodingFrame::EmitAtLimit(uint8_t* cursor, uint8_t b) {
 
 void CodingFrame::WriteBlock(int32_t n) {
     uint8_t* start = OutBuffer.get();
-    if (ScrambleOutput) XorKey(start, start + n, KeyBytes, bytesWritten_);
+    if (scrambleOutput_) XorKey(start, start + n, keyBytes_, bytesWritten_);
     outputSumDone_ += SumOf(start, start + n);
     bytesWritten_ += static_cast<uint32_t>(n);
     allowanceAtMark_ = OutputAllowance();

@@ -154,11 +154,6 @@ public:
 
     bool InputExhausted = false;
     int32_t InputRemaining = 0;
-    int32_t ReadChunk = BufferSize;
-    int32_t BytesRead = 0;
-    bool ScrambleInput = false;
-    bool ScrambleOutput = false;
-    std::array<uint8_t, 4> KeyBytes{};
 
 private:
     uint8_t Refill();
@@ -185,6 +180,11 @@ private:
     uint32_t inputSumDone_ = 0;      // raw sum of the blocks before the current one
     uint32_t blockRawSum_ = 0;       // raw sum of the current block, when it was unscrambled
     uint32_t bytesLoaded_ = 0;       // source bytes loaded before the current block (key position)
+    int32_t readChunk_ = BufferSize; // bytes asked of the source per refill
+    int32_t bytesRead_ = 0;          // source bytes read, for the progress
+    bool scrambleInput_ = false;     // the source's bytes meet the key as they are loaded
+    bool scrambleOutput_ = false;    // the written bytes meet the key
+    std::array<uint8_t, 4> keyBytes_{};
 
     // Output side.
     uint8_t* writePos_;

@@ -6,6 +6,17 @@
 
 namespace stowix {
 
+namespace {
+// The working state of one run. last is the byte of the preceding one-byte
+// code in both directions; the other three belong to the compressor.
+struct RleState {
+    bool first = true;
+    bool inRun = false;
+    uint8_t last = 0;
+    uint16_t count = 0;
+};
+
+// The code for a run of count - 1 more copies of value.
 void PutRun(CodingFrame& f, uint16_t Count, uint8_t Value) {
     if (Count > 2 || Count == 0) {
         f.EmitByte(RleEscape);
@@ -15,38 +26,40 @@ void PutRun(CodingFrame& f, uint16_t Count, uint8_t Value) {
     }
 }
 
+}  // namespace
+
 void RleCompress(CodingFrame& f) {
     RleState s;
     for (;;) {
         uint8_t a = f.FetchByte();
         if (f.InputExhausted) {
-            if (s.RleInRun) PutRun(f, s.RleCount, s.RleLast);
+            if (s.inRun) PutRun(f, s.count, s.last);
             return;
         }
-        if (s.RleInRun) {
-            if (a == s.RleLast && s.RleCount < 255) {
-                ++s.RleCount;
+        if (s.inRun) {
+            if (a == s.last && s.count < 255) {
+                ++s.count;
             } else {
-                PutRun(f, s.RleCount, s.RleLast);
-                s.RleLast = a;
+                PutRun(f, s.count, s.last);
+                s.last = a;
                 if (a == RleEscape)
                     PutRun(f, 0, RleEscape);
                 else
                     f.EmitByte(a);
-                s.RleInRun = false;
+                s.inRun = false;
             }
         } else {
             if (a == RleEscape) {
                 PutRun(f, 0, RleEscape);
-            } else if (a == s.RleLast && !s.RleFirst) {
-                s.RleCount = 2;
-                s.RleInRun = true;
+            } else if (a == s.last && !s.first) {
+                s.count = 2;
+                s.inRun = true;
             } else {
                 f.EmitByte(a);
             }
-            s.RleLast = a;
+            s.last = a;
         }
-        s.RleFirst = false;
+        s.first = false;
     }
 }
 
@@ -62,10 +75,10 @@ void RleExpand(CodingFrame& f) {
             if (n == 0) {
                 f.EmitByte(RleEscape);
             } else {
-                for (int i = 1; i < n; ++i) f.EmitByte(s.RleLast);
+                for (int i = 1; i < n; ++i) f.EmitByte(s.last);
             }
         }
-        s.RleLast = a;
+        s.last = a;
     }
 }
 

@@ -13,18 +13,7 @@ class CodingFrame;
 
 constexpr uint8_t RleEscape = 0x94;
 
-// The run-length working state of one run. RleLast is the byte of the
-// preceding one-byte code in both directions; the other three belong to
-// the compressor.
-struct RleState {
-    bool RleFirst = true;
-    bool RleInRun = false;
-    uint8_t RleLast = 0;
-    uint16_t RleCount = 0;
-};
-
 void RleCompress(CodingFrame& f);
 void RleExpand(CodingFrame& f);
-void PutRun(CodingFrame& f, uint16_t Count, uint8_t Value);
 
 }  // namespace stowix

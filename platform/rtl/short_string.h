@@ -7,6 +7,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ public:
     ShortString(const char* s) : ShortString(std::string_view(s)) {}
     ShortString(std::string_view s) : text_(s.substr(0, MaxLength)) {}
     ShortString(const std::string& s) : ShortString(std::string_view(s)) {}
+    // The checked form, for values that may be long (paths, names, texts
+    // from outside): the value whole, or nothing when it has more than 255
+    // bytes, where a cut would name something else.
+    static std::optional<ShortString> Whole(std::string_view s) {
+        if (s.size() > MaxLength) return std::nullopt;
+        return ShortString(s);
+    }
 
     std::size_t size() const { return text_.size(); }
     std::size_t length() const { return text_.size(); }

@@ -190,3 +190,32 @@ TEST(EntryHeader, ReadingEndsQuietlyOnShortOrBadHeaders) {
 }
 
 }  // namespace stowix
+
+namespace stowix {
+namespace {
+// A stream that hands out at most a few bytes per read, as a pipe may.
+class TrickleStream : public TMemoryStream {
+public:
+    using TMemoryStream::TMemoryStream;
+    int32_t Read(void* buffer, int32_t count) override { return TMemoryStream::Read(buffer, count < 7 ? count : 7); }
+};
+}  // namespace
+
+// Both headers are read whole however the stream hands out its bytes.
+TEST(ArchiveHeader, ShortReadsStillGiveTheWholeHeader) {
+    Bytes b = Header(kSig, "LH5", caMulti, 3);
+    const Bytes entry(TEntryHeader::Size, 0);  // an entry header of an empty name
+    b.insert(b.end(), entry.begin(), entry.end());
+    TrickleStream s(b.data(), b.size());
+    TStowix c;
+    TArchiveHeader h;
+    ShortString id;
+    ASSERT_NO_THROW(c.ReadArchiveHeader(s, h, id));
+    EXPECT_EQ(id, "LH5");
+    EXPECT_EQ(h.TotalSize, 3);
+    TEntryHeader e;
+    ShortString name;
+    EXPECT_TRUE(c.ReadEntryHeader(s, e, name));
+}
+
+}  // namespace stowix

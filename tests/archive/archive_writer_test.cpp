@@ -108,6 +108,25 @@ TEST(ArchiveWriter, RefusesWhatTheFormatCannotHold) {
     EXPECT_THROW(w.AddStream(src, 1, "c", MethodCustom, 0, 0x20), Exception);  // no OnCompress
 }
 
+// The component's output limits are for its own RunCodec callers: the
+// writer codes with its own settings, so they change nothing it writes.
+TEST(ArchiveWriter, CodesApartFromTheComponentsOutputLimits) {
+    const Bytes data = testsupport::TextLike(20000, 5);
+    auto write = [&](int32_t reserve) {
+        TStowix c;
+        c.OutputReserve = reserve;
+        TMemoryStream out;
+        TArchiveWriter w(c, out, MethodLH5);
+        TMemoryStream src(data);
+        const TWriterEntry e = w.AddStream(src, static_cast<int64_t>(data.size()), "t", MethodLH5, 0, 0x20);
+        w.Finish();
+        EXPECT_EQ(e.Method, MethodLH5);
+        EXPECT_FALSE(e.StoredInstead);
+        return out.Bytes();
+    };
+    EXPECT_EQ(write(19990), write(0));
+}
+
 TEST(ArchiveWriter, CustomMethodThroughTheHostsEvents) {
     TStowix c;
     c.OnCompress = [](TStream& dest, TStream& source, ShortString& id, int32_t& size, int32_t& sum) {

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 
+#include "archive/archive_walk.h"
 #include "archive/stowix.h"
 #include "platform/rtl/streams.h"
 
@@ -40,18 +41,17 @@ bool SmallEnough(const uint8_t* data, size_t size) {
     TMemoryStream s(data, size);
     TStowix c;
     c.OnRecognize = [](const ShortString&, bool& ok) { ok = true; };
+    // Every header, counting none: the driver may take entries past the
+    // total when some are skipped.
     try {
-        TArchiveHeader h;
-        ShortString id;
-        c.ReadArchiveHeader(s, h, id);
-        TEntryHeader e;
-        ShortString name;
+        ArchiveWalk walk(c, s);
+        WalkedEntry e;
         int64_t total = 0;
-        while (c.ReadEntryHeader(s, e, name)) {
-            if (e.ExpandedSize > MaxExpandedSize) return false;
-            if (e.ExpandedSize > 0) total += e.ExpandedSize;
+        while (walk.Next(e)) {
+            if (e.Header.ExpandedSize > MaxExpandedSize) return false;
+            if (e.Header.ExpandedSize > 0) total += e.Header.ExpandedSize;
             if (total > MaxTotalSize) return false;
-            if (e.CompressedSize > 0) s.Seek(e.CompressedSize, TSeekOrigin::soCurrent);
+            walk.SkipData(e);
         }
     } catch (const Exception&) {
     }
@@ -85,18 +85,16 @@ void ExpandIntoNothing(const uint8_t* data, size_t size, uint8_t flags) {
     TMemoryStream s(data, size);
     TimedSink sink;
     try {
-        TArchiveHeader h;
-        ShortString id;
-        c.ReadArchiveHeader(s, h, id);
-        TEntryHeader e;
-        ShortString name;
-        while (c.ReadEntryHeader(s, e, name)) {
-            const int64_t next = s.Position() + (e.CompressedSize > 0 ? e.CompressedSize : 0);
+        ArchiveWalk walk(c, s);
+        WalkedEntry e;
+        while (walk.Next(e)) {
+            const TEntryHeader& h = e.Header;
             try {
-                c.ExpandStream(sink, s, e.CompressedSize, e.ExpandedSize, e.Checksum, e.Method, id, e.Locked);
+                c.ExpandStream(sink, s, h.CompressedSize, h.ExpandedSize, h.Checksum, h.Method, walk.CompressID(),
+                               h.Locked);
             } catch (const Exception&) {
             }
-            s.SetPosition(next);
+            s.SetPosition(e.DataEnd());
         }
     } catch (const Exception&) {
     } catch (const TimedSink::TimeUp&) {

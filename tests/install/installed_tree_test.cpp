@@ -114,7 +114,7 @@ TEST(InstalledTree, PackFindsTheInstalledStubs) {
         argv.insert(argv.end(), c.stubOption.begin(), c.stubOption.end());
         RunResult r = RunProgram(argv);
         const std::string image = prefix + "/libexec/stowix/" + c.image;
-        if (fs::file_size(image) > 655359) {
+        if (!testsupport::PackableImage(image)) {
             // A sanitizer build's stub is too large to carry a payload; the
             // refusal shows which program was taken.
             EXPECT_EQ(r.ExitStatus, 1);

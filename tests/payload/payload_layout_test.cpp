@@ -27,6 +27,13 @@ TEST(PayloadLayout, TrailerOfTheImageLength) {
     EXPECT_EQ((payload::Trailer{0, 0, 255, 222}.ImageLength()), 255);
 }
 
+// The largest image a trailer can describe, the one limit every test that
+// asks whether a stub can carry a payload goes by.
+TEST(PayloadLayout, LargestImageIs655359Bytes) {
+    EXPECT_EQ(payload::kMaxImageLength, 655359);
+    EXPECT_EQ(payload::Trailer::ForImageLength(payload::kMaxImageLength).ImageLength(), 655359);
+}
+
 TEST(PayloadLayout, ReadsTextsAndBlobStart) {
     payload::ConfigTexts t = payload::DefaultTexts();
     t[4] = "";

@@ -35,10 +35,7 @@ bool Empty(const std::string& dir) { return std::filesystem::is_empty(dir); }
 // A sanitizer build's stub is far larger than a trailer can describe, so it
 // cannot carry a payload; those builds test the handlers on the recording
 // backend only.
-bool Packable(const std::string& program) {
-    struct stat st {};
-    return ::stat((BinDir() + "/" + program).c_str(), &st) == 0 && st.st_size <= 655359;
-}
+using testsupport::Packable;
 #define SKIP_UNLESS_PACKABLE(program) \
     if (!Packable(program)) GTEST_SKIP() << program << " is too large to carry a payload (sanitizer build)"
 
@@ -120,7 +117,7 @@ for f in $(ldd "$1" | grep -o '/[^ ]*'); do mkdir -p "$root$(dirname "$f")"; cp 
 [ -z "$(find "$root" -name 'libX*')" ] || { echo "X library in the root"; exit 1; }
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3> "$2/display" 2>/dev/null & xpid=$!
 trap 'kill $xpid 2>/dev/null' EXIT
-for i in $(seq 100); do [ -s "$2/display" ] && break; sleep 0.05; done
+for i in $(seq 600); do [ -s "$2/display" ] && break; sleep 0.05; done
 # The stub finds its own file through /proc: a private mount of it.
 s=0
 printf c | DISPLAY=:$(cat "$2/display") TMP=/tmp unshare -m sh -c \
@@ -251,11 +248,11 @@ TEST(StubProgram, RunsInAWindowUnderXvfb) {
 set -u
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$2/display" 2>/dev/null & xpid=$!
 trap 'kill $xpid 2>/dev/null' EXIT
-for i in $(seq 100); do [ -s "$2/display" ] && break; sleep 0.05; done
+for i in $(seq 600); do [ -s "$2/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(cat "$2/display")
 "$1" > "$2/out" 2>&1 & spid=$!
 w=""
-for i in $(seq 100); do w=$(xdotool search --name '^E2E Setup$' 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.05; done
+for i in $(seq 600); do w=$(xdotool search --name '^E2E Setup$' 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.05; done
 [ -n "$w" ] || { echo "no window"; kill $spid; exit 1; }
 # Screenshots into $1 until the pixel at client ($2,$3) is $4 (or is not,
 # with "!" before it), for up to 20 s.

@@ -31,10 +31,7 @@ using testsupport::WriteFile;
 namespace {
 namespace fs = std::filesystem;
 
-bool Packable() {
-    struct stat st {};
-    return ::stat((BinDir() + "/presetup-tty").c_str(), &st) == 0 && st.st_size <= 655359;
-}
+bool Packable() { return testsupport::Packable("presetup-tty"); }
 #define SKIP_UNLESS_PACKABLE() \
     if (!Packable()) GTEST_SKIP() << "presetup-tty is too large to carry a payload (sanitizer build)"
 

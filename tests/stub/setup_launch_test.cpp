@@ -82,52 +82,57 @@ TEST(SetupLaunch, ProgramThatCannotStartGivesItsCode) {
     EXPECT_EQ(run.State().ExitStatus, exit_status::Error);
 }
 
+// The program waits at a gate that the test opens only once the stub has
+// been seen waiting for it, and then looks for its own files: they must
+// still be there. A close request while it runs hides the window, and the
+// wait goes on.
 TEST(SetupLaunch, WaitsForTheProgramAndDeletesOnlyAfterIt) {
-    StubRun run;
-    // The program looks for its own files after a while: they must still be
-    // there.
-    const std::string check = "sleep 0.3; [ -e \"$(dirname \"$0\")/oxa.txt\" ] && echo files-present >> '" +
-                              run.Log() + "'\n";
-    run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(),
-                               MakeArchive({{"oxa.txt", FromString("x")},
-                                            {"oxa_s32.exe", SetupScript("oxa_s32.exe", run.Log(), check)}},
-                                           2),
-                               FromString("DATA")));
-    run.Create();
-    run.Rec().RecordMessageProcessing(false);
-    run.Rec().OnWait(1, Action::Click("Button1"));
-    run.RunToEnd();
-    EXPECT_EQ(ReadText(run.Log()), "files-present\noxa_s32.exe ran\n");
-    EXPECT_TRUE(run.SharedHoldsOnly({}));
-    EXPECT_TRUE(run.Rec().Lines("Hide").size() == 1u);  // only Run's own
-}
-
-TEST(SetupLaunch, CloseBoxWhileTheProgramRunsHidesAndGoesOnWaiting) {
-    StubRun run;
-    const std::string check = "sleep 0.5; [ -e \"$(dirname \"$0\")/oxa.txt\" ] && echo files-present >> '" +
-                              run.Log() + "'\n";
-    run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(),
-                               MakeArchive({{"oxa.txt", FromString("x")},
-                                            {"oxa_s32.exe", SetupScript("oxa_s32.exe", run.Log(), check)}},
-                                           2),
-                               FromString("DATA")));
-    run.Create();
-    run.Rec().RecordMessageProcessing(false);
-    run.Rec().OnWait(1, Action::Click("Button1"));
-    // Once the program runs, the user closes the window.
-    bool closed = false;
-    for (int n = 2; n < 5000; ++n)
-        run.Rec().OnProcessMessages(n, Action::Call([&] {
-            if (!closed && run.State().Processes.GetModuleUsage(32) == 1) {
-                closed = true;
-                run.Form().CloseRequest();
-            }
-        }));
-    run.RunToEnd();
-    ASSERT_TRUE(closed);
-    EXPECT_EQ(ReadText(run.Log()), "files-present\noxa_s32.exe ran\n");
-    EXPECT_TRUE(run.SharedHoldsOnly({}));
-    EXPECT_GE(run.Rec().Lines("Hide Form1").size(), 1u);
+    struct Case {
+        const char* what;
+        bool closeWhileRunning;
+    } cases[] = {
+        {"waiting", false},
+        {"close box while it runs", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        StubRun run;
+        const std::string gate = run.Dir() / "gate";
+        const std::string check = "for i in $(seq 2000); do [ -e '" + gate + "' ] && break; sleep 0.005; done; " +
+                                  "[ -e \"$(dirname \"$0\")/oxa.txt\" ] && echo files-present >> '" + run.Log() +
+                                  "'\n";
+        run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(),
+                                   MakeArchive({{"oxa.txt", FromString("x")},
+                                                {"oxa_s32.exe", SetupScript("oxa_s32.exe", run.Log(), check)}},
+                                               2),
+                                   FromString("DATA")));
+        run.Create();
+        run.Rec().RecordMessageProcessing(false);
+        run.Rec().OnWait(1, Action::Click("Button1"));
+        // Some passes of the wait after the program is seen running: the
+        // close request (when asked for), then the gate.
+        int runningPasses = 0;
+        bool closed = false;
+        for (int n = 2; n < 100000; ++n)
+            run.Rec().OnProcessMessages(n, Action::Call([&] {
+                if (run.State().Processes.GetModuleUsage(32) != 1) return;
+                ++runningPasses;
+                if (k.closeWhileRunning && !closed) {
+                    closed = true;
+                    run.Form().CloseRequest();
+                }
+                if (runningPasses == 5) testsupport::WriteFile(gate, std::string());
+            }));
+        run.RunToEnd();
+        EXPECT_GE(runningPasses, 5);
+        EXPECT_EQ(closed, k.closeWhileRunning);
+        EXPECT_EQ(ReadText(run.Log()), "files-present\noxa_s32.exe ran\n");
+        EXPECT_TRUE(run.SharedHoldsOnly({}));
+        if (k.closeWhileRunning)
+            EXPECT_GE(run.Rec().Lines("Hide Form1").size(), 1u);
+        else
+            EXPECT_TRUE(run.Rec().Lines("Hide").size() == 1u);  // only Run's own
+    }
 }
 
 TEST(SetupLaunch, CloseBoxAndCancelBeforeTheRun) {
@@ -234,21 +239,49 @@ TEST(SetupLaunch, CloseRequestBeforeTheLaunchStartsNothing) {
     }
 }
 
+// The pause on a simulated clock: the tick count starts just before it
+// wraps, and every wait between passes moves the time on by StepMs.
+struct SimulatedTime {
+    static constexpr uint32_t StepMs = 5;
+    static constexpr uint32_t FirstTick = 0xFFFFFC00u;  // wraps a second in
+    uint32_t ms = 0;  // since the start
+    int yields = 0;
+    double Seconds() const { return ms / 1000.0; }
+    void Install(TStubState& state, std::function<TTimeOfDay(uint32_t ms, int reading)> timeOfDay) {
+        state.TickCount = [this] { return FirstTick + ms; };
+        state.Yield = [this] {
+            ms += StepMs;
+            ++yields;
+        };
+        state.TimeOfDay = [this, timeOfDay, readings = 0]() mutable { return timeOfDay(ms, readings++); };
+    }
+};
+
+TTimeOfDay AtSecondOfDay(int32_t t) {
+    t = ((t % 86400) + 86400) % 86400;
+    return TTimeOfDay{static_cast<uint16_t>(t / 3600), static_cast<uint16_t>(t / 60 % 60),
+                      static_cast<uint16_t>(t % 60)};
+}
+
 TEST(SetupLaunch, PauseLastsMoreThanItsSeconds) {
     StubRun run;
     run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(), MakeArchive({}, 0), FromString("DATA")));
     run.State().SkipPause = false;
+    SimulatedTime time;
+    // Noon, and a clock that is read mid-second.
+    time.Install(run.State(), [](uint32_t ms, int) { return AtSecondOfDay(43200 + static_cast<int32_t>((ms + 700) / 1000)); });
     run.Create();
-    const auto t0 = std::chrono::steady_clock::now();
     const int before = run.Rec().ProcessMessagesCount();
+    const auto t0 = std::chrono::steady_clock::now();
     run.Form().Pause(2);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GT(s, 2.0);  // the clock moved on by more than 2 whole seconds
-    EXPECT_LE(s, 3.2);
-    // The window stays alive, and the passes sleep instead of spinning.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));  // no real waiting
+    EXPECT_GT(time.Seconds(), 2.0);  // the clock moved on by more than 2 whole seconds
+    EXPECT_LE(time.Seconds(), 3.2);
+    // The window stays alive, and the passes wait instead of spinning.
     const int passes = run.Rec().ProcessMessagesCount() - before;
     EXPECT_GT(passes, 10);
     EXPECT_LT(passes, 2000);
+    EXPECT_GE(time.yields, passes - 1);
 }
 
 TEST(SetupLaunch, PauseLastsItsSecondsWhateverTheClockDoes) {
@@ -266,22 +299,16 @@ TEST(SetupLaunch, PauseLastsItsSecondsWhateverTheClockDoes) {
         StubRun run;
         run.WriteStub(MakeStubFile(FromString("IMG"), ExampleTexts(), MakeArchive({}, 0), FromString("DATA")));
         run.State().SkipPause = false;
-        const auto t0 = std::chrono::steady_clock::now();
-        int readings = 0;
-        run.State().TimeOfDay = [&] {
-            const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            int32_t t = 86399 + (k.stands ? 0 : static_cast<int32_t>(real + 0.5));
-            if (readings++ > 0) t += k.stepAfterFirst;
-            t = ((t % 86400) + 86400) % 86400;
-            return TTimeOfDay{static_cast<uint16_t>(t / 3600), static_cast<uint16_t>(t / 60 % 60),
-                              static_cast<uint16_t>(t % 60)};
-        };
+        SimulatedTime time;
+        time.Install(run.State(), [&k](uint32_t ms, int reading) {
+            int32_t t = 86399 + (k.stands ? 0 : static_cast<int32_t>((ms + 500) / 1000));
+            if (reading > 0) t += k.stepAfterFirst;
+            return AtSecondOfDay(t);
+        });
         run.Create();
-        const auto p0 = std::chrono::steady_clock::now();
         run.Form().Pause(2);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count();
-        EXPECT_GT(s, 2.0);
-        EXPECT_LE(s, 3.5);   // at most a second more, and some room on a busy machine
+        EXPECT_GT(time.Seconds(), 2.0);
+        EXPECT_LE(time.Seconds(), 3.5);   // at most a second more
     }
 }
 

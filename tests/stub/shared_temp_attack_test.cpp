@@ -114,11 +114,8 @@ struct Scene {
 #define SKIP_UNLESS_ROOT_AND_PACKABLE()                                                                  \
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";                         \
     if (!OnPath("setpriv")) GTEST_SKIP() << "no setpriv";                                               \
-    {                                                                                                   \
-        struct stat st {};                                                                              \
-        if (::stat((BinDir() + "/presetup-tty").c_str(), &st) != 0 || st.st_size > 655359)              \
-            GTEST_SKIP() << "presetup-tty cannot carry a payload (sanitizer build)";                    \
-    }                                                                                                   \
+    if (!testsupport::Packable("presetup-tty"))                                                         \
+        GTEST_SKIP() << "presetup-tty cannot carry a payload (sanitizer build)";                        \
     if (!HaveSecondUser()) GTEST_SKIP() << "cannot make the user " << kUser
 }  // namespace
 

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: Zlib
 #include "tests/support/test_support.h"
 
+#include <sys/stat.h>
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
@@ -18,6 +20,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "payload/payload_layout.h"
 
 extern char** environ;
 
@@ -213,6 +217,11 @@ std::string SourceDir() {
 }
 
 std::string StowixPath() { return BinDir() + "/stowix"; }
+
+bool PackableImage(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size <= payload::kMaxImageLength;
+}
 
 #ifndef _WIN32
 bool OnPath(const std::string& program) {

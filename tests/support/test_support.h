@@ -69,6 +69,11 @@ inline RunResult RunProgram(const std::vector<std::string>& argv, const std::str
 std::string BinDir();
 std::string SourceDir();
 std::string StowixPath();
+// Whether an image of that file's size can carry a payload (the layout's
+// largest image length); a sanitizer build's stubs cannot.
+bool PackableImage(const std::string& path);
+// Whether the build's program of that name (in BinDir) can.
+inline bool Packable(const std::string& program) { return PackableImage(BinDir() + "/" + program); }
 
 // True when a program can be found on PATH.
 bool OnPath(const std::string& program);

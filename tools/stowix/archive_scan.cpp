@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "archive/methods.h"
 #include "platform/dos/dos_date_time.h"
@@ -17,47 +18,35 @@ namespace stowix {
 
 ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) {
     ArchiveScan scan;
-    const int64_t size = s.Size();
-    if (size - s.Position() < TArchiveHeader::Size)
+    if (s.Size() - s.Position() < TArchiveHeader::Size)
         throw Exception(archiveName + ": not an archive (shorter than an archive header)");
+    std::optional<ArchiveWalk> walk;
     try {
-        c.ReadArchiveHeader(s, scan.Header, scan.CompressID);
+        walk.emplace(c, s);
     } catch (const Exception& e) {
         throw Exception(archiveName + ": " + Shown(e.Message()));
     }
-    // 64 bits: the walk ends once the total is reached, and a sum that
-    // wrapped would let a few bytes of headers declare gigabytes without end.
-    int64_t runningTotal = 0;
-    TEntryHeader h;
-    ShortString name;
-    bool complete = false;
-    scan.End = s.Position();
-    for (;;) {
-        const int64_t headerOffset = s.Position();
-        scan.End = headerOffset;
-        if (!c.ReadEntryHeader(s, h, name)) break;
-        if (runningTotal >= scan.Header.TotalSize) {
-            complete = true;
-            break;
-        }
-        ScannedEntry e{h, name, headerOffset, s.Position()};
-        const int64_t stored = h.CompressedSize > 0 ? h.CompressedSize : 0;
-        if (h.CompressedSize < 0 || h.ExpandedSize < 0)
-            throw Exception(archiveName + ": damaged entry header of \"" + ShownName(name) + "\" (negative size)");
-        if (e.DataOffset + stored > size)
-            throw Exception(archiveName + ": archive is truncated: \"" + ShownName(name) + "\" needs " +
-                            std::to_string(stored) + " bytes of data, " + std::to_string(size - e.DataOffset) +
-                            " are left");
+    scan.Header = walk->Header();
+    scan.CompressID = walk->CompressID();
+    ScannedEntry e;
+    while (walk->Next(e)) {
+        if (e.HasNegativeSize())
+            throw Exception(archiveName + ": damaged entry header of \"" + ShownName(e.Name) + "\" (negative size)");
+        if (walk->StoredBytesPresent(e) < e.StoredBytes())
+            throw Exception(archiveName + ": archive is truncated: \"" + ShownName(e.Name) + "\" needs " +
+                            std::to_string(e.StoredBytes()) + " bytes of data, " +
+                            std::to_string(s.Size() - e.DataOffset) + " are left");
         scan.Entries.push_back(e);
-        scan.CompressedTotal += stored;
-        scan.ExpandedTotal += h.ExpandedSize;
-        runningTotal += h.ExpandedSize;
-        s.Seek(stored, TSeekOrigin::soCurrent);
-        scan.End = s.Position();
+        scan.CompressedTotal += e.StoredBytes();
+        scan.ExpandedTotal += e.Header.ExpandedSize;
+        walk->Count(e);
+        walk->SkipData(e);
     }
-    scan.BytesAfter = std::max<int64_t>(size - scan.End, 0);
-    if (!complete && runningTotal < scan.Header.TotalSize)
-        throw Exception(archiveName + ": archive is truncated: its entries hold " + std::to_string(runningTotal) +
+    // Where the counted part ends, and what follows it.
+    scan.End = walk->EndOffset();
+    scan.BytesAfter = std::max<int64_t>(s.Size() - scan.End, 0);
+    if (!walk->TotalReached())
+        throw Exception(archiveName + ": archive is truncated: its entries hold " + std::to_string(walk->Counted()) +
                         " of the " + std::to_string(scan.Header.TotalSize) + " bytes its header gives");
     return scan;
 }

@@ -1,31 +1,26 @@
 // SPDX-FileCopyrightText: 2026 the stowix authors
 // SPDX-License-Identifier: Zlib
 #pragma once
-// What list, test and extract share: a walk over an archive's headers that
-// skips the data and stops where the expansion driver stops, and that tells
-// a damaged archive from a complete one.
+// What list, test and extract share: the archive walk over every entry,
+// which stops where the expansion driver stops, judged as a tool must.
 //
-// The component ends an archive quietly at an incomplete entry header and
+// The driver ends an archive quietly at an incomplete entry header and
 // does not look at whether the data are really there; for a tool that
-// would turn a cut-off archive into a "successful" partial run, so the walk
+// would turn a cut-off archive into a "successful" partial run, so the scan
 // checks both and raises naming the archive.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "archive/archive_walk.h"
 #include "archive/stowix.h"
 
 namespace stowix {
 
 class TStream;
 
-struct ScannedEntry {
-    TEntryHeader Header;
-    ShortString Name;
-    int64_t HeaderOffset = 0;
-    int64_t DataOffset = 0;
-};
+using ScannedEntry = WalkedEntry;
 
 struct ArchiveScan {
     TArchiveHeader Header;

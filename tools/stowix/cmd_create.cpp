@@ -7,20 +7,22 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
 
 #include "archive/archive_writer.h"
 #include "archive/parallel_compress.h"
+#include "archive/piped_archive.h"
 #include "platform/dos/dos_files.h"
 #include "platform/rtl/exceptions.h"
+#include "tools/stowix/archive_input.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/name_selection.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/output_file.h"
-#include "tools/stowix/piped_archive.h"
 #include "tools/stowix/progress_bar.h"
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/tool_files.h"
@@ -277,17 +279,22 @@ int CmdCreate(const Args& args) {
                    "without a method stay readable without it");
 
     OutputFile out(archive);
-    std::optional<TArchiveWriter> writer;
-    std::optional<PipedArchive> piped;
+    // Standard output cannot seek: each entry is made in a scratch file.
+    std::unique_ptr<TFileStream> spool;
+    std::unique_ptr<ArchiveFileWriter> writer;
     if (toPipe) {
-        piped.emplace(c, out.Stream(), method, static_cast<int32_t>(total));
-        piped->LatestFileTime = latestFileTime;
-        piped->DatesInUtc = latestFileTime.has_value();
+        spool = ScratchFile("the archive's next entry");
+        writer = std::make_unique<PipedArchive>(c, out.Stream(), method, static_cast<int32_t>(total), *spool, [&] {
+            if (const std::string why = TruncateToNothing(*spool); !why.empty())
+                throw EWriteError("Cannot reuse a scratch file: " + why);
+        });
     } else {
-        writer.emplace(c, out.Stream(), method);
-        writer->LatestFileTime = latestFileTime;
-        writer->DatesInUtc = latestFileTime.has_value();
+        writer = std::make_unique<TArchiveWriter>(c, out.Stream(), method);
     }
+    writer->LatestFileTime = latestFileTime;
+    writer->DatesInUtc = latestFileTime.has_value();
+    // Standard output takes one entry at a time.
+    TArchiveWriter* sideBySide = threads > 1 ? writer->SideBySide() : nullptr;
     ProgressBar bar("creating");
     if (verbosity == Verbosity::Quiet) bar.Disable();
     int64_t done = 0;
@@ -295,19 +302,16 @@ int CmdCreate(const Args& args) {
     if (bar.Enabled())
         c.OnShowProgress = [&](int32_t& p) { bar.Show(p, Percent(done + current * p / 100, total)); };
     std::vector<TWriterEntry> report;
-    if (threads == 1 || piped) {
-        // One thread, and standard output, which takes one entry at a time:
-        // each entry codes with its own progress.
+    if (!sideBySide) {
+        // Each entry codes with its own progress.
         for (const Source& f : files.Files) {
             current = f.Size;
             bar.SetLabel(ShownName(ShortString(f.Stored)));
             bar.Show(0, Percent(done, total));
             done += f.Size;
             try {
-                report.push_back(f.Folder  ? (piped ? piped->AddFolder(f.Host, f.Stored)
-                                                    : writer->AddFolder(f.Host, f.Stored))
-                                 : piped ? piped->AddFile(f.Host, f.Stored, method)
-                                         : writer->AddFile(f.Host, f.Stored, method));
+                report.push_back(f.Folder ? writer->AddFolder(f.Host, f.Stored)
+                                          : writer->AddFile(f.Host, f.Stored, method));
             } catch (const EFOpenError& e) {
                 // Raised before the entry's first byte: the archive goes on
                 // without it.
@@ -337,7 +341,7 @@ int CmdCreate(const Args& args) {
         TParallelSettings settings;
         settings.Threads = threads;
         std::vector<TWriterEntry> coded = AddFilesInParallel(
-            *writer, jobs, method, settings,
+            *sideBySide, jobs, method, settings,
             [&](const TWriterEntry& e) {
                 done += e.ExpandedSize;
                 bar.SetLabel(ShownName(e.Name));
@@ -350,10 +354,7 @@ int CmdCreate(const Args& args) {
             });
         report.insert(report.end(), coded.begin(), coded.end());
     }
-    if (piped)
-        piped->Finish();
-    else
-        writer->Finish();
+    writer->Finish();
     bar.Finish();
     out.Commit();
 

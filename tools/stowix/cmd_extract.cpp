@@ -88,9 +88,10 @@ void RequireShort(const std::string& s, std::size_t limit, const char* what) {
 ShortString ScratchNameBeside(const ShortString& target, std::atomic<unsigned>& serial) {
     const ShortString dir = DosDirectoryPart(target.view());
     for (int tries = 0; tries < 1000; ++tries) {
-        const std::string candidate = dir.str() + ".stowix-partial-" + std::to_string(++serial);
-        if (candidate.size() > ShortString::MaxLength) return ShortString();
-        if (!IdentityOfName(DosToHostPath(candidate))) return ShortString(candidate);
+        const std::optional<ShortString> candidate =
+            ShortString::Whole(dir.str() + ".stowix-partial-" + std::to_string(++serial));
+        if (!candidate) return ShortString();
+        if (!IdentityOfName(DosToHostPath(*candidate))) return *candidate;
     }
     throw EFOpenError("Cannot create file \"" + target.str() + "\": no free scratch name beside it");
 }

@@ -25,10 +25,11 @@ void SetText(payload::ConfigTexts& texts, std::string_view key, std::string_view
                          "launch-error, title)");
     }
     std::string bytes = Utf8ToWindows1252(value, where);
-    if (bytes.size() > ShortString::MaxLength)
+    const std::optional<ShortString> text = ShortString::Whole(bytes);
+    if (!text)
         throw UsageError(where + ": text " + std::to_string(k) + " is " + std::to_string(bytes.size()) +
                          " bytes long; a stub text holds at most 255");
-    texts[static_cast<std::size_t>(k)] = ShortString(bytes);
+    texts[static_cast<std::size_t>(k)] = *text;
 }
 }  // namespace
 

@@ -41,8 +41,9 @@ std::string ScratchFolder();
 // An empty file in folder that has no name and goes when it is closed;
 // none, with the reason in problem, when it cannot be made.
 std::unique_ptr<TFileStream> NamelessFile(const std::string& folder, std::string& problem);
-// Cuts an open file to nothing; false (errno set) on failure.
-bool TruncateToNothing(TFileStream& file);
+// Cuts an open file to nothing; the system's reason when it cannot, empty
+// when it did.
+std::string TruncateToNothing(TFileStream& file);
 
 // What makes a file itself, whatever names it has.
 struct FileIdentity {

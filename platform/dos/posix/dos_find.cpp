@@ -12,6 +12,7 @@
 #include "platform/dos/dos_date_time.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/posix/dos_walk.h"
 
 namespace stowix {
 
@@ -40,9 +41,8 @@ std::optional<TSearchRec> DosFindFirst(const ShortString& path, uint16_t attribu
     if (pattern.find_first_of("*?") == std::string::npos) return Describe(host, pattern, attributeMask);
 
     std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
-        ::closedir(d);
+    if (const UniqueDir d{::opendir(dir.c_str())}) {
+        while (dirent* e = ::readdir(d.get())) names.emplace_back(e->d_name);
     }
     std::sort(names.begin(), names.end());
     for (const auto& n : names) {

@@ -11,6 +11,9 @@
 // replaced or changed through a link, however the folders were laid out or
 // swapped while the walk runs.
 
+#include <dirent.h>
+
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,6 +40,12 @@ public:
 private:
     int fd_ = -1;
 };
+
+// An open directory stream, closed with its owner.
+struct DirCloser {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+using UniqueDir = std::unique_ptr<DIR, DirCloser>;
 
 // The folder that holds the last part of a host path, opened, and that
 // last part's name.

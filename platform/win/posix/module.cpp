@@ -17,8 +17,7 @@ namespace stowix {
 ShortString HostToDosPath(const std::string& hostPath) {
     std::string dos = "C:";
     for (char ch : hostPath) dos += ch == '/' ? '\\' : ch;
-    if (dos.size() > ShortString::MaxLength) return ShortString();
-    return ShortString(dos);
+    return ShortString::Whole(dos).value_or(ShortString());
 }
 
 ShortString GetModuleFileName() {

@@ -12,8 +12,7 @@ namespace stowix {
 
 // Windows paths are DOS paths already.
 ShortString HostToDosPath(const std::string& hostPath) {
-    if (hostPath.size() > ShortString::MaxLength) return ShortString();
-    return ShortString(hostPath);
+    return ShortString::Whole(hostPath).value_or(ShortString());
 }
 
 ShortString GetModuleFileName() {

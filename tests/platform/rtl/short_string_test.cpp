@@ -20,6 +20,13 @@ TEST(ShortString, CutsAt255Everywhere) {
     EXPECT_EQ(t.size(), 255u);
 }
 
+TEST(ShortString, WholeRefusesWhatItWouldCut) {
+    ASSERT_TRUE(ShortString::Whole(std::string(255, 'x')));
+    EXPECT_EQ(ShortString::Whole(std::string(255, 'x'))->size(), 255u);
+    EXPECT_FALSE(ShortString::Whole(std::string(256, 'x')));
+    EXPECT_EQ(ShortString::Whole("")->size(), 0u);
+}
+
 TEST(ShortString, CaseInsensitiveComparisonFoldsAsciiOnly) {
     EXPECT_TRUE(SameTextAscii("Setup.EXE", "SETUP.exe"));
     EXPECT_FALSE(SameTextAscii("a", "ab"));

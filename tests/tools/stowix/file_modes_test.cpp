@@ -38,8 +38,7 @@ const ModeCase kModes[] = {
 
 // A sanitizer build's stub programs are too large to carry a payload.
 bool StubCanCarryAPayload() {
-    struct stat st {};
-    return ::stat((BinDir() + "/presetup-tty").c_str(), &st) == 0 && st.st_size <= 655359;
+    return testsupport::Packable("presetup-tty");
 }
 
 std::string NameFor(unsigned mode) {

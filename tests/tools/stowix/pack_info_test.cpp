@@ -37,11 +37,7 @@ using packtest::PackInputs;
 namespace {
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// A sanitizer build's stub programs are too large to carry a payload.
-bool Packable(const std::string& program) {
-    struct stat st {};
-    return ::stat((BinDir() + "/" + program).c_str(), &st) == 0 && st.st_size <= 655359;
-}
+using testsupport::Packable;  // a sanitizer build's stub programs are too large to carry a payload
 }  // namespace
 
 TEST(Pack, BuildsAStubWithDefaultAndGivenTexts) {

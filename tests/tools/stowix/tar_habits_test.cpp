@@ -52,7 +52,7 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 // payload (a sanitizer build's).
 std::string PackableStub() {
     const std::string stub = BinDir() + "/presetup-tty";
-    return fs::file_size(stub) <= 655359 ? stub : std::string();
+    return testsupport::PackableImage(stub) ? stub : std::string();
 }
 
 // Every path below root, relative and sorted; folders end in "/".

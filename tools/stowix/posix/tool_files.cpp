@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/posix/dos_walk.h"
+
 namespace stowix {
 
 namespace {
@@ -48,9 +49,8 @@ OpenedInput OpenForReading(const std::string& path) {
 }
 
 std::string ReadProblem(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::strerror(errno);
-    ::close(fd);
+    const TUniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.Get() < 0) return std::strerror(errno);
     return {};
 }
 
@@ -65,10 +65,9 @@ std::unique_ptr<TFileStream> StandardInputFile() {
 bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 void DiscardStandardOutput() {
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0) return;
-    ::dup2(null, STDOUT_FILENO);
-    ::close(null);
+    const TUniqueFd null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    if (null.Get() < 0) return;
+    ::dup2(null.Get(), STDOUT_FILENO);
 }
 
 std::string ScratchFolder() {
@@ -89,7 +88,9 @@ std::unique_ptr<TFileStream> NamelessFile(const std::string& folder, std::string
     return std::make_unique<TFileStream>(fd, true, buf.data());
 }
 
-bool TruncateToNothing(TFileStream& file) { return ::ftruncate(file.Handle(), 0) == 0; }
+std::string TruncateToNothing(TFileStream& file) {
+    return ::ftruncate(file.Handle(), 0) == 0 ? std::string() : std::string(std::strerror(errno));
+}
 
 std::optional<FileIdentity> IdentityOf(const TFileStream& file) {
     struct stat st {};

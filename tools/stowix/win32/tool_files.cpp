@@ -94,7 +94,10 @@ std::unique_ptr<TFileStream> NamelessFile(const std::string& folder, std::string
     return nullptr;
 }
 
-bool TruncateToNothing(TFileStream& file) { return ::_chsize_s(file.Handle(), 0) == 0; }
+std::string TruncateToNothing(TFileStream& file) {
+    const errno_t e = ::_chsize_s(file.Handle(), 0);
+    return e == 0 ? std::string() : std::string(std::strerror(e));
+}
 
 std::optional<FileIdentity> IdentityOf(const TFileStream& file) {
     return IdentityOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(file.Handle())));

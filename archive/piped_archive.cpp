@@ -1,21 +1,19 @@
 // SPDX-FileCopyrightText: 2026 the stowix authors
 // SPDX-License-Identifier: Zlib
-#include "tools/stowix/piped_archive.h"
+#include "archive/piped_archive.h"
 
-#include <cerrno>
-#include <cstring>
+#include <utility>
 
 #include "archive/methods.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
-#include "tools/stowix/archive_input.h"
-#include "tools/stowix/tool_files.h"
 
 namespace stowix {
 
-PipedArchive::PipedArchive(TStowix& component, TStream& dest, uint8_t archiveMethod, int32_t declaredTotal)
-    : component_(component), dest_(dest), archiveMethod_(archiveMethod), declared_(declaredTotal),
-      spool_(ScratchFile("the archive's next entry")) {
+PipedArchive::PipedArchive(TStowix& component, TStream& dest, uint8_t archiveMethod, int32_t declaredTotal,
+                           TStream& spool, std::function<void()> emptySpool)
+    : component_(component), dest_(dest), archiveMethod_(archiveMethod), declared_(declaredTotal), spool_(spool),
+      emptySpool_(std::move(emptySpool)) {
     TArchiveHeader h;
     const MethodInfo* m = FindMethod(archiveMethod);
     if (!m) throw Exception("Unknown method number " + std::to_string(archiveMethod));
@@ -26,17 +24,16 @@ PipedArchive::PipedArchive(TStowix& component, TStream& dest, uint8_t archiveMet
 
 template <class Add>
 TWriterEntry PipedArchive::Send(Add add) {
-    if (!TruncateToNothing(*spool_))
-        throw EWriteError(std::string("Cannot reuse a scratch file: ") + std::strerror(errno));
-    spool_->SetPosition(0);
-    TArchiveWriter writer(component_, *spool_, archiveMethod_);
+    emptySpool_();
+    spool_.SetPosition(0);
+    TArchiveWriter writer(component_, spool_, archiveMethod_);
     writer.LatestFileTime = LatestFileTime;
     writer.DatesInUtc = DatesInUtc;
     TWriterEntry e = add(writer);
     // The spool holds an archive of this one entry; its header is not sent.
-    const int64_t end = spool_->Position();
-    spool_->SetPosition(TArchiveHeader::Size);
-    dest_.CopyFrom(*spool_, end - TArchiveHeader::Size);
+    const int64_t end = spool_.Position();
+    spool_.SetPosition(TArchiveHeader::Size);
+    dest_.CopyFrom(spool_, end - TArchiveHeader::Size);
     written_ += e.ExpandedSize;
     return e;
 }
