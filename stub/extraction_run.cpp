@@ -17,6 +17,7 @@
 
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
+#include "platform/rtl/cp1252.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/vcl/application.h"
@@ -81,8 +82,12 @@ void TForm1::RunSteps() {
     // The private folder, and room in it for both blobs, or text 5.
     if (!MakeRunFolder()) return FailWithTextFive();
     const int64_t free = s_.FreeSpaceOf ? s_.FreeSpaceOf(s_.TempDir) : -1;
-    if (free >= 0 && free < int64_t{std::max(s_.Blob1Size, 0)} + std::max(s_.Blob2Size, 0))
+    const int64_t needed = int64_t{std::max(s_.Blob1Size, 0)} + std::max(s_.Blob2Size, 0);
+    if (free >= 0 && free < needed) {
+        s_.Cause = s_.PrivateFolder + ": not enough room: " + std::to_string(needed) + " bytes needed, " +
+                   std::to_string(free) + " free";
         return FailWithTextFive();
+    }
 
     switch (CopyBlobs()) {
         case TCopyResult::Copied: break;
@@ -112,7 +117,9 @@ void TForm1::FailWithTextFive() {
 
 void TForm1::ErrorBox(std::string_view text, std::string_view caption, uint32_t flags) {
     s_.ExitStatus = exit_status::Error;
-    Application().MessageBox(text, caption, flags);
+    const std::string cause = Cp1252FromUtf8(s_.Cause);
+    s_.Cause.clear();
+    Application().MessageBox(text, caption, flags, cause);
 }
 
 void TForm1::EndRunIfClosed() {
@@ -125,9 +132,9 @@ bool TForm1::SealHolds() {
         if (!s_.SealOf) return true;
         const payload::SealCheck seal = s_.SealOf(self);
         if (seal.State != payload::SealState::Broken) return true;
-        s_.SealProblem = seal.Why;
+        s_.Cause = DosToHostPath(s_.ModuleFileName) + ": the seal does not hold: " + seal.Why + " (download it again)";
     } catch (const Exception& e) {
-        s_.SealProblem = "the program's own file cannot be read: " + e.Message();
+        s_.Cause = "the program's own file cannot be read: " + e.Message();
     }
     return false;
 }
@@ -158,7 +165,8 @@ TForm1::TCopyResult TForm1::CopyBlobs() {
             std::unique_ptr<TFileStream> dest;
             try {
                 dest = DosCreateFile(s_.TempDir + name);
-            } catch (const Exception&) {
+            } catch (const Exception& e) {
+                s_.Cause = e.Message();
                 throw TWriteFailed{};
             }
             copied = 0;
@@ -173,8 +181,12 @@ TForm1::TCopyResult TForm1::CopyBlobs() {
                 const bool last = copied > size || got == 0;
                 if (copied > size) n = got - (copied - size);
                 try {
-                    if (n > 0 && dest->Write(block.data(), n) != n) throw TWriteFailed{};
-                } catch (const EWriteError&) {
+                    if (n > 0 && dest->Write(block.data(), n) != n) {
+                        s_.Cause = DosToHostPath(s_.TempDir + name) + ": the disk is full";
+                        throw TWriteFailed{};
+                    }
+                } catch (const EWriteError& e) {
+                    s_.Cause = e.Message();
                     throw TWriteFailed{};
                 }
                 DrawCopyProgress();
@@ -192,7 +204,8 @@ TForm1::TCopyResult TForm1::CopyBlobs() {
         return TCopyResult::Copied;
     } catch (const TWriteFailed&) {
         return TCopyResult::CannotWrite;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        s_.Cause = DosToHostPath(s_.ModuleFileName) + ": " + e.what();
         return TCopyResult::Damaged;
     }
 }
@@ -202,8 +215,12 @@ bool TForm1::ExpandPayload() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             c.ExpandFile(s_.TempDir + "\\oxa.dat", nullptr);
+            s_.Cause.clear();
             return true;
-        } catch (const std::exception&) {
+        } catch (const EInOutError& e) {
+            s_.Cause = e.Message();  // names its file and the system's error
+        } catch (const std::exception& e) {
+            s_.Cause = DosToHostPath(s_.TempDir + "\\oxa.dat") + ": " + e.what();
         }
     }
     return false;

@@ -76,9 +76,6 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     else if (!state.PayloadProblem.empty())
         std::fprintf(stderr, "%s: %s: nothing to install: %s (download it again)\n", program.c_str(),
                      DosToHostPath(state.ModuleFileName).c_str(), state.PayloadProblem.c_str());
-    if (!state.SealProblem.empty())
-        std::fprintf(stderr, "%s: %s: the seal does not hold: %s (download it again)\n", program.c_str(),
-                     DosToHostPath(state.ModuleFileName).c_str(), state.SealProblem.c_str());
     if (o.Keep && !state.PrivateFolder.empty())
         std::fprintf(stderr, "%s: the files are kept in %s\n", program.c_str(), state.PrivateFolder.c_str());
     if (state.Launched) return state.ExitStatus >= 0 ? state.ExitStatus : exit_status::Error;

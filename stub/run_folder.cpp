@@ -10,6 +10,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/private_folder.h"
 #include "platform/rtl/exceptions.h"
+#include "stub/find_temp_dir.h"
 #include "stub/form1.h"
 
 namespace stowix {
@@ -26,12 +27,18 @@ constexpr std::size_t kFolderNameLength = 1 + sizeof(kFolderPrefix) - 1 + 6;
 bool TForm1::MakeRunFolder() {
     // Paths are short strings: one that would be cut at 255 would name
     // another file, so such a directory counts as none.
-    if (s_.TempBase.size() + kFolderNameLength + kLongestFileName > ShortString::MaxLength) return false;
+    if (s_.TempBase.size() + kFolderNameLength + kLongestFileName > ShortString::MaxLength) {
+        s_.Cause = DosToHostPath(s_.TempBase) + ": the path is too long for the setup's files: use --tmpdir DIR";
+        return false;
+    }
     try {
         const std::string host = MakePrivateFolder(DosToHostPath(s_.TempBase), kFolderPrefix);
         s_.PrivateFolder = host;
         s_.TempDir = s_.TempBase + "\\" + host.substr(host.find_last_of("/\\") + 1);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        // The temporary directory came from TMP/TEMP (not --tmpdir): say
+        // when they name nothing that exists.
+        s_.Cause = e.Message() + (s_.TempBase == FindTempDir(s_.Environment) ? MissingTempNote(s_.Environment) : "");
         return false;
     }
     c.SetTargetPath(s_.TempDir + "\\");

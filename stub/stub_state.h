@@ -64,7 +64,9 @@ struct TStubState {
     bool Launched = false;
     std::string PayloadUnreadable;  // the system's reason when the program's own file cannot be opened
     std::string PayloadProblem;  // why the program's own file carries no payload; empty when it does
-    std::string SealProblem;     // why its seal does not hold; empty when it holds or is absent
+    // What happened, in the host's words, recorded where a step fails: the
+    // next error box shows it below its text and clears it.
+    std::string Cause;
 };
 
 }  // namespace stowix

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,27 +61,54 @@ std::string CurrentDirectory() {
 
 HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow) { return WinExec(cmdLine, cmdShow, {}); }
 
-HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, const TProgramStart& start) {
+HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow, const TProgramStart& start) {
+    failureCause_.clear();
     if (cmdLine == nullptr || *cmdLine == '\0') return winexec_error::FileNotFound;
-    const std::string host = DosToHostPath(cmdLine);
+    int err = 0;
+    const HINSTANCE result = Start(DosToHostPath(cmdLine), cmdShow, start, err);
+    if (result < 32 && err != 0) failureCause_ = CauseOf(DosToHostPath(cmdLine), err);
+    return result;
+}
+
+// The cause of a start that failed with errno `err`. Two need more than the
+// system's text: an exec refused (EACCES) on a file system mounted noexec,
+// where only another folder helps, and a file that is neither a program
+// nor a script (ENOEXEC).
+std::string TProcessTable::CauseOf(const std::string& host, int err) {
+    const std::string folder = host.substr(0, host.find_last_of('/') + 1);
+    struct statvfs vfs {};
+    if ((err == EACCES || err == EPERM) && ::statvfs(host.c_str(), &vfs) == 0 && (vfs.f_flag & ST_NOEXEC) != 0)
+        return host + ": " + std::strerror(err) + ": the folder " + folder +
+               " is mounted noexec: use --tmpdir DIR";
+    if (err == ENOEXEC) return host + ": the setup program is not executable and has no #! line";
+    return host + ": " + std::strerror(err);
+}
+
+HINSTANCE TProcessTable::Start(const std::string& host, uint16_t /*cmdShow*/, const TProgramStart& start, int& err) {
     // The checks look at the file that is opened, not at what a name or a
     // link swapped in later points to: a link at the name is refused, and
     // owner, type and permission come from the open descriptor.
     const int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        err = errno;
         if (errno == ENOENT) return MissingFileError(host);
         return errno == ELOOP ? winexec_error::AccessDenied : ErrorOfErrno(errno);
     }
     const TUniqueFd file(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return ErrorOfErrno(errno);
+    if (::fstat(fd, &st) != 0) return ErrorOfErrno(err = errno);
     if (S_ISDIR(st.st_mode)) return winexec_error::AccessDenied;
     if (!S_ISREG(st.st_mode)) return winexec_error::NotExecutable;
     // The temporary directory may be shared with other users: a program
     // that someone else put there is not started on their behalf.
-    if (st.st_uid != ::geteuid()) return winexec_error::AccessDenied;
-    if ((st.st_mode & S_IXUSR) == 0 && ::fchmod(fd, (st.st_mode & 07777) | S_IXUSR) != 0)
+    if (st.st_uid != ::geteuid()) {
+        err = EPERM;
         return winexec_error::AccessDenied;
+    }
+    if ((st.st_mode & S_IXUSR) == 0 && ::fchmod(fd, (st.st_mode & 07777) | S_IXUSR) != 0) {
+        err = errno;
+        return winexec_error::AccessDenied;
+    }
     if (next_ == UINT16_MAX) return winexec_error::NotEnoughMemory;
 
     // posix_spawn wants mutable C strings; the vectors own the texts.
@@ -104,7 +132,7 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, cons
         rc = ::posix_spawn(&pid, host.c_str(), &actions, nullptr, argv.data(),
                            start.Environment.empty() ? environ : envp.data());
     ::posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return ErrorOfErrno(rc);
+    if (rc != 0) return ErrorOfErrno(err = rc);
     started_.push_back({next_, static_cast<intptr_t>(pid), true, -1});
     return next_++;
 }
