@@ -75,11 +75,9 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow, const TP
 // where only another folder helps, and a file that is neither a program
 // nor a script (ENOEXEC).
 std::string TProcessTable::CauseOf(const std::string& host, int err) {
-    const std::string folder = host.substr(0, host.find_last_of('/') + 1);
     struct statvfs vfs {};
     if ((err == EACCES || err == EPERM) && ::statvfs(host.c_str(), &vfs) == 0 && (vfs.f_flag & ST_NOEXEC) != 0)
-        return host + ": " + std::strerror(err) + ": the folder " + folder +
-               " is mounted noexec: use --tmpdir DIR";
+        return host + ": " + std::strerror(err) + ": the folder is mounted noexec: use --tmpdir DIR";
     if (err == ENOEXEC) return host + ": the setup program is not executable and has no #! line";
     return host + ": " + std::strerror(err);
 }
