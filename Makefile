@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # make demo   packs the demo installer into a setup stub and runs it; the demo
 #             installs itself into ~/.local (rm -rf ~/.local/share/stowix-demo
 #             ~/.local/bin/stowix-demo removes it)
@@ -6,6 +8,9 @@
 # make install PREFIX=/usr/local   installs the tool, the stubs, the man pages
 #             and the library (DESTDIR=... stages it, as usual)
 # make windows  cross-builds presetup.exe and stowix.exe into build-win/
+# make deb    builds the Debian packages stowix and libstowix-dev into dist/ and
+#             checks them with lintian (scripts/check-deb installs them into a
+#             fresh Debian 12 root and tries them there)
 # Both install what the machine is missing first (scripts/install-deps).
 
 JOBS ?= $(shell nproc)
@@ -18,7 +23,7 @@ PREFIX ?= /usr/local
 # The test builds turn every compiler warning into an error.
 WERROR = -DSTOWIX_WERROR=ON
 
-.PHONY: all deps build install test test-plain test-asan fuzz-smoke test-windows windows demo bench clean
+.PHONY: all deps build install test test-plain test-asan fuzz-smoke test-windows windows demo bench deb clean
 
 all: build
 
@@ -61,6 +66,9 @@ windows: deps
 test-windows: test-plain windows
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	scripts/test-windows $(WIN_BUILD) -j $(JOBS)
+
+deb: deps
+	scripts/make-deb dist
 
 demo: build
 	scripts/demo $(BUILD)/bin

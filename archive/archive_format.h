@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The archive's byte layout: a 21-byte archive header, then per entry a
 // 25-byte entry header, the stored name and the stored data. Everything is

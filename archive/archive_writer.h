@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // TArchiveWriter: assembles an archive, entry by entry, into a seekable
 // stream.

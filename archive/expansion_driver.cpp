@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The expansion driver: walks an archive's entries and turns each selected
 // one into a file below TargetPath, with its date and attributes; a folder
 // entry (TEntryHeader::IsFolder) becomes a folder, for its owner alone when

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Compression levels of the methods that have them (lh5: 1 fastest .. 9
 // smallest, 6 its default). Kept apart from the table of methods

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The table of methods: every method the component knows, one row each, in
 // the order of their numbers. The archive header, the coding run and the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Adding many files to an archive on several threads. Worker threads code
 // entries side by side (TArchiveWriter::CodeFile, each with its own codec

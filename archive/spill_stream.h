@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // TSpillStream: a stream that keeps its bytes in memory up to a limit and
 // moves them to an anonymous temporary file once it would grow past it, so

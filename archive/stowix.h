@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // TStowix, the archive component: settings (published properties), events,
 // and the operations that read archives and run the coding frame.

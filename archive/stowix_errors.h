@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The component's exception classes. Each derives directly from the
 // platform's Exception and carries only its fixed message.

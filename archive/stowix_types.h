@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Enumerations, constants and event types of the archive component, kept
 // apart from the class so that readers and the tool can use them without it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // ExpandStream and RunCodec: one entry through its method, with the lock,
 // key and checksum rules around it.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The LZ methods (2 and 4) in each direction, in memory, on text-like and
 // binary-like data (4 MiB each). Throughput is counted in uncompressed bytes both ways.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // lha_wrap METHOD CODED ORIGINAL OUT: writes an LHA file whose one member,
 // "data.bin", holds the raw coded stream CODED under METHOD ("-lh1-",
 // "-lh5-"), with ORIGINAL's size and CRC-16 in its header, so that an LHA

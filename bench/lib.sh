@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # Shared helpers of the side-by-side benchmark rows (bench/rows/*.sh).
 # A row script sources this file; bench/compare sets, before running it:
 #   BENCH_BIN     the build's bin directory (stowix, lha_wrap, ...)

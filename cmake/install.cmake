@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # What `cmake --install` puts where: the tool, the two stub programs, the man
 # pages, and the component as a library with its headers, CMake package and
 # pkg-config file. Everything here names targets; the source lists stay with

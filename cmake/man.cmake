@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # The man pages: scdoc sources beside the programs they describe, turned into
 # roff at build time (build/man/) and installed into section 1.
 

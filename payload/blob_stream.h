@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A read-only view of one blob of a stub: the bytes [start, start + size)
 // of the file, seen as a stream of their own that begins at 0 and ends with

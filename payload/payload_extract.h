@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // --extract DIR: the payload's files without a run. The archive's entries
 // (with their folders) and the data file, as zdata1.dsk, are written into

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The setup stub's file: the program image, one skipped byte, ten texts
 // (each a length byte and that many bytes), blob 1 (the archive), blob 2 (a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // --list and --check: the payload seen from outside, without running it.
 // Both read the file through the same layout and blob views as the run, so
 // what they accept is what a run would find.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // What the stub's --list and --check options print about its own payload.
 // Shared by the stub and the tool; no window is involved.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The seal's check: whether the seal in front of a stub's trailer (its
 // layouts are in payload_tail.h) holds. The stub checks it before anything

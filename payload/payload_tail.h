@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The payload's tail: what lies between the end of blob 2 (where texts 9 and
 // 10 put it) and the trailer, in this order: records, padding, seal. A

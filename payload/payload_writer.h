@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Writes a stub file front to back, as `stowix pack` does: the image, the
 // texts and the two blobs through Write(), then Finish() adds the tail

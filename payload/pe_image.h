@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The few fields of a Windows program's headers (PE) that a packed stub's
 // tail depends on, and the PE checksum.

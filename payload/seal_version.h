@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Which seal a stub image reads. Stubs from 1.1.0 on carry a version marker
 // and read the tail of records, padding and the version 2 seal; an older

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 /* Prints, for each Windows-1252 byte, the widest advance in pixels among the
  * given fonts at a pixel size, for pack's table of character widths
  * (tools/stowix/char_widths.cpp). Hinted and unhinted advances are both

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # Cross build for 64-bit Windows with Debian's mingw-w64 (posix threads).
 # cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=scripts/mingw-w64.cmake
 # The programs are linked statically, so no mingw DLL has to lie beside them;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The stub's exit status. After a launch it is the setup program's own, so
 // these values can also come from there; a caller that must tell them apart

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The run up to the expanded archive: the window changes, the copy of both
 // blobs out of the program's own file, the expansion with one retry, and the
 // progress strip.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include "stub/find_temp_dir.h"
 
 #include "platform/dos/directory_exists.h"

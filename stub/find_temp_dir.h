@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The temporary directory: TMP wins over TEMP when both name an existing
 // directory, "c:\temp" when neither does. Entries are matched as the system

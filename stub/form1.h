@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // TForm1, the stub's one window: a picture, the message, a progress strip
 // drawn on the window itself, OK and Cancel, and the archive component that

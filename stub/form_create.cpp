@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Start-up: the temporary directory, the payload's texts and the blob sizes.
 
 #include "platform/dos/dos_path.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // presetup: the self-extracting setup stub. Its payload follows the program
 // image in its own file; see payload_layout.h. Without options it shows its
 // dialog; stub_options.h lists the others.
@@ -11,6 +13,7 @@
 #include "platform/dos/directory_exists.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
+#include "platform/rtl/release_info.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/create_backend.h"
 #include "platform/vcl/unattended_backend.h"
@@ -27,10 +30,6 @@
 #include "stub/stub_state.h"
 
 namespace stowix {
-
-#ifndef STOWIX_VERSION
-#define STOWIX_VERSION "unknown"
-#endif
 
 namespace {
 std::string ProgramName(const char* argv0) {
@@ -106,7 +105,11 @@ int main(int argc, char** argv) {
         return exit_status::Ok;
     }
     if (o.Action == TStubAction::Version) {
-        std::printf("%s (stowix) %s\n", program.c_str(), STOWIX_VERSION);
+        std::printf("%s (stowix) %s\n", program.c_str(), stowix::release::VersionText().c_str());
+        return exit_status::Ok;
+    }
+    if (o.Action == TStubAction::Licenses) {
+        std::fputs(stowix::release::kNotices, stdout);
         return exit_status::Ok;
     }
     const std::string self = DosToHostPath(GetModuleFileName());

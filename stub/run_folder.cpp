@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The private folder of a run: made inside the temporary directory before
 // anything is copied, TempDir for every step after, removed whole at the end.
 //

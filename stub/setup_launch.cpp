@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // After the expansion: the pause, the choice of the setup program, its
 // start, the wait for its end, and the clean-up on every way out.
 

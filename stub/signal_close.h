@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // SIGINT, SIGTERM and SIGHUP as close requests. The handler only notes the
 // signal; the backend wrapper below delivers it to the shown window the next

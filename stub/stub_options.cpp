@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include "stub/stub_options.h"
 
 #include "stub/exit_status.h"
@@ -42,6 +44,7 @@ TParsedOptions ParseStubOptions(const std::vector<std::string>& args) {
         }
         if (a == "--help" || a == "-h") action(TStubAction::Help);
         else if (a == "--version") action(TStubAction::Version);
+        else if (a == "--licenses") action(TStubAction::Licenses);
         else if (a == "--yes" || a == "-y") o.Yes = true;
         else if (a == "--list") action(TStubAction::List);
         else if (a == "--check") action(TStubAction::Check);
@@ -59,9 +62,10 @@ TParsedOptions ParseStubOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
-    if (actions > 1 && o.Action != TStubAction::Help && o.Action != TStubAction::Version)
+    if (actions > 1 && o.Action != TStubAction::Help && o.Action != TStubAction::Version &&
+        o.Action != TStubAction::Licenses)
         r.Error = "--list, --check and --extract go one at a time";
-    // --help and --version win over everything else on the line.
+    // --help, then --version and --licenses, win over everything else on the line.
     for (const auto& a : args) {
         if (a == "--") break;
         if (a == "--help" || a == "-h") {
@@ -70,6 +74,7 @@ TParsedOptions ParseStubOptions(const std::vector<std::string>& args) {
             break;
         }
         if (a == "--version") o.Action = TStubAction::Version, r.Error.clear();
+        if (a == "--licenses") o.Action = TStubAction::Licenses, r.Error.clear();
     }
     return r;
 }
@@ -91,6 +96,7 @@ std::string StubHelpText(const std::string& program) {
            "      --tmpdir DIR  make the temporary folder in DIR instead of TMP or TEMP\n"
            "      --help        show this help\n"
            "      --version     show the version\n"
+           "      --licenses    show the licence and the notices of the parts inside\n"
            "  -- ARG...         pass ARG... to the setup program unchanged\n"
            "\n"
            "Exit status: the setup program's own once it has run; 1 after an error\n"

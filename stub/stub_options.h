@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The stub's command line. Without options it shows its dialog; the options
 // run it unattended, pass arguments to the setup program, or look at the
@@ -8,7 +10,7 @@
 
 namespace stowix {
 
-enum class TStubAction { Run, Help, Version, List, Check, Extract };
+enum class TStubAction { Run, Help, Version, Licenses, List, Check, Extract };
 
 struct TStubOptions {
     TStubAction Action = TStubAction::Run;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The stub's working state: everything the handlers share, plus the few
 // platform services they use, which tests replace. main owns the one

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # The compression levels of method 4 against gzip -1/-6/-9, libdeflate-gzip
 # (-6 and -12) and jlha (-lh5-; its time includes the Java start-up): the
 # size and speed of each, on the text and the binary corpus, as a table and

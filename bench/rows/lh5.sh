@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # Method 4 against its peers: our expander against bsdtar decoding the very
 # same stream as an -lh5- member, and against libdeflate-gunzip (the fastest
 # decoder of a format of the same shape) decoding a gzip -6 stream of the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # Method 2 against its peers: our expander against lhasa decoding the very
 # same stream as an -lh1- member and against gzip -dc; our compressor
 # against gzip -6. Text and binary corpus.

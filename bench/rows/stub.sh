@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # The setup stub's run against a makeself archive of the same files: a
 # payload the size of a real installer's (an LZH archive of about 2.6 MB that
 # expands to about 4 MB in 12 files, and a 15 MB data file), and the same

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # Whole archives of a tree of many small files, the system's C headers
 # (/usr/include, BENCH_TREE to choose another): `stowix create -m lh5` on
 # every core against `tar -czf`, and `stowix extract` against bsdtar -xf of

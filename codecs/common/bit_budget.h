@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Bit budgets of a 64-bit, left-aligned bit reader. A decoding step tops the
 // buffer up only when it holds fewer than a threshold of bits, by a fixed

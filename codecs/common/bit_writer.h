@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The bit writer of both LZ methods: bits go out most significant first,
 // and a byte leaves through the sink's EmitByte as soon as its eighth bit is

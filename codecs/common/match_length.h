@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The one string compare of the match finders: how far two strings agree,
 // eight bytes at a time, on either byte order.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The errors of a coding run. A codec raises these and nothing else: a
 // stream that cannot be decoded, an output that would outgrow its

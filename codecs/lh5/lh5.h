@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Method 4: LZ coding over an 8 KiB window with static Huffman codes, the
 // -lh5- bit stream.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Writing -lh5- blocks.
 //
 // BlockBuf holds the codes of the current block in groups of up to eight,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Block output of the -lh5- compressor: the bit writer, the block buffer and
 // the writing of one block with its three Huffman codes.

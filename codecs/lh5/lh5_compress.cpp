@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Compressor of method 4: LZ77 over an 8 KiB window, written as -lh5-
 // blocks by the block writer.
 //

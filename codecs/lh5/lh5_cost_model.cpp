@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Prices and block sizes of the optimal levels.
 //
 // A block's code tables take about 5 bits per char code that occurs (its

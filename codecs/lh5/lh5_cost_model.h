@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // What codes cost in an -lh5- block: prices in bits under a block's Huffman
 // codes, for the optimal parser, and the estimated size of a block from its

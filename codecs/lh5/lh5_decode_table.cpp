@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Decode tables of the canonical -lh5- codes.
 //
 // A code of length L <= w (the table width) owns the 2^(w-L) consecutive

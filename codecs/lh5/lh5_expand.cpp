@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Expander of method 4: the -lh5- bit stream.
 //
 // The stream is a sequence of blocks, read most significant bit first, with

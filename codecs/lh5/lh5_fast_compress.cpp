@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Levels 1 to 5: LZ77 over the 8 KiB window with a hash-chain match finder,
 // coded by the default level's block writer.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Levels 1 to 5 of the -lh5- compressor: a hash-chain match finder with a
 // bounded walk and one step of lazy evaluation, feeding the block writer of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The decoding loop's tables: one 32-bit entry for each value of the next
 // 12 (char code) or 8 (position code) stream bits, holding everything the

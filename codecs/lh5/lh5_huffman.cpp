@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Huffman code construction for the -lh5- block writer.
 //
 // A binary heap over the occurring symbols (ordered by frequency, the left

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Huffman codes of the -lh5- compressor: lengths limited to 16 bits,
 // canonical codes stored left-aligned in 16 bits.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The input window of the hash-chain and optimal levels: the source bytes
 // held in one buffer, addressed by absolute position.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The compression levels of method 4: which compressor and effort each
 // level runs (the table is in lh5.h).
 

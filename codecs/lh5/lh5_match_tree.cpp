@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Binary-tree match finder.
 //
 // Head[h] is the latest position whose first three bytes hash to h; it is

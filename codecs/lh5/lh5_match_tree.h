@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The match finder of the optimal levels: a binary tree of the strings that
 // begin at the last positions, which hands out for each position every

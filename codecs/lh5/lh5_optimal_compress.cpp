@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Levels 7 to 9: optimal parsing.
 //
 // The input is taken in chunks of up to 128 KiB (the window keeps the 8 KiB

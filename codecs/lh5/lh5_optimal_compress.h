@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Levels 7 to 9 of the -lh5- compressor: optimal parsing under each block's
 // own Huffman codes, block boundaries chosen by cost.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The working states of method 4, the -lh5- bit stream: its constants, and
 // for each direction the arrays that one run works in with its bit state.

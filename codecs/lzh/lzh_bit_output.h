@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The LZH compressor's bit output, over the bit writer both LZ methods
 // share: codes are gathered top-aligned in 32-bit words here and written

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The LZH compressor: writes the stream that lzh_expand.cpp reads.
 //
 // The window is the ring of 4096 bytes, its first 4036 spaces, as the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The LZH expander.
 //
 // Stream: a bare bit sequence, most significant bit of each byte first, with

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The compressor's match trees (see lzh_match_finder.h for their
 // invariants). Strings are compared in 64-bit words straight out of the
 // ring, which the mirrored bytes behind position 4095 make contiguous.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The LZH compressor's match finder: 4096 binary search trees over the
 // window positions, one per hash of a string's first three bytes.

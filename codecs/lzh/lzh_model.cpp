@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The adaptive Huffman model: building the first tree and halving it.
 // Both keep the sibling order of lzh_model.h: weights ascending with the
 // node index, siblings at 2m and 2m + 1, inner weights the sums of their

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Allocation of one run's working state: every array on the heap, zeroed.
 
 #include "codecs/lzh/lzh_state.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The working states of one LZH coding run: LZHState, the adaptive model
 // and the ring that both directions work in (the expander's whole state),

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include "codecs/rle/rle_codec.h"
 
 #include "codecs/frame/coding_frame.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Method 1, run-length coding. A byte other than 0x94 stands for itself;
 // 0x94 0x00 is one 0x94; 0x94 n (n from 3 to 255) adds n - 1 copies of the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // expand-archive ARCHIVE [DIR]: expands a stowix archive into DIR (default:
 // the current folder) through the TStowix component, naming each file and
 // showing how far its expansion has come. Built against an installed stowix

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The packed MS-DOS date and time: low word the time (bits 0-4 seconds / 2,
 // bits 5-10 minutes, bits 11-15 hours), high word the date (bits 0-4 day,

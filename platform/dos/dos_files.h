@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The DOS file services over POSIX. Every path is a DOS path (dos_path.h).
 // Failures raise EFOpenError (opening or creating a file) or EInOutError

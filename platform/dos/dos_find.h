@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The first directory entry that matches a DOS path. The last part of the
 // path may hold the wildcards "*" and "?"; as in DOS, "*.*" matches every

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // DOS paths on the host. A DOS path separates its parts with "\" (a "/" is
 // taken as well); on the host each separator is a "/". Every drive letter

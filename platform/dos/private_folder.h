@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A folder of one's own inside a directory that others share, and the
 // removal of a whole tree that never follows a link out of it.

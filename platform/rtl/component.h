@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The component base class: a name and a tag. Hosts own components by value
 // or through unique_ptr; nothing here owns anything else.

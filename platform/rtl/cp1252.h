@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The system's texts are Windows-1252 bytes; they are converted to UTF-8
 // only where they are shown, and from UTF-8 where a user gives them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The platform's exception classes. Every class derives directly from
 // Exception and carries nothing but its message.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A short string: at most 255 single-byte characters (Windows-1252 bytes).
 // Every assignment cuts a longer value at 255, so no path, name or text of

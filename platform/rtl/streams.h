@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Streams: the abstract TStream, TFileStream over a real file descriptor,
 // TMemoryStream over a growable block and TNullStream that swallows writes.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // dest.CopyFrom(source, size) that also sums the bytes it copies (the
 // archive's checksum of a stored entry). Raises EReadError when the source

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Breaking a text into the lines that fit a width, for backends that draw
 // their own texts. Widths come from the caller's font.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The application object: created by main, owns the backend and the forms,
 // runs the message loop. There is no global instance; forms reach it through

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // TBitmap: pixels in memory, and the reader of Windows bitmap files. This
 // file depends on nothing but the headers it includes, so the fuzz target
 // can build it on its own.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The controls of a form. Each control registers with the form passed to its
 // constructor (the form does not own it; a form class holds its controls as

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The backend a program starts with. Two libraries define CreateBackend:
 //   stowix_vcl_x11       the x11 window when a display can be opened

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include "platform/vcl/create_backend.h"
 #include "platform/vcl/terminal_backend.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A form: a top-level window with its controls. A form class derives from
 // TForm, holds its controls as members, sets their layout in its constructor

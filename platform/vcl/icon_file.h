@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A picture as a Windows icon file (.ico): one image, 4 bits a pixel in the
 // sixteen colours of the standard palette, fully opaque. Each pixel takes the

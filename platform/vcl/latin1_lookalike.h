@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A font that covers ISO 8859-1 only (an X server's core fonts) lacks the 27
 // characters that Windows-1252 adds in 0x80..0x9F. Each is shown as its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Message box flags and results, with the values the system gives them, and
 // the button sets every backend shows for them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A backend for tests: records each operation as one text line and feeds
 // scripted input at chosen points.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The dialog in a terminal. Output: the title, the message, the progress
 // strip as a text bar and the buttons as text ("<O_k>" is the default

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The dialog for a run that nobody attends: no window and no keys. The
 // default button is pressed as soon as the form shows; a message box becomes

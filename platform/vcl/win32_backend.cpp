@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The window through the Win32 API. A form is a top-level window of the
 // form's own class name ("TForm1"), buttons and labels are BUTTON and STATIC
 // children, pictures and gauges are painted by the form, as graphic controls

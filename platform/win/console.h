@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Where the program's printed output goes. A Windows GUI program starts
 // without a console: when the program that started it has one, standard

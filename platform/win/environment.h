@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The program's environment block as the system hands it out: entries of the
 // form NAME=value, each ended by a NUL, the block ended by an empty entry.

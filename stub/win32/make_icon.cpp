@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Writes the program's icon as an .ico file for the Windows build's
 // resources: make_icon OUT.ico
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Small archives for the driver and writer tests, made in memory with the
 // archive writer; fields can be patched afterwards to make bad ones.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Reading and checking archive and entry headers.
 
 #include <gtest/gtest.h>

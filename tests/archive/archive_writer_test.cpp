@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The archive writer: the bytes it lays down, locks and keys, the fall-back
 // to storing, and round trips through the driver for every method.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Entries whose codec would decode past the end of the stored data: the run
 // ends with ECutShort as soon as the decoder needs bytes that are not there,
 // while whole streams (also ones that end exactly on their last code) still

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The space check and a full disk, on a small tmpfs mounted for the test.
 
 #include <gtest/gtest.h>

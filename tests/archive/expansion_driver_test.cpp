@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The expansion driver on real files: which entries are written, where, with
 // which dates and attributes, and what each failure leaves behind.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Archives and target folders laid out to make the driver write where it
 // must not: links in the folders on the way, the archive itself as a
 // target, special files at a name, bombs and wrapping totals. Also what

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Coding entries on several threads: the archive is the one the one-thread
 // writer makes, whatever the threads, the entries in flight and the point at
 // which coded data moves to a temporary file; errors come in archive order.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // ExpandStream and RunCodec: an entry through its method with the lock, key
 // and checksum rules around it, driven through the run-length method,
 // method 4 and stored and custom entries.

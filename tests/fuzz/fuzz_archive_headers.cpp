@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Archive and entry header readers on arbitrary bytes: every outcome is a
 // header, a quiet end or one of the component's exceptions.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The Windows bitmap reader of the window layer: any bytes give a bitmap or
 // an Exception, never a crash or a read outside the input. The reader's file
 // is built into this target directly (the fuzz build has no window layer).

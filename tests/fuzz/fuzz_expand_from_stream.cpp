@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The whole driver on arbitrary archives: headers, names, skips, folders,
 // file creation, the codecs, checks, dates and attributes, writing into a
 // scratch folder that is emptied after every input. Every outcome is a set

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The method-4 expander on arbitrary bytes: the first two bytes give the
 // expanded size (up to 256 KiB), the rest is the coded stream. Bad tables
 // must end in ELZHBadDecodeTable, never outside an array.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Method 4 both ways at every compression level: the first byte picks the
 // level (1 + byte mod 9), the rest is the input; the compressed stream must
 // expand to exactly the input.

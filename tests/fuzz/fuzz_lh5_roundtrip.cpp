@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Method 4 both ways: whatever the input, the compressed stream expands to
 // exactly the input.
 

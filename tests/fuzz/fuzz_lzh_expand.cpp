@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The LZH expander on arbitrary bytes: the first two bytes give the
 // expanded size (at most 16383), the rest is the coded stream. Every input
 // that holds enough bits expands to at least that many bytes, and at most 59

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The LZH compressor on arbitrary input: its stream must expand back to
 // exactly that input, and the byte sums on both sides must agree.
 

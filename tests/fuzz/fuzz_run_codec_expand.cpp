@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // RunCodec in expand mode on arbitrary coded bytes, for every method: the
 // first byte chooses method and key handling, the next four the expanded
 // size (kept small), the rest is the coded stream.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The setup stub's payload reader and its seal check: any file gives its
 // layout or a named problem, and a seal state, never a crash or a read
 // outside the file. The reader's files are built into this target directly

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Runs a fuzz target's entry point once on every file of the folders (or on
 // the files) named on the command line. Linked with a target in the builds
 // without libFuzzer, it lets ctest replay the corpora, so that an input

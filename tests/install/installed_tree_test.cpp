@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // cmake --install into a scratch prefix, then use what landed there as a
 // user would: stowix packs with the installed stubs, and the example program
 // builds against the installed library with find_package and with

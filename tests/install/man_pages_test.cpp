@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The man pages built from their scdoc sources document what the programs
 // take: every option a command's --help shows is in that command's section of
 // stowix(1), and each option of the stub is in presetup(1).

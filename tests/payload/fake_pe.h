@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A small Windows program image (headers only, the rest filler) for tests of
 // the payload's tail on PE stubs, what a signer does to a file, and the PE

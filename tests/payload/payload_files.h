@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Stub files for the payload tests: the fixture's files with a tail and a
 // seal added as `stowix pack` writes them.

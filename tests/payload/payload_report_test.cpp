@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // --list and --check on stub files written to disk.
 
 #include <gtest/gtest.h>

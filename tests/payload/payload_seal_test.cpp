@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The payload's tail and its seal on stub files built in memory: what the
 // writer lays down, each rule that makes a present seal hold or not, the
 // logical end of a signed Windows program, and that a changed or missing

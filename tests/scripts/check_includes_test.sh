@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # The include check on a small tree with known faults: it must fail and name
 # each wrong include, and nothing else.
 #   check_includes_test.sh CHECKER FIXTURE_TREE

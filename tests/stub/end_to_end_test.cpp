@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The real stub programs, packed by the tool, run from outside: in the
 // terminal through a pipe, and in a window under a virtual X server driven
 // by xdotool.

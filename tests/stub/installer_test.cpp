@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The stub as an installer, run as a real program: its options, its exit
 // status, the terminal it hands to the setup program, and a shared
 // temporary directory in which another user has planted things.
@@ -102,6 +104,7 @@ TEST(Installer, OptionsThatRunNothing) {
     } cases[] = {
         {{"--help"}, 0, "--yes", ""},
         {{"--version"}, 0, "setup.bin (stowix) ", ""},
+        {{"--yes", "--licenses"}, 0, "zlib licence", ""},
         {{"--bogus"}, 2, "", "setup.bin: unknown option --bogus (see --help)\n"},
         {{"-x", "--yes"}, 2, "", "unknown option -x"},
         {{"stray"}, 2, "", "unexpected argument stray"},

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // A sealed stub that was damaged on its way: a byte flipped anywhere, or
 // the file cut short. The stub says the file is corrupt and starts nothing.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // A shared temporary directory with another local user in it: whatever that
 // user plants at the names the stub uses (a file, a symbolic or hard link, a
 // FIFO, a folder), or keeps planting while root runs the stub, the genuine

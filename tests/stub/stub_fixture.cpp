@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include "tests/stub/stub_fixture.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Builds small stub files and runs the stub's window on the recording
 // backend: a scratch directory with a temporary directory inside, the stub

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Minimal LHA container support for interoperation tests: a raw coded
 // stream wrapped as the one member of an LHA file, so that other LHA tools

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Helpers for the tests: scratch directories, whole-file I/O, running a
 // program with given input and capturing what it prints, hex and byte

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The host parts of the test support on Windows: scratch folders under the
 // system's temporary folder, and programs started without a shell with their
 // output captured.

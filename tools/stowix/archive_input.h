@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Opening the file a command reads (an ARCHIVE, a STUB), and scratch files.
 //

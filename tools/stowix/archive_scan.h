@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // What list, test and extract share: a walk over an archive's headers that
 // skips the data and stops where the expansion driver stops, and that tells

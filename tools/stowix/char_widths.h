@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // How wide each Windows-1252 byte is drawn in the dialog's font, for every
 // font the window backends may choose, for checking that a text fits its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix info: what a setup stub carries, and what is wrong with a damaged one.
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "tools/stowix/commands.h"
 #include "tools/stowix/shown_text.h"
 #include "tools/stowix/stub_archive.h"
+#include "payload/stub_marker.h"
 #include "tools/stowix/stub_texts.h"
 
 namespace stowix {
@@ -27,8 +30,9 @@ namespace {
 const char kUsage[] =
     "usage: stowix info STUB\n"
     "\n"
-    "Shows a setup stub's program (window or terminal), its trailer, the length\n"
-    "of its program image, its ten texts, where its two blobs lie, the archive's\n"
+    "Shows a setup stub's trailer, the length of its program image, the stub's\n"
+    "version (from its marker; a stub built before 1.1.0 has none), its program\n"
+    "(window or terminal), its ten texts, where its two blobs lie, the archive's\n"
     "entries and unpacked size, whether the setup program is there, and the seal\n"
     "and whether it holds. A damaged stub is named as such, with what is wrong,\n"
     "and the command fails. 'stowix test STUB' also expands every entry. STUB\n"
@@ -59,13 +63,18 @@ std::string Quoted(const ShortString& t) {
     return quoted;
 }
 
-// Which stub program the image is. presetup needs the X libraries, so its
-// image names libX11 among what it loads; presetup-tty does not.
-std::string ProgramKind(TStream& file, int32_t imageLength) {
+// The program image in front of the payload, as far as the file has it.
+std::string ReadImage(TStream& file, int32_t imageLength) {
     std::string image(static_cast<std::size_t>(std::max(imageLength, 0)), '\0');
     file.SetPosition(0);
     const int32_t got = image.empty() ? 0 : file.Read(image.data(), imageLength);
     image.resize(static_cast<std::size_t>(std::max(got, 0)));
+    return image;
+}
+
+// Which stub program the image is. presetup needs the X libraries, so its
+// image names libX11 among what it loads; presetup-tty does not.
+std::string ProgramKind(const std::string& image) {
     if (image.compare(0, 4, "\x7f" "ELF") == 0)
         return image.find("libX11.so") != std::string::npos
                    ? "presetup (a window; the terminal dialog where no display answers)"
@@ -144,7 +153,7 @@ int CmdInfo(const Args& args) {
     TFileStream& file = *in.Stream;
     const payload::Layout l = payload::ReadLayout(file);
 
-    std::printf("stub:        %s (%lld bytes)\n", path.c_str(), static_cast<long long>(l.FileLength));
+    std::printf("file:        %s (%lld bytes)\n", path.c_str(), static_cast<long long>(l.FileLength));
     if (l.Signed.Present()) std::printf("signature:   %s\n", payload::SignatureText(l.Signed).c_str());
     if (l.Problem == payload::LayoutProblem::Unreadable || l.Problem == payload::LayoutProblem::TooShort ||
         l.FileLength < payload::kTrailerSize)
@@ -162,7 +171,14 @@ int CmdInfo(const Args& args) {
     if (l.Problem == payload::LayoutProblem::TextsCutShort)
         throw Exception(path + ": damaged stub: " + payload::ProblemText(l.Problem));
 
-    std::printf("program:     %s\n", ProgramKind(file, l.Tail.ImageLength()).c_str());
+    const std::string image = ReadImage(file, l.Tail.ImageLength());
+    // The stub's own version marker; stubs without one are older than the
+    // marker, and SECURITY.md says which of those need repacking.
+    if (const auto marker = stowix::ReadStubMarker(image))
+        std::printf("stub:        %s %s\n", marker->Program.c_str(), marker->Version.c_str());
+    else
+        std::printf("stub:        built before 1.1.0 (see SECURITY.md)\n");
+    std::printf("program:     %s\n", ProgramKind(image).c_str());
     std::printf("texts:       at %lld\n", static_cast<long long>(l.TextsStart));
     for (int k = 1; k <= payload::kTextCount; ++k)
         std::printf("  %2d %-13s %s\n", k, TextKeyName(k), Quoted(l.Texts[static_cast<std::size_t>(k)]).c_str());

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix pack: a setup stub with its payload attached.
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A small option parser for the stowix commands: short and long options,
 // options that take a value ("-m lzh", "--method lzh", "--method=lzh",

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The stowix commands. Each takes the words after its name and returns the
 // exit status (0 success, 1 failure); wrong usage raises UsageError (2).

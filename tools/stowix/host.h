@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // What the tool needs of its host beside files and streams: where it lies,
 // the file mode of what it writes, and replacing a file by a finished one.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix: create, list, test and extract archives, code single streams and
 // pack setup stubs.
 
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/release_info.h"
 #include "tools/stowix/command_line.h"
 #include "tools/stowix/commands.h"
 
@@ -46,7 +49,8 @@ void PrintUsage(std::FILE* to) {
     std::fprintf(to, "\nlha's letters c, l, t and x stand for create, list, test and extract.\n"
                      "Every command takes -v (say more) and -q (only errors); ARCHIVE \"-\" is\n"
                      "standard input, or standard output for create.\n"
-                     "'stowix COMMAND --help' describes one command; 'stowix --version' names this one.\n");
+                     "'stowix COMMAND --help' describes one command; 'stowix --version' names this one;\n"
+                     "'stowix --licenses' shows its licence and the notices of the parts inside.\n");
 }
 
 }  // namespace
@@ -77,7 +81,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (name == "--version" || name == "-V") {
-        std::printf("stowix %s\n", STOWIX_VERSION);
+        std::printf("stowix %s\n", stowix::release::VersionText().c_str());
+        return 0;
+    }
+    if (name == "--licenses") {
+        std::fputs(stowix::release::kNotices, stdout);
         return 0;
     }
     Args args(argv + 2, argv + argc);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The NAME arguments of list, test and extract and the --exclude patterns:
 // which entries they select.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // An output that is either standard output or a file that appears only when
 // the work succeeded: bytes go to a temporary file beside the target, which

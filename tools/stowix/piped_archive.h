@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // An archive written front to back, for a destination that cannot seek (a
 // pipe, standard output).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A one-line progress bar on standard error, drawn only when standard error
 // is a terminal; otherwise every call does nothing.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Scratch files that have a name (create's archive under way beside its
 // target, extract's entry under way beside its file) go when the tool is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Everything the tool prints about an archive passes through here, so that
 // a stored name can never act on the terminal and every message speaks the

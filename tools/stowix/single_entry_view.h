@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // An archive of one entry, seen through a window on the real one: a copy of
 // its archive header whose total size cannot be reached, followed by one

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include "tools/stowix/stream_coding_command.h"
 
 #include "archive/stowix.h"

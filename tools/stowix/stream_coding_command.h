@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // What compress and expand share: one stream through the component's
 // RunCodec, exactly as an archive entry goes, with key, scrambling, byte sum

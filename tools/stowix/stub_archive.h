@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Commands that take an archive take a setup stub too, and then work on the
 // archive it carries (blob 1).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The eight configurable texts of a setup stub, as `stowix pack` takes them:
 // from a configuration file of "KEY=VALUE" lines and from --text options,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Whether the texts packed into a stub fit their places in the dialog, by
 // the conservative widths of char_widths.h (the fonts belong to the machine

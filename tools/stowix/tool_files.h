@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The host calls the tool makes beside the platform's files and streams:
 // opening an input without waiting on it, standard input and output,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The DOS file services over the Windows API: paths are used as they are,
 // exclusive sharing is a share mode of 0, dates go through SetFileTime and
 // attributes through SetFileAttributes.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // FindFirst through FindFirstFileW. The directory is read whole and its names
 // are matched and sorted here, so that the first match is the same as on
 // every host: name order, long names only, DOS wildcard rules.

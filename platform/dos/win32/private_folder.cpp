@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The private folder on Windows: a fresh random name, created exclusively
 // with an access list that lets in the user who made it and nobody else
 // (no inherited entries). The removal deletes links (reparse points) as

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The system's error codes (GetLastError) as DOS error codes and as the C
 // library's errno values, for the DOS services' messages. Windows only.

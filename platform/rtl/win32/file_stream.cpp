@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // TFileStream over the C run-time's descriptors, opened by wide path. The
 // share mode is the system's: fmShareExclusive opens with no sharing at all,
 // so a second opener really fails while the file is open.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #include "platform/rtl/win32/wide_text.h"
 
 #include <windows.h>

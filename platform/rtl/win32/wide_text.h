@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The system's texts and paths are Windows-1252 bytes; the Windows API is
 // called through its wide (UTF-16) functions with the texts converted by

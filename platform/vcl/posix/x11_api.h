@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The part of Xlib and Xft that the x11 backend calls, declared here with
 // the libraries' own layouts, so that a build needs no X development files

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The x11 backend: one top-level window a shown form, our own modal window
 // a message box. Everything is drawn by us (x11_controls.h) straight onto
 // the windows, which have no backing store: an expose repaints the part of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // A real window on an X server through Xlib, with Xft for texts where the
 // machine has it (x11_display.h); the libraries are loaded at run time.

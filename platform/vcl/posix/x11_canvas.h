@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Drawing on one window: straight onto the window, nothing kept. A clip
 // rectangle limits every drawing until it is lifted.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // How the x11 backend draws the controls of a form and of a message box,
 // in the classic Windows look: silver buttons with a bevel, the default

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The connection to the X server and what every window of the program
 // shares: the screen's visual and colours, the atoms, the cursors and the

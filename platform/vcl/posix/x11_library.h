@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // libX11 and libXft, loaded at run time. A machine without X libraries (a
 // server) has no libX11.so.6: LoadXLibraries gives nothing and the program

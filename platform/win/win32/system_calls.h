@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // The few Windows calls behind platform/win, with plain types: the system's
 // own header declares HMODULE, HINSTANCE, GetModuleHandle ... under the same

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The shared string compare against a byte-by-byte model: every position of
 // the first difference, every start and limit around the word edges.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The coding frame: byte I/O, progress, allowance, keys and sums, driven
 // through the run-length codec (whose expander emits plain bytes one for
 // one) in runs on a bare frame.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // One coding run on a bare frame, as the component runs a codec: the frame
 // over the two streams, the codec, the byte sum of the plain side (the

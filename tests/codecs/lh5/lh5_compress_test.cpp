@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Method 4 compressor: exact streams for small inputs, round trips across
 // the window slides and block limits, and code lengths held to 16 bits.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Method 4: the bit reader and the decode tables with their trees.
 
 #include <gtest/gtest.h>

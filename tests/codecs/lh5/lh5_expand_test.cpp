@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Method 4 expander on hand-made streams: block structure, the end of the
 // data, and every kind of table that must be refused.
 

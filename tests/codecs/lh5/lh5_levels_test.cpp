@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Method 4's compression levels: the default level's streams are those of
 // the plain compressor, every level's streams expand to their input across
 // window slides, refills and block limits, the levels order by size, and

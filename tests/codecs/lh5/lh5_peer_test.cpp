@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Method 4 against other LHA tools, run as black boxes: our streams of every
 // compression level, wrapped as -lh5- members, must extract byte-exact with
 // lhasa and bsdtar, and the -lh5- members that jlha writes must expand

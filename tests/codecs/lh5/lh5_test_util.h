@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Helpers of the method-4 tests: whole-buffer coding through a run on the
 // frame, and a most-significant-bit-first writer for hand-made streams.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // Coding helpers for the LZH tests: whole streams through a coding run on
 // the frame, and hand-made streams written symbol by symbol with the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The expander: hand-made streams, offsets at the window's edges, sizes
 // that do not fit the stream, damaged streams.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Our LZH streams are the bit stream of the LHA format's -lh1- method: an
 // LHA tool extracts them byte-exact once they are wrapped as a member.
 

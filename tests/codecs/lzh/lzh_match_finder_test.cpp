@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The match finder against a plain model of its trees: separate link
 // arrays, byte-by-byte compares, every step as the trees are defined. Both
 // see the same ring and the same insertions and deletions, in the order the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The adaptive model and the position code tables.
 
 #include <gtest/gtest.h>

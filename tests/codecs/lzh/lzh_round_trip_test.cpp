@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Compress then expand: the input comes back, and the byte sum the frame
 // reports is the input's.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The file services on real files in a scratch folder.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The application object: creation, the message loop, termination, the
 // error report, closing, destruction.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The recording backend: what it writes, and its script.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The terminal backend, driven through pipes: the dialog program for the
 // whole path, and in-process for the end-of-input rule.
 

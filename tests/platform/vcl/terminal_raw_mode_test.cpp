@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // On a real terminal the backend switches to raw keys and must leave the
 // terminal as it found it, however the program ends.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Text helpers the backends share: the code page conversion, mnemonics,
 // message box button sets, wrapping, ISO 8859-1 look-alikes.
 

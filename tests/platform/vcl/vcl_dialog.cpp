@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // A dialog laid out as the setup stub's, for driving the backends from
 // outside (a pipe, an X server). Events go to stderr, one a line.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The x11 backend declares the layouts of Xlib and Xft itself (the build
 // needs no X development files). This program compiles only when every
 // declaration matches the real headers: sizes and the offsets of the fields

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The x11 window on a private Xvfb server: the dialog program is shown,
 // keys are typed with xdotool, screenshots are taken (x11_dialog.sh).
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # Drives the dialog program's x11 window on a private Xvfb server.
 #   x11_dialog.sh DIALOG OUTDIR [CLOSER]
 # (CLOSER: a program that sends a window the close box's message.)

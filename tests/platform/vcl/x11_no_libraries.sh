@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # The dialog program on machines that lack X libraries, as roots of their
 # own: the program and the libraries it needs, and nothing else (and /proc). The X
 # server is a private Xvfb, reached from inside the root through its

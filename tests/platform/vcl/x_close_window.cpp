@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // x_close_window WINDOW-ID: asks an X window to close the way a window
 // manager's close box does (a WM_DELETE_WINDOW message), for the tests that
 // run without a window manager.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # cmake -DFILE=PROGRAM -DLIMIT=BYTES -P check_size.cmake: fails when the
 # program is larger than the trailer can describe, or needs a DLL of the
 # compiler's (it must run on its own).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # The packed presetup.exe under Wine, on Wine's desktop on the X server of
 # the test run (scripts/test-windows starts one with the Wine prefix, as the
 # prefix's desktop lives on the display it first met):
@@ -166,7 +168,9 @@ check "arguments as given" "$(tr -d '\r' < "$report" 2>/dev/null | sed -n 's/^ar
 check "temporary files left after the unattended run" "$(leftovers)" ""
 
 # 6. The options print where the caller reads them.
-check "--version" "$(wine "$work/setup.exe" --version 2>&1 | tr -d '\r' | sed 's/ [0-9.]*$//')" "setup.exe (stowix)"
+version=$("$host/stowix" --version | cut -d' ' -f2)
+check "--version" "$(wine "$work/setup.exe" --version 2>&1 | tr -d '\r' | sed 's/ (commit [^)]*)$//')" "setup.exe (stowix) $version"
+check "the version marker stowix info reads" "$("$host/stowix" info "$work/setup.exe" | sed -n 's/^stub: *//p')" "presetup.exe $version"
 status=0; wine "$work/setup.exe" --list > "$work/list.txt" 2>&1 || status=$?
 check "--list" "$status $(tr -d '\r' < "$work/list.txt" | grep -c 'oxa_s32.exe')" "0 1"
 status=0; wine "$work/setup.exe" --check > "$work/check.txt" 2>&1 || status=$?

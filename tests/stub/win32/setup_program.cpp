@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The setup program of the Windows end-to-end test, packed as oxa_s32.exe.
 // It writes what it finds to the file that STOWIX_SETUP_REPORT names: its
 // own path, each argument it was given (as the C run-time's rules split its

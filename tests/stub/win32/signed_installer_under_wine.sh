@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # A packed presetup.exe signed with Authenticode after packing, under Wine:
 #   signed_installer_under_wine.sh PRESETUP_EXE STOWIX_EXE SETUP_PROGRAM_EXE LINUX_BIN_DIR SOURCE_DIR
 # The installer is packed with the Linux tool and signed with osslsigncode

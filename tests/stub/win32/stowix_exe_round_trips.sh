@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
 # stowix.exe under Wine beside the Linux tool:
 #   stowix_exe_round_trips.sh STOWIX_EXE LINUX_BIN_DIR SOURCE_DIR
 # For every method: the archive of a tree is byte for byte the Linux tool's,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix create / list / test / extract, run as a user runs them.
 
 #include <gtest/gtest.h>

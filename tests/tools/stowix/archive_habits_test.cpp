@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix as users of tar and lha expect it: folders made on the way, standard
 // input and output, wildcard NAMEs, kept files, -v and -q, errors that do not
 // stop the run, names the format cannot carry; and the tool's side of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // File modes through an archive: the execute bit and "private" (others
 // granted nothing) are recorded; extraction by the tool and by the stub
 // gives a file back never more open than it was packed.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix pack and stowix info, and list and test on a stub, through the
 // built tool.
 
@@ -258,6 +260,7 @@ TEST(Info, ShowsAWellFormedStub) {
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
     const std::string size = std::to_string(ReadFile(in.archive).size());
     for (const std::string& line : std::vector<std::string>{"trailer:     123 0 4 222", "image:       N = (123 + 256 * 0) * 10 + 4 = 1234 bytes",
+          "stub:        built before 1.1.0 (see SECURITY.md)",
           "program:     not a program this tool knows", "texts:       at 1235", "   1 cancel        \"Can&cel\"",
           "   5 expand-error  \"Error decompressing temporary files. C:\\\\temp full",
           "   9 blob1-size    \"" + size + "\"", "blob 1:      archive at ", size + " bytes", "blob 2:      data at ",
@@ -277,6 +280,8 @@ TEST(Info, NamesTheStubProgram) {
         r = RunProgram({StowixPath(), "info", in.out});
         EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
         EXPECT_TRUE(Has(r.Stdout, std::string("program:     ") + kind)) << r.Stdout;
+        // The version marker of the stub just built.
+        EXPECT_TRUE(Has(r.Stdout, std::string("stub:        ") + program + " " STOWIX_TEST_VERSION "\n")) << r.Stdout;
     }
 }
 

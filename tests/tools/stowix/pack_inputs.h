@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 #pragma once
 // What the pack tests pack: a stub image of any build, an archive holding a
 // setup program, a data file; and the stub file pack makes of them.

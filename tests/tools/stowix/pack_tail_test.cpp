@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // What stowix pack writes behind blob 2 and what info and test read there:
 // the licence record, the padding and the version 2 seal, and on a Windows
 // stub the PE checksum, a removed signature and a signature added after

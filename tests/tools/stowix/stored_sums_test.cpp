@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Stored entries keep their byte sum in the archive, and the tool checks it:
 // a flipped byte in a stored entry fails `test` and `extract` alike.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix compress / expand, run as a user runs them: the same cases over
 // every method the tool codes, then what does not depend on the method.
 // Exact streams are the codecs' business; here a few show that the tool

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // stowix as tar and lha users expect it, second round: NAMEs at any depth
 // and by exact case, --exclude, -T, --strip-components and lha's letters;
 // empty folders that round-trip; links named on the command line; dates

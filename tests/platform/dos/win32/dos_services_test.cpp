@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The DOS services on Windows: the system's own paths, share modes, dates
 // and attributes.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The system calls on Windows: the real environment block, module path,
 // KERNEL32's exports, CreateProcess behind WinExec and the wait for it.
 #include <gtest/gtest.h>

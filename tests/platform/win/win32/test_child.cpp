@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // Started by the tests of WinExec: writes its command line to the file that
 // STOWIX_CHILD_LOG names, then waits (at most 20 s) until the file that
 // STOWIX_CHILD_RELEASE names exists, and exits.
