@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
 // The real stub says what happened below its box's text: each cause is
 // provoked for real (a small tmpfs in a mount namespace of its own for a
 // full disk, a noexec mount and a read-only folder; a TMP that names
