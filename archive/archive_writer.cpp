@@ -2,14 +2,13 @@
 // SPDX-License-Identifier: Zlib
 #include "archive/archive_writer.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <vector>
 
 #include "archive/methods.h"
 #include "platform/dos/dos_date_time.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/open_file_facts.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/summed_copy.h"
@@ -173,18 +172,18 @@ int32_t StoredDate(std::time_t mtime, const std::optional<std::time_t>& latest, 
 struct HostFile {
     HostFile(const std::string& path, const std::optional<std::time_t>& latest, bool utc)
         : Stream(path, TFileStream::fmOpenRead) {
-        struct stat st {};
-        if (::fstat(Stream.Handle(), &st) != 0 || !S_ISREG(st.st_mode))
+        TOpenFileFacts facts;
+        if (!FactsOfOpenFile(Stream, facts) || !facts.Regular)
             throw EFOpenError("Cannot add " + Quoted(path) + ": not a regular file");
-        Date = StoredDate(st.st_mtime, latest, utc, DateClamped);
+        Date = StoredDate(facts.Modified, latest, utc, DateClamped);
         Attributes = faArchive;
-        if ((st.st_mode & S_IWUSR) == 0) Attributes |= faReadOnly;
+        if (!facts.OwnerWrites) Attributes |= faReadOnly;
         // A program keeps its execute permission (faExecutable says why the
         // bit is safe for readers that do not know it).
-        if ((st.st_mode & S_IXUSR) != 0) Attributes |= faExecutable;
+        if (facts.OwnerRuns) Attributes |= faExecutable;
         // A file that grants others nothing comes back as private as it was.
-        if ((st.st_mode & S_IRWXO) == 0) Attributes |= faPrivate;
-        Size = static_cast<int64_t>(st.st_size);
+        if (facts.OthersGetNothing) Attributes |= faPrivate;
+        Size = facts.Size;
     }
     TFileStream Stream;
     int32_t Date = 0;
@@ -218,13 +217,13 @@ TWriterEntry TArchiveWriter::CodeFile(const std::string& hostPath, std::string_v
 }
 
 TWriterEntry TArchiveWriter::AddFolder(const std::string& hostPath, std::string_view name) {
-    struct stat st {};
-    if (::stat(hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    TOpenFileFacts facts;
+    if (!FactsOfPath(hostPath, facts) || !facts.Folder)
         throw EFOpenError("Cannot add " + Quoted(hostPath) + ": not a folder");
     bool clamped = false;
-    const int32_t date = StoredDate(st.st_mtime, LatestFileTime, DatesInUtc, clamped);
+    const int32_t date = StoredDate(facts.Modified, LatestFileTime, DatesInUtc, clamped);
     uint16_t attributes = faDirectory;
-    if ((st.st_mode & S_IRWXO) == 0) attributes |= faPrivate;  // as for files: others get nothing
+    if (facts.OthersGetNothing) attributes |= faPrivate;  // as for files: others get nothing
     TMemoryStream nothing;
     TWriterEntry e = AddStream(nothing, 0, name, MethodStored, date, attributes);
     e.DateClamped = clamped;

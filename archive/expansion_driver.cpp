@@ -75,6 +75,13 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
             continue;
         }
         const bool fromRoot = !Name.empty() && Name[0] == '\\';
+        // No host file can carry such a name: the host would cut it and
+        // write what is left, another name than the one stored.
+        if (Name.view().find('\0') != std::string_view::npos) throw EUnsafeEntryName(Name, "its name holds a NUL byte");
+        // Windows would drop a trailing dot or space and write another
+        // entry's file (the setup program's, say) instead.
+        if (HostAltersName(Name.view()))
+            throw EUnsafeEntryName(Name, "a part of its name ends in a dot or a space, which this system drops");
         if (!AllowUnsafePaths) {
             if (IsUnsafeEntryName(Name)) throw EUnsafeEntryName(Name);
             // A path is a short string: one cut at 255 would name another file.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scratch_file.h"
 
 namespace stowix {
 
@@ -18,8 +19,10 @@ namespace {
 }  // namespace
 
 void TSpillStream::Spill() {
-    // tmpfile() gives a file without a name that goes when it is closed.
-    file_.reset(std::tmpfile());
+    // A file without a name that goes when it is closed, in the user's
+    // folder for scratch files (std::tmpfile would always use /tmp, or the
+    // drive's root on Windows).
+    file_.reset(stowix::OpenScratchFile());
     if (!file_) TempFileFailed("create");
     const auto& bytes = memory_.Bytes();
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size())

@@ -15,11 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
-#include "platform/rtl/cp1252.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/vcl/application.h"
@@ -43,12 +40,6 @@ int32_t SaturatingAdd(int32_t a, int64_t b) {
 }
 }  // namespace
 
-const char* const kDeletionList[28] = {
-    "\\zdata1.dsk", "\\oxa_u16.ex_", "\\oxa_u32.ex_", "\\oxalst.dat", "\\oxa0.bmp",    "\\oxa1.bmp",
-    "\\oxa2.bmp",   "\\oxa3.bmp",    "\\oxa4.bmp",    "\\oxa5.bmp",   "\\oxa6.bmp",    "\\oxa7.bmp",
-    "\\oxa8.bmp",   "\\oxa9.bmp",    "\\oxa10.bmp",   "\\oxa11.bmp",  "\\oxa12.bmp",   "\\regsvri.ex_",
-    "\\oxa.mid",    "\\oxa.wav",     "\\oxa.avi",     "\\oxa.txt",    "\\oxa.reg",     "\\setup.inf",
-    "\\oxa_s16.exe", "\\oxa_s32.exe", "\\oxa_uxx.ex_", "\\oxa_x32.ex_"};
 
 void TForm1::Button1Click(TComponent&) {
     // Step 3 processes messages while OK is still enabled; a second press
@@ -117,17 +108,6 @@ void TForm1::FailWithTextFive() {
     Close();
 }
 
-void TForm1::ErrorBox(std::string_view text, std::string_view caption, uint32_t flags) {
-    s_.ExitStatus = exit_status::Error;
-    const std::string cause = Cp1252FromUtf8(s_.Cause);
-    s_.Cause.clear();
-    Application().MessageBox(text, caption, flags, cause);
-}
-
-void TForm1::EndRunIfClosed() {
-    if (Application().Terminated() && !s_.Launched) throw TRunClosed{};
-}
-
 bool TForm1::SealHolds() {
     try {
         TFileStream self(DosToHostPath(s_.ModuleFileName), TFileStream::fmOpenRead);
@@ -184,7 +164,7 @@ TForm1::TCopyResult TForm1::CopyBlobs() {
                 if (copied > size) n = got - (copied - size);
                 try {
                     if (n > 0 && dest->Write(block.data(), n) != n) {
-                        s_.Cause = DosToHostPath(s_.TempDir + name) + ": the disk is full";
+                        s_.Cause = s_.PrivateFolder + "/" + (name + 1) + ": the disk is full";
                         throw TWriteFailed{};
                     }
                 } catch (const EWriteError& e) {
@@ -222,7 +202,7 @@ bool TForm1::ExpandPayload() {
         } catch (const EInOutError& e) {
             s_.Cause = e.Message();  // names its file and the system's error
         } catch (const std::exception& e) {
-            s_.Cause = DosToHostPath(s_.TempDir + "\\oxa.dat") + ": " + e.what();
+            s_.Cause = s_.PrivateFolder + "/oxa.dat: " + e.what();
         }
     }
     return false;
@@ -238,14 +218,6 @@ void TForm1::CShowProgress(int32_t&) {
     Application().ProcessMessages();
     // Out of the expansion at once when the window was closed.
     EndRunIfClosed();
-}
-
-void TForm1::DeleteTempFiles() {
-    (void)::chdir(DosToHostPath("C:\\").c_str());
-    // Only inside the private folder: before it is made there is nothing of
-    // the run's to delete, and with --keep everything stays.
-    if (s_.PrivateFolder.empty() || s_.Keep) return;
-    for (const char* name : kDeletionList) DosDeleteFile(s_.TempDir + name);
 }
 
 }  // namespace stowix

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: Zlib
 #include "stub/form1.h"
 
+#include "platform/rtl/cp1252.h"
 #include "platform/vcl/application.h"
 #include "stub/pictures.h"
 
@@ -58,6 +59,19 @@ TForm1::TForm1(TApplication& application, TStubState& state)
     OnDestroy = [this](TComponent& Sender) { FormDestroy(Sender); };
     Button1.OnClick = [this](TComponent& Sender) { Button1Click(Sender); };
     Button2.OnClick = [this](TComponent& Sender) { Button2Click(Sender); };
+}
+
+// Shared by every step of the run.
+// The box shows what the failing step recorded below its text, once.
+void TForm1::ErrorBox(std::string_view text, std::string_view caption, uint32_t flags) {
+    s_.ExitStatus = exit_status::Error;
+    const std::string cause = Cp1252FromUtf8(s_.Cause);
+    s_.Cause.clear();
+    Application().MessageBox(text, caption, flags, cause);
+}
+
+void TForm1::EndRunIfClosed() {
+    if (Application().Terminated() && !s_.Launched) throw TRunClosed{};
 }
 
 }  // namespace stowix

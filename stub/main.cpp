@@ -4,8 +4,6 @@
 // image in its own file; see payload_layout.h. Without options it shows its
 // dialog; stub_options.h lists the others.
 
-#include <signal.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>

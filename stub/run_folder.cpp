@@ -1,17 +1,21 @@
 // SPDX-FileCopyrightText: 2026 the stowix authors
 // SPDX-License-Identifier: Zlib
 // The private folder of a run: made inside the temporary directory before
-// anything is copied, TempDir for every step after, removed whole at the end.
+// anything is copied, held by its descriptor and the working directory for
+// every step after (TempDir is "."), removed whole at the end.
+//
+// The temporary directory itself is refused when another user could swap
+// what is inside: it must belong to this user or to root and, when others
+// may write in it, be sticky.
 //
 // Every name the run uses (the copies, the archive's entries, the setup
 // program) lives inside it, so nothing another user planted in the shared
 // directory is ever opened, replaced, started or deleted, and two runs at
 // once do not meet.
 
-#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
-#include "platform/dos/private_folder.h"
-#include "platform/rtl/exceptions.h"
+#include "platform/dos/held_folder.h"
 #include "stub/find_temp_dir.h"
 #include "stub/form1.h"
 
@@ -33,24 +37,51 @@ bool TForm1::MakeRunFolder() {
         s_.Cause = DosToHostPath(s_.TempBase) + ": the path is too long for the setup's files: use --tmpdir DIR";
         return false;
     }
-    try {
-        const std::string host = MakePrivateFolder(DosToHostPath(s_.TempBase), kFolderPrefix);
-        s_.PrivateFolder = host;
-        s_.TempDir = s_.TempBase + "\\" + host.substr(host.find_last_of("/\\") + 1);
-    } catch (const Exception& e) {
+    stowix::THeldFolder base, mine;
+    stowix::TFolderRefusal why;
+    if (!stowix::THeldFolder::Open(DosToHostPath(s_.TempBase), false, base, why) ||
+        !base.MakePrivate(kFolderPrefix, mine, why)) {
         // The temporary directory came from TMP/TEMP (not --tmpdir): say
         // when they name nothing that exists.
-        s_.Cause = e.Message() + (s_.TempBase == FindTempDir(s_.Environment) ? MissingTempNote(s_.Environment) : "");
+        s_.Cause = "the temporary directory cannot be used: " + why.Text +
+                   (s_.TempBase == FindTempDir(s_.Environment) ? MissingTempNote(s_.Environment) : "");
         return false;
     }
+    s_.PrivateFolder = mine.HostPath();
+    s_.RunFolder = std::move(mine);
+    if (!s_.RunFolder.Enter()) {
+        s_.Cause = s_.PrivateFolder + ": the private folder cannot be entered";
+        RemoveRunFolder();
+        return false;
+    }
+    s_.TempDir = ShortString(".");
     c.SetTargetPath(s_.TempDir + "\\");
     return true;
 }
 
-void TForm1::RemoveRunFolder() {
+// The names the run deletes from its folder once the setup program has
+// ended (the rest goes with the folder).
+const char* const kDeletionList[28] = {
+    "\\zdata1.dsk", "\\oxa_u16.ex_", "\\oxa_u32.ex_", "\\oxalst.dat", "\\oxa0.bmp",    "\\oxa1.bmp",
+    "\\oxa2.bmp",   "\\oxa3.bmp",    "\\oxa4.bmp",    "\\oxa5.bmp",   "\\oxa6.bmp",    "\\oxa7.bmp",
+    "\\oxa8.bmp",   "\\oxa9.bmp",    "\\oxa10.bmp",   "\\oxa11.bmp",  "\\oxa12.bmp",   "\\regsvri.ex_",
+    "\\oxa.mid",    "\\oxa.wav",     "\\oxa.avi",     "\\oxa.txt",    "\\oxa.reg",     "\\setup.inf",
+    "\\oxa_s16.exe", "\\oxa_s32.exe", "\\oxa_uxx.ex_", "\\oxa_x32.ex_"};
+
+void TForm1::DeleteTempFiles() {
+    // Only inside the private folder: before it is made there is nothing of
+    // the run's to delete, and with --keep everything stays.
     if (s_.PrivateFolder.empty() || s_.Keep) return;
-    // An error leaves what could not go; there is no one to tell.
-    (void)RemoveFolderTree(s_.PrivateFolder);
+    for (const char* name : kDeletionList) DosDeleteFile(s_.TempDir + name);
+}
+
+void TForm1::RemoveRunFolder() {
+    if (s_.PrivateFolder.empty()) return;
+    // An error leaves what could not go; there is no one to tell. With
+    // --keep the folder stays; the working directory goes back either way.
+    if (s_.Keep) return s_.RunFolder.Leave();
+    (void)s_.RunFolder.Remove();
+    s_.RunFolder = stowix::THeldFolder();
     s_.PrivateFolder.clear();
     s_.TempDir = ShortString();
 }

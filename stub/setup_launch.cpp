@@ -81,7 +81,8 @@ uint16_t TForm1::LaunchAndWait(const ShortString& path, uint16_t showMode) {
     std::vector<std::pair<std::string, std::string>> vars = {{"TMP", s_.PrivateFolder}, {"TEMP", s_.PrivateFolder}};
     if (!s_.CallerDirectory.empty()) vars.emplace_back("USER_PWD", s_.CallerDirectory);
     start.Environment = WithVariables(s_.Environment.Entries(), vars);
-    start.WorkingDirectory = s_.PrivateFolder;
+    // The working directory is the folder held (TempDir is "."): the
+    // program starts as .\\NAME from the folder that was checked.
 
     Application().Backend().LendTerminal(true);
     const HINSTANCE handle = s_.Processes.WinExec(commandLine.c_str(), showMode, start);

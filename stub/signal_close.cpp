@@ -2,13 +2,10 @@
 // SPDX-License-Identifier: Zlib
 #include "stub/signal_close.h"
 
-#ifndef _WIN32
-#include <signal.h>
-#endif
-
 #include <csignal>
 
 #include "platform/vcl/forms.h"
+#include "platform/win/close_signals.h"
 
 namespace stowix {
 
@@ -76,19 +73,7 @@ private:
 };
 }  // namespace
 
-void InstallCloseSignals() {
-#ifdef _WIN32
-    // Windows knows only the C signals; the console's Ctrl-C and Ctrl-Break
-    // arrive as SIGINT. A window's own close message is the close box.
-    for (int sig : {SIGINT, SIGTERM}) std::signal(sig, NoteCloseSignal);
-#else
-    struct sigaction sa {};
-    sa.sa_handler = NoteCloseSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
-#endif
-}
+void InstallCloseSignals() { CatchCloseSignals(NoteCloseSignal); }
 
 std::unique_ptr<TBackend> WithCloseSignals(std::unique_ptr<TBackend> inner) {
     return std::make_unique<TCloseSignalBackend>(std::move(inner));

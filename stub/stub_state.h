@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/disk_free.h"
+#include "platform/dos/held_folder.h"
 #include "platform/rtl/short_string.h"
 #include "platform/win/clock.h"
 #include "platform/win/environment.h"
@@ -33,11 +34,15 @@ struct TStubState {
     static TStubState ForThisProgram();
 
     // The directory FindTempDir found (or --tmpdir named), where the run
-    // makes its private folder; TempDir is that folder's path once it is
-    // made, and empty until then, so that no step can name a file outside.
+    // makes its private folder. The folder is held by its descriptor and is
+    // the working directory while the run goes on: TempDir is "." once it
+    // is made (every name the run uses is relative to the folder held, so
+    // no path outside it is read again), and empty until then, so that no
+    // step can name a file outside.
     ShortString TempBase;
     ShortString TempDir;
-    std::string PrivateFolder;  // host path of TempDir; empty until made
+    std::string PrivateFolder;  // host path of the folder (for messages and the setup program); empty until made
+    stowix::THeldFolder RunFolder;
     std::array<ShortString, 11> ConfigText;  // 1 to 10; 0 unused
     int32_t BlobStart = 0;
     int32_t Blob1Size = 0;

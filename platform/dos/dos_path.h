@@ -17,6 +17,11 @@ namespace stowix {
 
 std::string DosToHostPath(std::string_view dosPath);
 
+// Whether the host would store a relative name under another one: Windows
+// drops a trailing dot or space from every part ("x." and "x " are "x"), so
+// such a name would land on another entry's file. Never on POSIX.
+bool HostAltersName(std::string_view dosName);
+
 // The drive number of a DOS path: 1 for "A:", 3 for "C:" (any case), and
 // 0, the current drive, for a path without a drive.
 int DosDriveOfPath(std::string_view dosPath);

@@ -2,13 +2,6 @@
 // SPDX-License-Identifier: Zlib
 #include "platform/vcl/unattended_backend.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
-
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -19,6 +12,7 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/mnemonic.h"
+#include "platform/vcl/report_descriptor.h"
 
 namespace stowix {
 
@@ -38,24 +32,11 @@ std::string OneLine(std::string_view cp1252) {
     return Cp1252ToUtf8(s);
 }
 
-// The report's descriptor: whether it is a terminal, how wide, a write.
-#ifdef _WIN32
-bool IsTerminal(int fd) { return _isatty(fd) != 0; }
-std::size_t TerminalColumns(int) { return 79; }
-long WriteSome(int fd, const char* p, std::size_t n) { return _write(fd, p, static_cast<unsigned>(n)); }
-#else
-bool IsTerminal(int fd) { return isatty(fd) != 0; }
-std::size_t TerminalColumns(int fd) {
-    winsize ws{};
-    return ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1 ? ws.ws_col - 1u : 79;
-}
-long WriteSome(int fd, const char* p, std::size_t n) { return static_cast<long>(write(fd, p, n)); }
-#endif
 
 class TUnattendedBackend : public TBackend {
 public:
     explicit TUnattendedBackend(TUnattendedOptions o)
-        : fd_(o.ReportFd), program_(std::move(o.Program)), tty_(IsTerminal(o.ReportFd)) {}
+        : fd_(o.ReportFd), program_(std::move(o.Program)), tty_(DescriptorIsTerminal(o.ReportFd)) {}
 
     std::string_view Name() const override { return "unattended"; }
     void SetTitle(std::string_view) override {}

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "archive/archive_writer.h"
@@ -180,6 +183,39 @@ TEST(SpillStream, KeepsEveryByteAcrossTheMoveToAFile) {
         uint8_t more = 0;
         EXPECT_EQ(s.Read(&more, 1), 0);
     }
+}
+
+// The spill file lies in $TMPDIR, where the user keeps scratch files (a
+// small /tmp must not fail a run that TMPDIR has room for); a TMPDIR that
+// cannot take it is an error, not a quiet move to /tmp.
+TEST(SpillStream, SpillsIntoTheUsersScratchFolder) {
+    testsupport::ScratchDir d;
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    auto restore = [&] {
+        if (before) ::setenv("TMPDIR", saved.c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    };
+    ::setenv("TMPDIR", d.Path().c_str(), 1);
+    {
+        TSpillStream s(0);
+        uint8_t byte = 1;
+        s.WriteBuffer(&byte, 1);
+        ASSERT_TRUE(s.Spilled());
+        bool inScratch = false;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            const std::string to = std::filesystem::read_symlink(e.path(), ec).string();
+            if (to.rfind(d.Path().string() + "/stowix-spill-", 0) == 0) inScratch = true;
+        }
+        EXPECT_TRUE(inScratch);
+        EXPECT_TRUE(std::filesystem::is_empty(d.Path()));  // no name stays
+    }
+    ::setenv("TMPDIR", (d.Path().string() + "/missing").c_str(), 1);
+    TSpillStream s(0);
+    uint8_t byte = 1;
+    EXPECT_THROW(s.WriteBuffer(&byte, 1), EWriteError);
+    restore();
 }
 
 }  // namespace stowix

@@ -30,8 +30,11 @@ namespace fs = std::filesystem;
 
 namespace {
 // Entries that claim more than this are not written to disk: a fuzzer
-// should not fill one to learn nothing new.
+// should not fill one to learn nothing new. The whole input may claim no
+// more than MaxTotalSize either, and the null stream swallows no more than
+// that: past it a run learns nothing that a smaller one would not.
 constexpr int32_t MaxExpandedSize = 1 << 20;
+constexpr int64_t MaxTotalSize = 4 << 20;
 
 bool SmallEnough(const uint8_t* data, size_t size) {
     TMemoryStream s(data, size);
@@ -43,8 +46,11 @@ bool SmallEnough(const uint8_t* data, size_t size) {
         c.ReadArchiveHeader(s, h, id);
         TEntryHeader e;
         ShortString name;
+        int64_t total = 0;
         while (c.ReadEntryHeader(s, e, name)) {
             if (e.ExpandedSize > MaxExpandedSize) return false;
+            if (e.ExpandedSize > 0) total += e.ExpandedSize;
+            if (total > MaxTotalSize) return false;
             if (e.CompressedSize > 0) s.Seek(e.CompressedSize, TSeekOrigin::soCurrent);
         }
     } catch (const Exception&) {
@@ -52,16 +58,19 @@ bool SmallEnough(const uint8_t* data, size_t size) {
     return true;
 }
 
-// Swallows what it is given and gives up once the input's time is spent.
+// Swallows what it is given and gives up once the input's time or its
+// share of bytes (MaxTotalSize) is spent.
 class TimedSink : public TNullStream {
 public:
     struct TimeUp {};
     int32_t Write(const void* b, int32_t n) override {
-        if (std::chrono::steady_clock::now() > deadline_) throw TimeUp{};
+        written_ += n;
+        if (written_ > MaxTotalSize || std::chrono::steady_clock::now() > deadline_) throw TimeUp{};
         return TNullStream::Write(b, n);
     }
 
 private:
+    int64_t written_ = 0;
     std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
 };
 

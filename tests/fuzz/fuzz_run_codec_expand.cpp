@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the stowix authors
 // SPDX-License-Identifier: Zlib
 // RunCodec in expand mode on arbitrary coded bytes, for every method: the
-// first byte chooses method and key handling, the next four the expanded
-// size (kept small), the rest is the coded stream.
+// first byte chooses method and key handling, the next two the expanded
+// size (kept to 64 KiB, which every code's window and tables fit many
+// times over, so that an input costs little), the rest is the coded stream.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const uint8_t methods[] = {1, 2, 4};
     uint8_t method = methods[data[0] % 3];
     bool scramble = (data[0] & 0x10) != 0;
-    int32_t destSize = static_cast<int32_t>((data[1] | (data[2] << 8)) * 4);
+    int32_t destSize = static_cast<int32_t>(data[1] | (data[2] << 8));
     if (data[0] & 0x20) destSize = -destSize;
     TMemoryStream source(data + 3, size - 3);
     TNullStream dest;

@@ -55,8 +55,9 @@ struct Packed {
         std::filesystem::create_directories(in);
         std::filesystem::create_directories(tmp);
         // It notes whether it runs in a private folder of the shared one,
-        // which is also its TMP and working directory.
-        WriteFile(in + "/oxa_s32.exe", "#!/bin/sh\n" + setupFirst + "d=$(dirname \"$0\")\n"
+        // which is also its TMP and working directory. It is started as
+        // ./NAME from that folder, so the folder of $0 is resolved first.
+        WriteFile(in + "/oxa_s32.exe", "#!/bin/sh\n" + setupFirst + "d=$(cd \"$(dirname \"$0\")\" && pwd)\n"
                                        "[ -e \"$d/oxa.txt\" ] && [ -e \"$d/zdata1.dsk\" ] && echo files-present >> '" +
                                            log + "'\ncase \"$d\" in '" + tmp + "'/presetup.*) [ \"$TMP\" = \"$d\" ] && "
                                            "[ \"$(pwd)\" = \"$d\" ] && echo private >> '" + log + "';; esac\n"

@@ -51,7 +51,7 @@ struct Installer {
         fs::create_directories(in + "/docs/more");
         fs::create_directories(shared);
         WriteFile(in + "/oxa_s32.exe",
-                  "#!/bin/sh\n" + body + "d=$(dirname \"$0\")\n"
+                  "#!/bin/sh\n" + body + "d=$(cd \"$(dirname \"$0\")\" && pwd)\n"
                   "case \"$d\" in \"$SHARED\"/presetup.*) ;; *) echo \"not private: $d\" >> \"$LOG\";; esac\n"
                   "[ \"$(pwd)\" = \"$d\" ] && [ \"$TMP\" = \"$d\" ] && [ \"$TEMP\" = \"$d\" ] || echo \"bad env\" >> \"$LOG\"\n"
                   "cmp -s \"$d/docs/more/guide.txt\" \"$SRC/docs/more/guide.txt\" || echo \"no guide\" >> \"$LOG\"\n"

@@ -94,7 +94,7 @@ TEST(RealCauses, EachFailureSaysWhatHappened) {
         {"a folder mounted noexec, in the terminal dialog", script, "noexec", true, std::string(kLaunchError) + "5",
          {": the folder is mounted noexec: use --tmpdir DIR"}},
         {"a write-protected folder", script, "ro", false, kTextFive,
-         {"Cannot make a private folder in \"MNT\": Read-only file system"}},
+         {"the temporary directory cannot be used: MNT: cannot make a private folder: Read-only file system"}},
         {"a TMP that does not exist", script, "", false, kTextFive,
          {"; TMP names /nonexistent/stowix-tmp, which is no folder"}},
         {"a setup program without #!", "echo no interpreter line\n", "size=1m", false,

@@ -31,8 +31,10 @@ ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) 
     TEntryHeader h;
     ShortString name;
     bool complete = false;
+    scan.End = s.Position();
     for (;;) {
         const int64_t headerOffset = s.Position();
+        scan.End = headerOffset;
         if (!c.ReadEntryHeader(s, h, name)) break;
         if (runningTotal >= scan.Header.TotalSize) {
             complete = true;
@@ -51,11 +53,26 @@ ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) 
         scan.ExpandedTotal += h.ExpandedSize;
         runningTotal += h.ExpandedSize;
         s.Seek(stored, TSeekOrigin::soCurrent);
+        scan.End = s.Position();
     }
+    scan.BytesAfter = std::max<int64_t>(size - scan.End, 0);
     if (!complete && runningTotal < scan.Header.TotalSize)
         throw Exception(archiveName + ": archive is truncated: its entries hold " + std::to_string(runningTotal) +
                         " of the " + std::to_string(scan.Header.TotalSize) + " bytes its header gives");
     return scan;
+}
+
+bool ReportWhatFollows(const ArchiveScan& scan, const std::string& archiveName) {
+    if (scan.Header.TotalSize < 0) {
+        PrintError(archiveName + ": damaged archive header: its total size is negative (" +
+                   std::to_string(scan.Header.TotalSize) + ")");
+        return false;
+    }
+    if (scan.BytesAfter > 0)
+        PrintError("warning: " + archiveName + ": " + std::to_string(scan.BytesAfter) + " bytes follow the last of the " +
+                   std::to_string(scan.Entries.size()) + " entries its header counts (" +
+                   std::to_string(scan.Header.TotalSize) + " bytes); they are not read");
+    return true;
 }
 
 std::vector<std::string> KeepSelected(ArchiveScan& scan, const std::vector<std::string>& names) {

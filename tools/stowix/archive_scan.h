@@ -33,11 +33,20 @@ struct ArchiveScan {
     std::vector<ScannedEntry> Entries;
     int64_t CompressedTotal = 0;  // of the entries walked
     int64_t ExpandedTotal = 0;
+    // Where the counted entries end, and the bytes that follow them there
+    // (the format allows other data after them; the driver never reads it).
+    int64_t End = 0;
+    int64_t BytesAfter = 0;
 };
 
 // Reads from the stream's position. archiveName is used in messages.
 ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName);
 
+// What list and test say about the archive beside its entries: a warning
+// line on standard error when bytes follow the last counted entry, and an
+// error for a negative total, which no writer produces (the format stops at
+// 2 GiB). False after the error.
+bool ReportWhatFollows(const ArchiveScan& scan, const std::string& archiveName);
 // Keeps the entries that NAMEs select (name_selection.h) and recomputes the
 // totals; returns the NAMEs that matched nothing. No NAMEs keep everything.
 std::vector<std::string> KeepSelected(ArchiveScan& scan, const std::vector<std::string>& names);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: Zlib
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -75,14 +76,16 @@ void RequireShort(const std::string& s, std::size_t limit, const char* what) {
 // full disk, a wrong key) leaves nothing half-written, and the file it would
 // have replaced stays as it was. The scratch name is one that nothing holds
 // yet; empty where it would not fit in a path of 255 characters, and the
-// entry is then written in place.
+// entry is then written in place. The search is bounded: a folder that
+// holds a thousand of them in a row is refused.
 ShortString ScratchNameBeside(const ShortString& target, unsigned& serial) {
     const ShortString dir = DosDirectoryPart(target.view());
-    for (;;) {
+    for (int tries = 0; tries < 1000; ++tries) {
         const std::string candidate = dir.str() + ".stowix-partial-" + std::to_string(++serial);
         if (candidate.size() > ShortString::MaxLength) return ShortString();
         if (!IdentityOfName(DosToHostPath(candidate))) return ShortString(candidate);
     }
+    throw EFOpenError("Cannot create file \"" + target.str() + "\": no free scratch name beside it");
 }
 
 // What stands at a target name and may not be replaced: a FIFO, device or
@@ -100,31 +103,30 @@ void RefuseSpecialTarget(const ShortString& target) {
                           "\": not a regular file (a FIFO, device or socket is never replaced)");
 }
 
+// The scratch file's size, and its rename onto the target: both relative to
+// the folder that holds them, reached without following a link below the
+// target folder (see tool_files.h); nothing after the driver's walk goes by
+// path.
+int64_t WrittenSize(const ShortString& file, std::size_t trusted) {
+    std::string problem;
+    const int64_t size = ScratchFileSize(DosToHostPath(file.view()), trusted, problem);
+    if (size < 0) throw EFOpenError("Cannot create file \"" + file.str() + "\": " + problem);
+    return size;
+}
+
 // Gives the finished scratch file its target's name; a file or link there
 // is replaced, never written through.
-void PlaceScratch(const ShortString& scratch, const ShortString& target) {
-    RefuseSpecialTarget(target);
-    std::error_code ec;
-    std::filesystem::rename(DosToHostPath(scratch.view()), DosToHostPath(target.view()), ec);
-    if (ec) throw EFOpenError("Cannot create file \"" + target.str() + "\": " + ec.message());
+void PlaceScratch(const ShortString& scratch, const ShortString& target, std::size_t trusted) {
+    const ScratchPlacement placed = PlaceScratchFile(DosToHostPath(scratch.view()), DosToHostPath(target.view()), trusted);
+    if (!placed.Done) throw EFOpenError("Cannot create file \"" + target.str() + "\": " + placed.Problem);
 }
 
 // Removes what a failed entry left at its scratch name. The driver may have
 // failed before it made the file (a link on the way, a folder it could not
 // make), so the name is taken only as a regular file reached through no
 // link below the target folder.
-void RemoveScratch(const ShortString& scratch, const ShortString& targetDir) {
-    if (scratch.empty()) return;
-    std::error_code ec;
-    const std::string_view path = scratch.view();
-    for (std::size_t at = path.find_first_of("\\/", targetDir.size()); at != std::string_view::npos;
-         at = path.find_first_of("\\/", at + 1))
-        if (std::filesystem::symlink_status(DosToHostPath(path.substr(0, at)), ec).type() !=
-            std::filesystem::file_type::directory)
-            return;
-    const std::string host = DosToHostPath(path);
-    if (std::filesystem::symlink_status(host, ec).type() == std::filesystem::file_type::regular)
-        std::filesystem::remove(host, ec);
+void RemoveScratch(const ShortString& scratch, std::size_t trusted) {
+    if (!scratch.empty()) RemoveScratchFile(DosToHostPath(scratch.view()), trusted);
 }
 
 // A message about the scratch file speaks of the target instead.
@@ -266,7 +268,7 @@ int CmdExtract(const Args& args) {
     const std::optional<FileIdentity> archiveId =
         cl.Positionals()[0] == "-" ? std::nullopt : IdentityOf(*in.Stream);
     std::FILE* info = toStdout ? stderr : stdout;
-    TFileStream out(STDOUT_FILENO, false, "standard output");
+    TFileStream out(kStandardOutput, false, "standard output");
 
     ProgressBar bar("extracting");
     if (verbosity == Verbosity::Quiet) bar.Disable();
@@ -275,7 +277,11 @@ int CmdExtract(const Args& args) {
     if (bar.Enabled())
         c.OnShowProgress = [&](int32_t& p) { bar.Show(p, Percent(done + current * p / 100, selectedStored)); };
 
+    // The part of every target path that the user chose: links in it are
+    // followed, none below it.
+    const std::size_t trusted = DosToHostPath(c.TargetPath().view()).size();
     std::size_t written = 0, kept = 0, failed = 0;
+    std::map<std::pair<uint64_t, uint64_t>, std::string> placed;  // host file -> the entry written there
     unsigned scratchSerial = 0;
     for (const ScannedEntry* e : selected) {
         const std::string shownName = ShownName(e->Name);
@@ -296,6 +302,15 @@ int CmdExtract(const Args& args) {
                 isArchive = true;
                 path = ShortString();
                 return;
+            }
+            // Two stored names may reach one file of the host ("A" and "a"
+            // where case does not count, "d\\f" and "d\\\\f"): the later one is
+            // refused, and the file keeps what the earlier entry wrote.
+            if (there) {
+                const auto earlier = placed.find(std::make_pair(there->Device, there->Number));
+                if (earlier != placed.end())
+                    throw EFOpenError("Cannot create file \"" + path.str() + "\": the entry \"" + earlier->second +
+                                      "\" was written to that file already");
             }
             if (there && keepOld) {
                 keptThis = true;
@@ -319,8 +334,8 @@ int CmdExtract(const Args& args) {
                 if (isArchive)
                     throw Exception("Cannot create file \"" + target.str() + "\": it is the archive being read");
                 if (!keptThis && !folder) {
-                    CheckExpandedSize(DosFileSize(scratch.empty() ? target : scratch), e->Header);
-                    if (!scratch.empty()) PlaceScratch(scratch, target);
+                    CheckExpandedSize(WrittenSize(scratch.empty() ? target : scratch, trusted), e->Header);
+                    if (!scratch.empty()) PlaceScratch(scratch, target, trusted);
                 }
             }
         } catch (const EUnsafeEntryName& ex) {
@@ -330,10 +345,10 @@ int CmdExtract(const Args& args) {
             done += current;
             continue;
         } catch (const std::bad_alloc&) {
-            RemoveScratch(scratch, c.TargetPath());
+            RemoveScratch(scratch, trusted);
             throw;
         } catch (const std::exception& ex) {
-            RemoveScratch(scratch, c.TargetPath());
+            RemoveScratch(scratch, trusted);
             bar.Finish();
             PrintError(shownArchive + ": \"" + shownName + "\": " + ForTarget(HostMessage(ex), scratch, target));
             ++failed;
@@ -349,6 +364,9 @@ int CmdExtract(const Args& args) {
             }
             continue;
         }
+        if (!toStdout && !folder)
+            if (const auto id = IdentityOfName(DosToHostPath(target.view())))
+                placed.emplace(std::make_pair(id->Device, id->Number), shownName);
         ++written;
         if (verbosity == Verbosity::Verbose) {
             bar.Finish();

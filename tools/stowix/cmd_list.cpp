@@ -47,6 +47,7 @@ int CmdList(const Args& args) {
     TStream& archive = inStub ? static_cast<TStream&>(*inStub) : *in.Stream;
     TStowix c;
     ArchiveScan scan = ScanArchive(c, archive, in.Shown);
+    if (!ReportWhatFollows(scan, in.Shown)) return 1;
     const std::vector<std::string> unused =
         KeepSelected(scan, {cl.Positionals().begin() + 1, cl.Positionals().end()});
     for (const auto& n : unused) PrintError(in.Shown + ": not in the archive: " + Shown(n));

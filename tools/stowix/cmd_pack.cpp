@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: Zlib
 // stowix pack: a setup stub with its payload attached.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -29,6 +27,7 @@
 #include "tools/stowix/stub_location.h"
 #include "tools/stowix/stub_texts.h"
 #include "tools/stowix/text_fit.h"
+#include "tools/stowix/tool_files.h"
 
 namespace stowix {
 
@@ -77,10 +76,9 @@ constexpr const char* kTextRoles[9] = {
 };
 
 int64_t SizeOf(const std::string& path, const char* role) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw EFOpenError("Cannot open " + std::string(role) + " \"" + path + "\": not a readable file");
-    return static_cast<int64_t>(st.st_size);
+    const std::optional<int64_t> size = RegularFileSize(path);
+    if (!size) throw EFOpenError("Cannot open " + std::string(role) + " \"" + path + "\": not a readable file");
+    return *size;
 }
 
 void Append(payload::PayloadWriter& out, const std::string& path, int64_t expected) {

@@ -45,6 +45,7 @@ int CmdTest(const Args& args) {
     const auto inStub = ArchiveInStub(*in.Stream, in.Shown);
     TStream& archive = inStub ? static_cast<TStream&>(*inStub) : *in.Stream;
     ArchiveScan scan = ScanArchive(c, archive, in.Shown);
+    if (!ReportWhatFollows(scan, in.Shown)) return 1;
     const std::vector<std::string> unused =
         KeepSelected(scan, {cl.Positionals().begin() + 1, cl.Positionals().end()});
 

@@ -2,10 +2,6 @@
 // SPDX-License-Identifier: Zlib
 #include "tools/stowix/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,39 +9,36 @@
 
 #include "platform/rtl/exceptions.h"
 #include "tools/stowix/host.h"
+#include "tools/stowix/tool_files.h"
 
 namespace stowix {
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
     if (path.empty() || path == "-") {
-        stream_ = std::make_unique<TFileStream>(STDOUT_FILENO, false, "standard output");
+        stream_ = std::make_unique<TFileStream>(kStandardOutput, false, "standard output");
         return;
     }
     // A device or a pipe (/dev/null, a FIFO) is written in place: only a
     // regular file can be replaced by renaming a finished temporary file.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) throw EFOpenError("Cannot write \"" + path + "\": it is a directory");
+    const std::optional<FileKind> kind = KindAtPath(path);
+    if (kind && *kind != FileKind::Regular) {
+        if (*kind == FileKind::Folder) throw EFOpenError("Cannot write \"" + path + "\": it is a directory");
         stream_ = std::make_unique<TFileStream>(path, TFileStream::fmOpenWrite);
         return;
     }
     std::string dir = ".";
     auto slash = path.rfind('/');
     if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
-    std::string templ = dir + "/.stowix-XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    int fd = ::mkstemp(buf.data());
-    if (fd < 0) throw EFOpenError("Cannot create \"" + path + "\": " + std::strerror(errno));
-    tempPath_ = buf.data();
+    std::string problem;
+    stream_ = NewScratchFileIn(dir, tempPath_, problem);
+    if (!stream_) throw EFOpenError("Cannot create \"" + path + "\": " + problem);
     held_.emplace(tempPath_);
-    stream_ = std::make_unique<TFileStream>(fd, true, path);
     mode_ = NewFileMode(0666);
 }
 
 OutputFile::~OutputFile() {
     stream_.reset();
-    if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
+    if (!committed_ && !tempPath_.empty()) RemoveFileAt(tempPath_);
 }
 
 void OutputFile::Commit() {
@@ -66,7 +59,7 @@ std::unique_ptr<TStream> OpenInput(const std::string& path) {
     if (!path.empty() && path != "-") return std::make_unique<TFileStream>(path, TFileStream::fmOpenRead);
     // Standard input may be a pipe: take all of it so that its size is known.
     auto mem = std::make_unique<TMemoryStream>();
-    TFileStream in(STDIN_FILENO, false, "standard input");
+    TFileStream in(kStandardInput, false, "standard input");
     std::vector<uint8_t> block(65536);
     for (;;) {
         int32_t n = in.Read(block.data(), static_cast<int32_t>(block.size()));

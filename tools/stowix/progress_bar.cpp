@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: Zlib
 #include "tools/stowix/progress_bar.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
+#include "tools/stowix/tool_files.h"
+
 namespace stowix {
 
-ProgressBar::ProgressBar(std::string label) : label_(std::move(label)), enabled_(::isatty(STDERR_FILENO) == 1) {}
+ProgressBar::ProgressBar(std::string label) : label_(std::move(label)), enabled_(StandardErrorIsTerminal()) {}
 
 ProgressBar::~ProgressBar() { Finish(); }
 

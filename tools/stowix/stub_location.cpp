@@ -2,12 +2,11 @@
 // SPDX-License-Identifier: Zlib
 #include "tools/stowix/stub_location.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "platform/rtl/exceptions.h"
 #include "tools/stowix/host.h"
+#include "tools/stowix/tool_files.h"
 
 namespace stowix {
 
@@ -32,10 +31,7 @@ std::filesystem::path ExecutableDir() {
     return std::filesystem::path(self).parent_path();
 }
 
-bool IsFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool IsFile(const std::string& path) { return RegularFileSize(path).has_value(); }
 
 }  // namespace
 

@@ -55,4 +55,42 @@ std::optional<FileIdentity> IdentityOf(const TFileStream& file);
 // is there.
 std::optional<FileIdentity> IdentityOfName(const std::string& hostPath);
 
+// The descriptors of standard input and output: the same numbers on POSIX
+// and in the Windows run-time.
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+
+// What stands at path (links followed); nullopt when nothing does.
+std::optional<FileKind> KindAtPath(const std::string& path);
+// A new, empty file folder/.stowix-XXXXXX (the X's replaced), opened for
+// writing; its path in madePath. nullptr with problem set on failure.
+std::unique_ptr<TFileStream> NewScratchFileIn(const std::string& folder, std::string& madePath, std::string& problem);
+// Removes the file at path, if there is one.
+void RemoveFileAt(const std::string& path);
+
+// The size of the regular file at path (links followed); nullopt for
+// anything else or nothing.
+std::optional<int64_t> RegularFileSize(const std::string& path);
+// Whether standard error is a terminal (for the progress bar).
+bool StandardErrorIsTerminal();
+
+// A finished scratch file and its target, which lie in one folder: the
+// folder is reached from the first trustedLength characters of the path
+// (the folder the user chose) without following a link below them, as the
+// file was made, and every step after is relative to that folder's
+// descriptor, so a folder swapped for a link meanwhile is refused, never
+// followed. On failure Problem says why.
+struct ScratchPlacement {
+    bool Done = false;
+    std::string Problem;
+};
+// The size of the scratch file; -1 with problem set when it cannot be had.
+int64_t ScratchFileSize(const std::string& hostScratch, std::size_t trustedLength, std::string& problem);
+// Renames the scratch file onto the target; a file or link at the target is
+// replaced, a FIFO, device or socket refused.
+ScratchPlacement PlaceScratchFile(const std::string& hostScratch, const std::string& hostTarget,
+                                  std::size_t trustedLength);
+// Removes the scratch file when it is a regular file reached that way.
+void RemoveScratchFile(const std::string& hostScratch, std::size_t trustedLength);
+
 }  // namespace stowix

@@ -9,6 +9,8 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 }  // namespace
 
+bool HostAltersName(std::string_view) { return false; }
+
 std::string DosToHostPath(std::string_view dosPath) {
     std::string_view p = dosPath.substr(0, dosPath.find('\0'));
     std::string host;

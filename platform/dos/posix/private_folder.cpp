@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/posix/folder_contents.h"
 
 namespace stowix {
 
@@ -42,11 +43,12 @@ bool NamesIn(int fd, std::vector<std::string>& names) {
     ::closedir(d);
     return true;
 }
+}  // namespace
 
 // Empties the directory open at fd. Every step names an entry relative to
 // its directory's descriptor and never follows a link: a folder is entered
 // with O_NOFOLLOW | O_DIRECTORY, anything else is unlinked as it is.
-bool RemoveContents(int fd, int depth) {
+bool RemoveContentsAt(int fd, int depth) {
     // Deeper than any path a short string can name: stop instead of
     // running out of descriptors.
     if (depth > 128) return false;
@@ -66,7 +68,7 @@ bool RemoveContents(int fd, int depth) {
                 continue;
             }
             if (st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU) (void)::fchmod(sub, S_IRWXU);
-            ok = RemoveContents(sub, depth + 1) && ok;
+            ok = RemoveContentsAt(sub, depth + 1) && ok;
             ::close(sub);
             if (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) ok = false;
         } else if (::unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
@@ -75,12 +77,11 @@ bool RemoveContents(int fd, int depth) {
     }
     return ok;
 }
-}  // namespace
 
 bool RemoveFolderTree(const std::string& hostPath) {
     const int fd = ::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT;
-    const bool ok = RemoveContents(fd, 0);
+    const bool ok = RemoveContentsAt(fd, 0);
     ::close(fd);
     return ::rmdir(hostPath.c_str()) == 0 && ok;
 }
@@ -88,7 +89,7 @@ bool RemoveFolderTree(const std::string& hostPath) {
 bool RemoveFolderContents(const std::string& hostPath) {
     const int fd = ::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool ok = RemoveContents(fd, 0);
+    const bool ok = RemoveContentsAt(fd, 0);
     ::close(fd);
     return ok;
 }

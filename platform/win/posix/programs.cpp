@@ -3,6 +3,7 @@
 #include "platform/win/programs.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -76,7 +77,11 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow, const TP
 // system's text: an exec refused (EACCES) on a file system mounted noexec,
 // where only another folder helps, and a file that is neither a program
 // nor a script (ENOEXEC).
-std::string TProcessTable::CauseOf(const std::string& host, int err) {
+std::string TProcessTable::CauseOf(const std::string& given, int err) {
+    // A program started as ./NAME is named by its whole path.
+    std::string host = given;
+    if (host.rfind("./", 0) == 0) host.erase(0, 2);
+    if (host.empty() || host[0] != '/') host = CurrentDirectory() + "/" + host;
     struct statvfs vfs {};
     if ((err == EACCES || err == EPERM) && ::statvfs(host.c_str(), &vfs) == 0 && (vfs.f_flag & ST_NOEXEC) != 0)
         return host + ": " + std::strerror(err) + ": the folder is mounted noexec: use --tmpdir DIR";
@@ -127,10 +132,23 @@ HINSTANCE TProcessTable::Start(const std::string& host, uint16_t /*cmdShow*/, co
     int rc = 0;
     if (!start.WorkingDirectory.empty())
         rc = ::posix_spawn_file_actions_addchdir_np(&actions, start.WorkingDirectory.c_str());
+    // A signal this process ignores (SIGPIPE) has its default again in the
+    // program started.
+    posix_spawnattr_t attributes;
+    if (::posix_spawnattr_init(&attributes) != 0) {
+        ::posix_spawn_file_actions_destroy(&actions);
+        return winexec_error::NotEnoughMemory;
+    }
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    if (rc == 0) rc = ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    if (rc == 0) rc = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
     if (rc == 0)
-        rc = ::posix_spawn(&pid, host.c_str(), &actions, nullptr, argv.data(),
+        rc = ::posix_spawn(&pid, host.c_str(), &actions, &attributes, argv.data(),
                            start.Environment.empty() ? environ : envp.data());
+    ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return ErrorOfErrno(err = rc);
     started_.push_back({next_, static_cast<intptr_t>(pid), true, -1});

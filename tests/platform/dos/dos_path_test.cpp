@@ -18,6 +18,11 @@ TEST(DosPath, MapsToHostPaths) {
     }
 }
 
+// POSIX keeps every byte of a name: nothing is altered.
+TEST(DosPath, PosixAltersNoName) {
+    for (const char* name : {"oxa_s32.exe.", "x ", "a\\b \\c", "plain"}) EXPECT_FALSE(HostAltersName(name)) << name;
+}
+
 TEST(DosPath, DriveNumbersAndDirectoryParts) {
     EXPECT_EQ(DosDriveOfPath("a:\\x"), 1);
     EXPECT_EQ(DosDriveOfPath("C:"), 3);

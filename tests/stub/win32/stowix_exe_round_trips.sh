@@ -51,6 +51,24 @@ run list lin-lh5.stx | tr -d '\r' > win.list
 "$host/stowix" list lin-lh5.stx > lin.list
 check diff win.list lin.list
 
+# Names Windows would alter (a trailing dot or space) are refused, so that
+# "oxa_s32.exe." cannot land on the setup program; two names that reach one
+# file (case does not count here) are reported, and the first one's file
+# stays. The names are patched into an archive the Linux tool made.
+mkdir -p alter && printf 'genuine' > alter/oxa_s32.exe && printf 'planted' > alter/oxa_s32.exeX &&
+  printf 'upper' > alter/CASE.TXT && printf 'lower' > alter/case.txX
+(cd alter && "$host/stowix" create -m none ../alter.stx oxa_s32.exe oxa_s32.exeX CASE.TXT case.txX >/dev/null)
+sed -i 's/oxa_s32\.exeX/oxa_s32.exe./; s/case\.txX/case.txt/' alter.stx
+set +e
+run extract -C out-alter alter.stx > alter.out 2> alter.err
+status=$?
+set -e
+check test "$status" = 1
+check grep -q 'Refused entry "oxa_s32.exe.": a part of its name ends in a dot or a space' alter.err
+check grep -q '"case.txt": Cannot create file .*the entry "CASE.TXT" was written to that file already' alter.err
+check test "$(cat out-alter/oxa_s32.exe)" = genuine
+check test "$(cat out-alter/CASE.TXT)" = upper
+
 # Single streams, to files and through standard output.
 for m in rle lzh lh5; do
   run compress -m "$m" tree/sub/deeper/lines.txt "win.$m"

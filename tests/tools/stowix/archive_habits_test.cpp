@@ -528,7 +528,12 @@ TEST(ArchiveLies, ControlBytesInNamesAreShownEscaped) {
         RunResult r = Stowix({cmd, "-C", d / "out2", d / "locked.stx"});
         if (std::string(cmd) == "test") r = Stowix({cmd, d / "locked.stx"});
         EXPECT_EQ(r.ExitStatus, 1);
-        EXPECT_EQ(r.Stderr, "stowix: " + (d / "locked.stx") + ": \"nul\\x00tail.txt\": File locked -- valid key required\n");
+        // No file can carry a NUL in its name: extract refuses the entry
+        // before its data matters.
+        if (std::string(cmd) == "extract")
+            EXPECT_EQ(r.Stderr, "stowix: " + (d / "locked.stx") + ": Refused entry \"nul\\x00tail.txt\": its name holds a NUL byte\n");
+        else
+            EXPECT_EQ(r.Stderr, "stowix: " + (d / "locked.stx") + ": \"nul\\x00tail.txt\": File locked -- valid key required\n");
     }
 }
 
@@ -593,6 +598,100 @@ TEST(ArchiveLies, TotalsAreKeptIn64Bits) {
     EXPECT_EQ(l.ExitStatus, 0) << l.Stderr;
     EXPECT_TRUE(Has(l.Stdout, "2 entries, 4294967293 bytes")) << l.Stdout;
     EXPECT_FALSE(Has(l.Stdout, "three")) << l.Stdout;
+}
+
+// Entries behind the header's total are no part of the archive (the driver
+// stops there, and so do list and test), but list and test say that bytes
+// follow, with the count; a negative total is a damaged header.
+TEST(ArchiveLies, BytesBehindTheTotalAreReported) {
+    ScratchDir d;
+    const Bytes good = MakeArchive({{"one.txt", FromString("first")}, {"two.txt", FromString("second")}});
+    const struct {
+        const char* what;
+        int32_t total;
+        int status;
+        const char* listed;  // the summary line, or "" for none
+        std::string warning;
+    } cases[] = {
+        {"total of zero", 0, 0, "0 entries, 0 bytes", "bytes follow the last of the 0 entries its header counts (0 bytes)"},
+        {"total of the first", 5, 0, "1 entry, 5 bytes", "bytes follow the last of the 1 entries its header counts (5 bytes)"},
+        {"negative total", -1, 1, "", "damaged archive header: its total size is negative (-1)"},
+        {"exact total", 11, 0, "2 entries, 11 bytes", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes a = good;
+        Put32(a, kTotalSize, static_cast<uint32_t>(c.total));
+        WriteFile(d / "a.stx", a);
+        for (const char* cmd : {"list", "test"}) {
+            RunResult r = Stowix({cmd, d / "a.stx"});
+            EXPECT_EQ(r.ExitStatus, c.status) << cmd << r.Stderr;
+            if (c.warning.empty()) {
+                EXPECT_EQ(r.Stderr, "") << cmd;
+            } else {
+                EXPECT_TRUE(Has(r.Stderr, c.warning)) << cmd << r.Stderr;
+            }
+            if (std::string(cmd) == "list" && *c.listed) {
+                EXPECT_TRUE(Has(r.Stdout, c.listed)) << r.Stdout;
+            }
+        }
+    }
+    // Bytes after the last entry that make no header are counted as well.
+    Bytes tail = good;
+    tail.insert(tail.end(), {'x', 'y', 'z'});
+    WriteFile(d / "tail.stx", tail);
+    RunResult r = Stowix({"list", d / "tail.stx"});
+    EXPECT_EQ(r.ExitStatus, 0);
+    EXPECT_TRUE(Has(r.Stderr, ": 3 bytes follow the last of the 2 entries")) << r.Stderr;
+}
+
+// A NUL in a stored name, before a separator: the host would cut the name
+// there (and the search for a free scratch name beside it would never end).
+// The entry is refused with a clear line, at once, and nothing is written.
+TEST(ArchiveLies, ANulInANameIsRefusedAtOnce) {
+    ScratchDir d;
+    for (const std::string& name : {std::string("\0\\b", 3), std::string("a\0\\b", 4), std::string("dir\\x\0", 6)}) {
+        SCOPED_TRACE(name.size());
+        WriteFile(d / "nul.stx", MakeArchive({{name, FromString("hi")}, {"after.txt", FromString("ok")}}));
+        fs::remove_all(d / "out");
+        RunResult r = RunProgram({"timeout", "20", StowixPath(), "extract", "-C", d / "out", d / "nul.stx"});
+        EXPECT_EQ(r.ExitStatus, 1);
+        EXPECT_TRUE(Has(r.Stderr, ": its name holds a NUL byte\n")) << r.Stderr;
+        EXPECT_EQ(ReadFile(d / "out/after.txt"), FromString("ok"));
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(d / "out")) ++files;
+        EXPECT_EQ(files, 1u);
+    }
+}
+
+// Two stored names that reach one file of the host (here "d\\f" and
+// "d\\\\f"; on Windows also "A" and "a"): the later entry is refused by name,
+// and the file keeps what the first one wrote.
+TEST(ArchiveLies, TwoEntriesNamingOneFileAreReported) {
+    ScratchDir d;
+    WriteFile(d / "twice.stx", MakeArchive({{"d\\f", FromString("first")}, {"d\\\\f", FromString("second")},
+                                            {"d\\g", FromString("other")}}));
+    RunResult r = Stowix({"extract", "-C", d / "out", d / "twice.stx"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_EQ(r.Stderr, "stowix: " + (d / "twice.stx") + ": \"d//f\": Cannot create file \"" + (d / "out") +
+                            "/d//f\": the entry \"d/f\" was written to that file already\n");
+    EXPECT_EQ(r.Stdout, "2 files written, 1 failed\n");
+    EXPECT_EQ(ReadFile(d / "out/d/f"), FromString("first"));
+    EXPECT_EQ(ReadFile(d / "out/d/g"), FromString("other"));
+}
+
+// Standard input that begins as no archive (nor a setup stub) ends the
+// command at once with the header's error, however long it would go on:
+// only its head is read, nothing is copied to a scratch file.
+TEST(ArchiveLies, EndlessStandardInputThatIsNoArchiveStopsAtItsHead) {
+    for (const char* cmd : {"list", "test", "extract"}) {
+        SCOPED_TRACE(cmd);
+        RunResult r = RunProgram({"timeout", "60", "/bin/sh", "-c", "yes | \"$0\" \"$1\" -C /nonexistent -", StowixPath(), cmd});
+        if (std::string(cmd) != "extract")
+            r = RunProgram({"timeout", "60", "/bin/sh", "-c", "yes | \"$0\" \"$1\" -", StowixPath(), cmd});
+        EXPECT_EQ(r.ExitStatus, 1) << r.Stderr;
+        EXPECT_EQ(r.Stderr, "stowix: standard input: Can't recognize compressed file header\n");
+    }
 }
 
 // The target that is the archive being read is refused, and the archive

@@ -111,4 +111,63 @@ std::optional<FileIdentity> IdentityOfName(const std::string& hostPath) {
     return id;
 }
 
+// Windows has no descriptor-relative rename; the folder walked to is not
+// held, and a reparse point at a name below the chosen folder is not
+// looked for here (the component's own walk refuses them when it creates
+// the file).
+int64_t ScratchFileSize(const std::string& hostScratch, std::size_t, std::string& problem) {
+    struct _stat64 st {};
+    if (::_stat64(hostScratch.c_str(), &st) != 0) {
+        problem = std::strerror(errno);
+        return -1;
+    }
+    return static_cast<int64_t>(st.st_size);
+}
+
+ScratchPlacement PlaceScratchFile(const std::string& hostScratch, const std::string& hostTarget, std::size_t) {
+    ScratchPlacement result;
+    if (!::MoveFileExA(hostScratch.c_str(), hostTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        result.Problem = "cannot rename the finished file (error " + std::to_string(::GetLastError()) + ")";
+        return result;
+    }
+    result.Done = true;
+    return result;
+}
+
+void RemoveScratchFile(const std::string& hostScratch, std::size_t) { (void)::DeleteFileA(hostScratch.c_str()); }
+
+std::optional<int64_t> RegularFileSize(const std::string& path) {
+    struct _stat64 st {};
+    if (::_stat64(path.c_str(), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return std::nullopt;
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool StandardErrorIsTerminal() { return ::_isatty(2) != 0; }
+
+std::optional<FileKind> KindAtPath(const std::string& path) {
+    struct _stat64 st {};
+    if (::_stat64(path.c_str(), &st) != 0) return std::nullopt;
+    switch (st.st_mode & _S_IFMT) {
+    case _S_IFREG: return FileKind::Regular;
+    case _S_IFDIR: return FileKind::Folder;
+    case _S_IFIFO: return FileKind::Pipe;
+    default: return FileKind::Device;
+    }
+}
+
+std::unique_ptr<TFileStream> NewScratchFileIn(const std::string& folder, std::string& madePath, std::string& problem) {
+    std::string templ = folder + "/.stowix-XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    const int fd = ::mkstemp(buf.data());
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return nullptr;
+    }
+    madePath = buf.data();
+    return std::make_unique<TFileStream>(fd, true, madePath);
+}
+
+void RemoveFileAt(const std::string& path) { (void)::DeleteFileA(path.c_str()); }
+
 }  // namespace stowix

@@ -27,6 +27,20 @@ TEST(DosPathWin32, PathsStayAsTheyAre) {
     EXPECT_EQ(DosDriveOfPath("c:\\x"), 3);
 }
 
+// Windows drops a trailing dot or space of every part: such a name would
+// land on another file, "oxa_s32.exe." on the setup program.
+TEST(DosPathWin32, NamesTheSystemAltersAreTold) {
+    for (const char* altered : {"oxa_s32.exe.", "x ", "docs.\\a.txt", "a\\b \\c", "x..", "d/e."})
+        EXPECT_TRUE(HostAltersName(altered)) << altered;
+    for (const char* kept : {"oxa_s32.exe", ".hidden", "a.b\\c", ".\\x", "..\\x", "a b"})
+        EXPECT_FALSE(HostAltersName(kept)) << kept;
+    // What the system really does with such a name.
+    ScratchDir d;
+    auto f = DosCreateFile(ShortString(Dos(d, "same.txt.")));
+    f.reset();
+    EXPECT_TRUE(DosFileExists(ShortString(Dos(d, "same.txt"))));
+}
+
 TEST(DosFilesWin32, ExclusiveOpenSharesWithNobody) {
     ScratchDir dir;
     const std::string f = Dos(dir, "held.dat");
