@@ -22,6 +22,11 @@ FUZZ_SECONDS ?= 10
 PREFIX ?= /usr/local
 # The test builds turn every compiler warning into an error.
 WERROR = -DSTOWIX_WERROR=ON
+# The stubs that are built, installed and packed by default come from a
+# Debian 11 root (scripts/debian11), so that installers start on older
+# distributions too; STUBS=host builds them with this machine's compiler.
+STUBS ?= debian11
+STUB_BUILD = -DSTOWIX_STUB_BUILD=$(STUBS) -DSTOWIX_STUB_JOBS=$(JOBS)
 
 .PHONY: all deps build install test test-plain test-asan fuzz-smoke test-windows windows demo bench deb clean
 
@@ -31,7 +36,7 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(STUB_BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
 install: build
@@ -40,12 +45,13 @@ install: build
 test: deps test-plain test-asan fuzz-smoke test-windows
 
 test-plain:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(WERROR)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(STUB_BUILD) $(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTOWIX_SANITIZE=ON -DSTOWIX_BENCH=OFF $(WERROR)
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTOWIX_SANITIZE=ON -DSTOWIX_BENCH=OFF \
+	  -DSTOWIX_STUB_BUILD=host -DSTOWIX_STUB_JOBS=$(JOBS) $(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -58,7 +64,7 @@ fuzz-smoke:
 # The Windows programs, cross-built with mingw-w64 (statically linked).
 windows: deps
 	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=scripts/mingw-w64.cmake \
-	  -DSTOWIX_BENCH=OFF -DSTOWIX_HOST_BIN_DIR=$(CURDIR)/$(BUILD)/bin
+	  -DSTOWIX_BENCH=OFF -DSTOWIX_HOST_BIN_DIR=$(CURDIR)/$(BUILD)/bin -DSTOWIX_STUB_JOBS=$(JOBS)
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target presetup stowix
 
 # The Windows tests under Wine, beside the Linux tool of test-plain (one

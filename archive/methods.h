@@ -3,7 +3,9 @@
 #pragma once
 // The table of methods: every method the component knows, one row each, in
 // the order of their numbers. The archive header, the coding run and the
-// command-line tool look a method up here; nothing else lists them.
+// command-line tool look a method up here; nothing else lists them. The rows
+// hold what expanding needs; the compressors are in method_compressors.h,
+// so that a program that only expands (the setup stub) links none of them.
 
 #include <array>
 #include <cstdint>
@@ -31,16 +33,14 @@ struct MethodInfo {
     MethodCoding Coding;
     bool ExpandsToSize;        // the expander stops at the expanded size, so it must be told
     void (*Expand)(CodingFrame& f, int32_t DestSize);   // Codec rows only
-    void (*Compress)(CodingFrame& f);                   // Codec rows only
 };
 
 inline constexpr std::array<MethodInfo, 5> Methods = {{
-    {MethodStored, "NON", "none", MethodCoding::Stored, false, nullptr, nullptr},
-    {MethodRLE, "RLE", "rle", MethodCoding::Codec, false, [](CodingFrame& f, int32_t) { RleExpand(f); },
-     RleCompress},
-    {MethodLZH, "LZH", "lzh", MethodCoding::Codec, true, LZHExpand, LZHCompress},
-    {MethodCustom, "CUS", "custom", MethodCoding::Host, false, nullptr, nullptr},
-    {MethodLH5, "LH5", "lh5", MethodCoding::Codec, true, LH5Expand, LH5Compress},
+    {MethodStored, "NON", "none", MethodCoding::Stored, false, nullptr},
+    {MethodRLE, "RLE", "rle", MethodCoding::Codec, false, [](CodingFrame& f, int32_t) { RleExpand(f); }},
+    {MethodLZH, "LZH", "lzh", MethodCoding::Codec, true, LZHExpand},
+    {MethodCustom, "CUS", "custom", MethodCoding::Host, false, nullptr},
+    {MethodLH5, "LH5", "lh5", MethodCoding::Codec, true, LH5Expand},
 }};
 
 // The row of a method number; null for a number no method has.

@@ -3,6 +3,7 @@
 // ExpandStream and RunCodec: one entry through its method, with the lock,
 // key and checksum rules around it.
 
+#include "archive/method_compressors.h"
 #include "archive/method_levels.h"
 #include "archive/methods.h"
 #include "archive/stowix.h"
@@ -30,7 +31,7 @@ void TStowix::ExpandStream(TStream& Dest, TStream& Source, int32_t SourceSize, i
     } else if (m && m->Coding == MethodCoding::Codec) {
         try {
             // Not through RunCodec, which reaches every compressor: a
-            // program that only expands links none of the level ones.
+            // program that only expands links none of them.
             RunFrame(Dest, Source, SourceSize, cpExpand, Locked == 2, c,
                      [m, DestSize](CodingFrame& f) { m->Expand(f, DestSize); });
         } catch (const ELZHBadDecodeTable&) {
@@ -70,7 +71,8 @@ void TStowix::RunCodec(TStream& Dest, TStream& Source, int32_t SourceSize, int32
         RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum,
                  [atLevel, level](CodingFrame& f) { atLevel(f, level); });
     } else {
-        RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum, [m](CodingFrame& f) { m->Compress(f); });
+        const MethodCompressor compress = FindCompressor(Method);
+        RunFrame(Dest, Source, SourceSize, Mode, Scramble, Checksum, [compress](CodingFrame& f) { compress(f); });
     }
 }
 

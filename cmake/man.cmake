@@ -21,9 +21,9 @@ set(stowix_man_pages
 set(stowix_man_outputs)
 foreach(source IN LISTS stowix_man_pages)
   get_filename_component(page ${source} NAME_WLE)
-  set(output ${CMAKE_BINARY_DIR}/man/${page})
+  set(output ${PROJECT_BINARY_DIR}/man/${page})
   add_custom_command(OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${stowix_man_epoch}
             sh -c "\"$0\" < \"$1\" > \"$2.tmp\" && mv \"$2.tmp\" \"$2\"" ${STOWIX_SCDOC} ${source} ${output}
     DEPENDS ${source}
@@ -32,6 +32,10 @@ foreach(source IN LISTS stowix_man_pages)
   list(APPEND stowix_man_outputs ${output})
 endforeach()
 add_custom_target(stowix_man_pages ALL DEPENDS ${stowix_man_outputs})
+if(NOT STOWIX_INSTALL)
+  return()
+endif()
+include(GNUInstallDirs)
 install(FILES ${stowix_man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # presetup-tty is the same program with the terminal dialog only.
 install(CODE "file(CREATE_LINK presetup.1 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/presetup-tty.1\" SYMBOLIC)")

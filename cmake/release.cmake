@@ -8,7 +8,8 @@
 # VERSIONINFO resource on Windows.
 #
 # A library names the third-party parts its objects bring with the target
-# property STOWIX_NOTICES (file names in notices/ without ".txt"); a program
+# property STOWIX_NOTICES (file names in notices/ without ".txt"; an interface
+# library with INTERFACE_STOWIX_NOTICES); a program
 # prints the parts of every library it links, followed along the link lists,
 # plus those the tool chain links into every program (STOWIX_TOOLCHAIN_NOTICES).
 
@@ -50,6 +51,15 @@ if(NOT STOWIX_COMMIT AND GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
   endforeach()
 endif()
 
+# stowix_write_if_changed(FILE TEXT): FILE holds TEXT, rewritten only when it
+# differs, so that an unchanged file is not compiled again. (CMake 3.18's
+# file(CONFIGURE) refuses a "<" in its text.)
+function(stowix_write_if_changed file text)
+  file(WRITE ${file}.new "${text}")
+  configure_file(${file}.new ${file} COPYONLY)
+  file(REMOVE ${file}.new)
+endfunction()
+
 # The parts named by target and by every library of this project it links.
 function(stowix_collect_notices target out)
   set(parts)
@@ -64,11 +74,22 @@ function(stowix_collect_notices target out)
       continue()
     endif()
     list(APPEND seen ${t})
-    get_target_property(own ${t} STOWIX_NOTICES)
+    # An interface library has no link list of its own, and CMake 3.18 (the
+    # stubs' configuration runs on Debian 11's) refuses to read any property
+    # of one but the INTERFACE_ ones: it names its parts with those alone.
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      set(own_property INTERFACE_STOWIX_NOTICES)
+      set(link_properties INTERFACE_LINK_LIBRARIES)
+    else()
+      set(own_property STOWIX_NOTICES)
+      set(link_properties LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    endif()
+    get_target_property(own ${t} ${own_property})
     if(own)
       list(APPEND parts ${own})
     endif()
-    foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    foreach(prop IN LISTS link_properties)
       get_target_property(links ${t} ${prop})
       if(links)
         list(APPEND queue ${links})
@@ -83,9 +104,13 @@ endfunction()
 # stowix_release_info(TARGET PROGRAM [STUB]): the version, the commit and the
 # notices compiled into TARGET (platform/rtl/release_info.h declares them).
 # PROGRAM is the name --licenses and the marker give (presetup, presetup.exe).
-# STUB adds the version marker. Call it once the target's links are set.
+# STUB adds the version marker. MAP names the link map (default: the program
+# file's name with ".map" added). Call it once the target's links are set.
 function(stowix_release_info target program)
-  cmake_parse_arguments(R "STUB" "" "" ${ARGN})
+  cmake_parse_arguments(R "STUB" "MAP" "" ${ARGN})
+  if(NOT R_MAP)
+    set(R_MAP "$<TARGET_FILE:${target}>.map")
+  endif()
   stowix_collect_notices(${target} parts)
   set_property(TARGET ${target} PROPERTY STOWIX_PRINTED_NOTICES ${parts})
 
@@ -128,7 +153,7 @@ function(stowix_release_info target program)
     string(APPEND marker "__attribute__((section(\".note.stowix\"), used, aligned(4)))\n")
     string(APPEND marker "const VersionNote kVersionNote = {7, ${desc_size}, 1, \"stowix\", \"${desc}\"};\n}  // namespace\n")
   endif()
-  file(CONFIGURE OUTPUT ${dir}/${target}_release.cpp CONTENT
+  stowix_write_if_changed(${dir}/${target}_release.cpp
 "// Written by cmake/release.cmake for ${program}; changes are lost on the next run.
 #include <cstdint>
 
@@ -141,13 +166,13 @@ const char kCommit[] = \"${STOWIX_COMMIT}\";
 const char kNotices[] = {
     ${bytes}0};
 }  // namespace stowix::release
-${marker}" @ONLY)
+${marker}")
   target_sources(${target} PRIVATE ${dir}/${target}_release.cpp)
 
   if(R_STUB AND WIN32)
     # VERSIONINFO: the numbers, and the program's name and version as texts.
     set(v ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
-    file(CONFIGURE OUTPUT ${dir}/${target}_version.rc CONTENT
+    stowix_write_if_changed(${dir}/${target}_version.rc
 "1 VERSIONINFO
 FILEVERSION ${v}
 PRODUCTVERSION ${v}
@@ -171,10 +196,10 @@ BEGIN
     VALUE \"Translation\", 0x409, 1200
   END
 END
-" @ONLY)
+")
     target_sources(${target} PRIVATE ${dir}/${target}_version.rc)
   endif()
 
   # The link map, which tests/release reads to check the notices.
-  target_link_options(${target} PRIVATE "-Wl,-Map=$<TARGET_FILE:${target}>.map")
+  target_link_options(${target} PRIVATE "-Wl,-Map=${R_MAP}")
 endfunction()

@@ -110,6 +110,11 @@ int main(int argc, char** argv) {
         std::fputs(stowix::release::kNotices, stdout);
         return exit_status::Ok;
     }
+    // Everything below reads the payload from the program's own file.
+    if (const std::string problem = ModuleFileProblem(); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+        return exit_status::Error;
+    }
     const std::string self = DosToHostPath(GetModuleFileName());
     switch (o.Action) {
         case TStubAction::List: return payload::ListPayload(self, stdout, stderr);

@@ -5,6 +5,7 @@
 // module and procedure lookup.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/rtl/short_string.h"
 
@@ -14,6 +15,9 @@ namespace stowix {
 // backslashes), which the dos layer maps back to the host file. A path longer
 // than 255 characters cannot be described and gives an empty text.
 ShortString GetModuleFileName();
+// Why GetModuleFileName gives an empty text, in words for the user ("/proc
+// is not mounted ..."); empty when it gives the path.
+std::string ModuleFileProblem();
 // The DOS form of a host path: "C:" in front, every "/" a "\".
 ShortString HostToDosPath(const std::string& hostPath);
 

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "archive/method_compressors.h"
 #include "archive/methods.h"
 #include "archive/stowix.h"
 
@@ -86,7 +87,7 @@ TEST(Methods, ExactlyTheCodecRowsHaveEntryPoints) {
     for (const MethodInfo& m : Methods) {
         const bool codec = m.Coding == MethodCoding::Codec;
         EXPECT_EQ(m.Expand != nullptr, codec) << m.ToolName;
-        EXPECT_EQ(m.Compress != nullptr, codec) << m.ToolName;
+        EXPECT_EQ(FindCompressor(m.Number) != nullptr, codec) << m.ToolName;
     }
 }
 

@@ -3,9 +3,10 @@
 # SPDX-License-Identifier: Zlib
 """Checks that a program prints the notices of exactly what its link map shows.
 
-    check_notices.py NOTICES_DIR BUILD_DIR PROGRAM [RUNNER...]
+    check_notices.py [--map MAP] NOTICES_DIR BUILD_DIR PROGRAM [RUNNER...]
 
-The link map is PROGRAM.map (cmake/release.cmake asks the linker for it).
+The link map is MAP, by default PROGRAM.map (cmake/release.cmake asks the
+linker for it).
 Every file it took code from, whether an object file or an archive's member,
 is looked up in PARTS below: a file from outside the build tree that no part
 claims fails the check (a new static library needs its notice in notices/
@@ -52,10 +53,14 @@ def used_files(map_text):
 
 
 def main():
-    notices_dir, build_dir, program = sys.argv[1:4]
-    runner = sys.argv[4:]
+    args = sys.argv[1:]
+    map_file = None
+    if args[:1] == ["--map"]:
+        map_file, args = args[1], args[2:]
+    notices_dir, build_dir, program = args[0:3]
+    runner = args[3:]
     build_dir = os.path.realpath(build_dir)
-    with open(program + ".map", encoding="utf-8", errors="replace") as f:
+    with open(map_file or program + ".map", encoding="utf-8", errors="replace") as f:
         files = used_files(f.read())
     shown, unknown = set(), []
     for path in sorted(files):

@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: Zlib
 #include "platform/win/module.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "platform/win/host_module.h"
@@ -23,6 +26,22 @@ ShortString GetModuleFileName() {
     ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
     if (n <= 0) return ShortString();
     return HostToDosPath(std::string(buf, static_cast<std::size_t>(n)));
+}
+
+std::string ModuleFileProblem() {
+    char buf[PATH_MAX + 1];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
+    if (n > 0) {
+        if (HostToDosPath(std::string(buf, static_cast<std::size_t>(n))).empty())
+            return "the path of this program's file is longer than 255 characters";
+        return "";
+    }
+    const int err = errno;
+    // The kernel tells a program its own file only through /proc.
+    struct stat st {};
+    if (::stat("/proc/self", &st) != 0)
+        return "/proc is not mounted, so this program cannot find its own file (/proc/self/exe)";
+    return std::string("cannot read /proc/self/exe: ") + std::strerror(err);
 }
 
 // Every POSIX host has it: the stub's programs ask only that it exists.

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -116,7 +115,8 @@ HINSTANCE TProcessTable::Start(const std::string& host, uint16_t /*cmdShow*/, co
     }
     if (next_ == UINT16_MAX) return winexec_error::NotEnoughMemory;
 
-    // posix_spawn wants mutable C strings; the vectors own the texts.
+    // execve wants mutable C strings; the vectors own the texts, made
+    // before the fork (the child only calls what is safe after one).
     std::vector<std::string> args = {host};
     args.insert(args.end(), start.Arguments.begin(), start.Arguments.end());
     std::vector<char*> argv;
@@ -126,31 +126,47 @@ HINSTANCE TProcessTable::Start(const std::string& host, uint16_t /*cmdShow*/, co
     std::vector<char*> envp;
     for (auto& e : envCopy) envp.push_back(e.data());
     envp.push_back(nullptr);
+    char* const* env = start.Environment.empty() ? environ : envp.data();
+    const char* dir = start.WorkingDirectory.empty() ? nullptr : start.WorkingDirectory.c_str();
 
-    posix_spawn_file_actions_t actions;
-    if (::posix_spawn_file_actions_init(&actions) != 0) return winexec_error::NotEnoughMemory;
-    int rc = 0;
-    if (!start.WorkingDirectory.empty())
-        rc = ::posix_spawn_file_actions_addchdir_np(&actions, start.WorkingDirectory.c_str());
-    // A signal this process ignores (SIGPIPE) has its default again in the
-    // program started.
-    posix_spawnattr_t attributes;
-    if (::posix_spawnattr_init(&attributes) != 0) {
-        ::posix_spawn_file_actions_destroy(&actions);
-        return winexec_error::NotEnoughMemory;
+    // fork, chdir and execve: posix_spawn's chdir action would need glibc
+    // 2.29, which older systems lack. The child reports a failed chdir or
+    // execve through a pipe that a successful execve closes, so that the
+    // caller learns of it here, as from posix_spawn.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return ErrorOfErrno(err = errno);
+    TUniqueFd readEnd(ends[0]);
+    TUniqueFd writeEnd(ends[1]);
+    const pid_t pid = ::fork();
+    if (pid < 0) return ErrorOfErrno(err = errno);
+    if (pid == 0) {
+        // A signal this process ignores (SIGPIPE) has its default again in
+        // the program started.
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        ::sigaction(SIGPIPE, &dfl, nullptr);
+        int failure = 0;
+        if (dir != nullptr && ::chdir(dir) != 0) {
+            failure = errno;
+        } else {
+            ::execve(host.c_str(), argv.data(), env);
+            failure = errno;
+        }
+        while (::write(ends[1], &failure, sizeof failure) < 0 && errno == EINTR) {
+        }
+        ::_exit(127);
     }
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    if (rc == 0) rc = ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    if (rc == 0) rc = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    if (rc == 0)
-        rc = ::posix_spawn(&pid, host.c_str(), &actions, &attributes, argv.data(),
-                           start.Environment.empty() ? environ : envp.data());
-    ::posix_spawnattr_destroy(&attributes);
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return ErrorOfErrno(err = rc);
+    { const TUniqueFd closed(writeEnd.Release()); }
+    int childError = 0;
+    ssize_t n = 0;
+    do {
+        n = ::read(readEnd.Get(), &childError, sizeof childError);
+    } while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(sizeof childError)) {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return ErrorOfErrno(err = childError);
+    }
     started_.push_back({next_, static_cast<intptr_t>(pid), true, -1});
     return next_++;
 }

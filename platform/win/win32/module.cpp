@@ -24,6 +24,15 @@ ShortString GetModuleFileName() {
     return HostToDosPath(path);
 }
 
+std::string ModuleFileProblem() {
+    bool lossless = true;
+    const std::string path = Cp1252FromWide(win32::ModuleFileName(), &lossless);
+    if (path.empty()) return "cannot tell the path of this program's file";
+    if (!lossless) return "the path of this program's file has characters outside Windows-1252";
+    if (HostToDosPath(path).empty()) return "the path of this program's file is longer than 255 characters";
+    return "";
+}
+
 bool HostHasGetVersionEx() { return win32::KernelExports("GetVersionExW"); }
 
 }  // namespace stowix

@@ -1,8 +1,8 @@
 # SPDX-FileCopyrightText: 2026 the stowix authors
 # SPDX-License-Identifier: Zlib
 # cmake -DFILE=PROGRAM -DLIMIT=BYTES -P check_size.cmake: fails when the
-# program is larger than the trailer can describe, or needs a DLL of the
-# compiler's (it must run on its own).
+# program is larger than LIMIT (the trailer's 655,359 bytes less the headroom
+# the stubs keep), or needs a DLL of the compiler's (it must run on its own).
 file(SIZE ${FILE} size)
 message(STATUS "${FILE}: ${size} bytes (limit ${LIMIT})")
 if(size GREATER LIMIT)
