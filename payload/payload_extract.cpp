@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/stowix.h"
+#include "platform/dos/directory_exists.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/held_folder.h"
 #include "platform/rtl/exceptions.h"
@@ -121,6 +122,18 @@ int Extract(const std::string& stubPath, const std::string& dir, std::FILE* out)
 }
 
 }  // namespace
+
+std::string PrepareTargetFolder(const std::string& dir, bool make, THeldFolder* out) {
+    // Not there yet: made, and checked, when the run gets there.
+    if (!make && !DosFileExists(ShortString(dir)) && !DirectoryExists(ShortString(dir))) return std::string();
+    THeldFolder held;
+    TFolderRefusal why;
+    if (!THeldFolder::Open(dir, make, held, why)) return why.Text;
+    if (!held.IsEmpty()) return dir + ": the folder is not empty (give a new or empty one)";
+    if (make && !held.KeepToOwner()) return dir + ": cannot keep the folder to its owner (mode 0700)";
+    if (out != nullptr) *out = std::move(held);
+    return std::string();
+}
 
 int ExtractPayload(const std::string& stubPath, const std::string& dir, std::FILE* out, std::FILE* err) {
     return ExtractPayload(stubPath, dir, out, err, std::string());

@@ -105,6 +105,13 @@ Layout ReadLayout(TStream& file) {
     return l;
 }
 
+const char* TextName(int k) {
+    static constexpr const char* kNames[kTextCount + 1] = {
+        "",        "cancel",       "message", "no-win32",   "starting",  "expand-error",
+        "running", "launch-error", "title",   "blob1-size", "blob2-size"};
+    return k >= 1 && k <= kTextCount ? kNames[k] : "";
+}
+
 const char* ProblemText(LayoutProblem p) {
     switch (p) {
     case LayoutProblem::None: return "no problem";

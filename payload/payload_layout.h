@@ -93,6 +93,10 @@ Layout ReadLayout(TStream& file);
 
 const char* ProblemText(LayoutProblem p);
 
+// The name of text k (1 to 10) as pack takes it and info shows it ("cancel",
+// "message", ...); "" for any other k.
+const char* TextName(int k);
+
 // Blob sizes are decimal texts; true with the value when the text is one
 // signed 32-bit number (optional blanks in front, an optional sign, digits).
 std::optional<int32_t> ParseDecimal(std::string_view text);

@@ -6,6 +6,7 @@
 
 #include "payload/payload_report.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "payload/blob_stream.h"
 #include "payload/payload_layout.h"
 #include "payload/payload_seal.h"
+#include "payload/stub_marker.h"
 
 namespace stowix {
 
@@ -191,6 +193,75 @@ int ListPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
         status = 1;
     }
     return status;
+}
+
+int InfoPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
+    Opened o;
+    if (!Open(stubPath, o, err)) return 1;
+    const Trailer& t = o.L.Tail;
+    std::fprintf(out, "file:        %s (%" PRId64 " bytes)\n", stubPath.c_str(), o.L.FileLength);
+    if (o.L.Signed.Present()) std::fprintf(out, "signature:   %s\n", SignatureText(o.L.Signed).c_str());
+    std::fprintf(out, "trailer:     %u %u %u %u\n", t.B0, t.B1, t.B2, t.Check);
+    std::fprintf(out, "image:       N = (%u + 256 * %u) * 10 + %u = %" PRId32 " bytes\n", t.B0, t.B1, t.B2,
+                 t.ImageLength());
+    // The program image's own version marker.
+    std::string image(static_cast<std::size_t>(std::max<int32_t>(t.ImageLength(), 0)), '\0');
+    o.File->SetPosition(0);
+    image.resize(static_cast<std::size_t>(std::max<int32_t>(image.empty() ? 0 : o.File->Read(image.data(), static_cast<int32_t>(image.size())), 0)));
+    if (const auto marker = ReadStubMarker(image))
+        std::fprintf(out, "stub:        %s %s\n", marker->Program.c_str(), marker->Version.c_str());
+    else
+        std::fprintf(out, "stub:        built before 1.1.0 (see SECURITY.md)\n");
+    std::fprintf(out, "texts:       at %" PRId64 "\n", o.L.TextsStart);
+    for (int k = 1; k <= kTextCount; ++k)
+        std::fprintf(out, "  %2d %-13s \"%s\"\n", k, TextName(k), Escaped(o.L.Texts[static_cast<std::size_t>(k)].view()).c_str());
+    std::fprintf(out, "blob 1:      archive at %" PRId64 ", %" PRId32 " bytes\n", o.B.ArchiveStart, o.B.ArchiveSize);
+    std::fprintf(out, "blob 2:      data at %" PRId64 ", %" PRId32 " bytes\n", o.B.DataStart, o.B.DataSize);
+
+    std::vector<std::string> problems;
+    TBlobStream archive(*o.File, o.B.ArchiveStart, o.B.ArchiveSize);
+    TStowix c;
+    const Walk w = WalkArchive(c, archive);
+    int64_t stored = 0;
+    const Entry* setup = nullptr;
+    for (const Entry& e : w.Entries) {
+        stored += e.Header.CompressedSize;
+        // The names the run starts, 32-bit first.
+        if (e.Name.view() == "oxa_s32.exe" || (setup == nullptr && e.Name.view() == "oxa_s16.exe")) setup = &e;
+    }
+    std::fprintf(out, "archive:     %zu %s, %" PRId32 " bytes unpacked, %" PRId64 " stored, method %s\n",
+                 w.Entries.size(), w.Entries.size() == 1 ? "entry" : "entries", w.TotalSize, stored,
+                 Escaped(w.CompressID.view()).c_str());
+    if (!w.Problem.empty()) problems.push_back(Escaped(w.Problem));
+    if (setup != nullptr) {
+        std::fprintf(out, "setup:       %s, %" PRId32 " bytes\n", Shown(setup->Name).c_str(),
+                     setup->Header.ExpandedSize);
+    } else {
+        std::fprintf(out, "setup:       missing\n");
+        problems.push_back("the archive holds no setup program (oxa_s32.exe or oxa_s16.exe)");
+    }
+    const SealCheck seal = CheckSeal(*o.File);
+    switch (seal.State) {
+    case SealState::Absent:
+        std::fprintf(out, "seal:        none (the stub runs without a check)\n");
+        break;
+    case SealState::Intact:
+        std::fprintf(out, "seal:        version %d, XXH3-128 %s, holds\n", seal.Version, seal.Digest.c_str());
+        for (const TailRecord& r : seal.Records)
+            std::fprintf(out, "record:      \"%s\", %zu bytes\n", Escaped(TagText(r.Tag)).c_str(), r.Bytes.size());
+        break;
+    case SealState::Broken:
+        std::fprintf(out, "seal:        does not hold\n");
+        problems.push_back("the seal does not hold: " + seal.Why);
+        break;
+    }
+    if (problems.empty()) {
+        std::fprintf(out, "status:      well-formed\n");
+        return 0;
+    }
+    for (const auto& p : problems) std::fprintf(out, "problem:     %s\n", p.c_str());
+    std::fprintf(err, "%s: damaged stub: %s\n", stubPath.c_str(), problems.front().c_str());
+    return 1;
 }
 
 int CheckPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {

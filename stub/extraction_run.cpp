@@ -97,6 +97,14 @@ void TForm1::RunSteps() {
     Canvas.Rectangle(23, 45, 303, 60);
     Application().ProcessMessages();
     EndRunIfClosed();
+    if (s_.NoExec) {
+        // --noexec: the files stay for inspection; nothing is started.
+        Application().Screen().SetCursor(crDefault);
+        s_.Keep = true;
+        s_.ExitStatus = exit_status::Ok;
+        Application().Terminate();
+        return;
+    }
     LaunchSetup();
 }
 

@@ -42,6 +42,7 @@ public:
     // The run's parts, in their order.
     bool SealHolds();
     bool MakeRunFolder();
+    bool MakeTargetFolder();
     enum class TCopyResult { Copied, Damaged, CannotWrite };
     TCopyResult CopyBlobs();
     bool ExpandPayload();

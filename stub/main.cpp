@@ -41,6 +41,20 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     // The state outlives the application, whose window refers to it.
     TStubState state = TStubState::ForThisProgram();
     state.Keep = o.Keep;
+    state.NoExec = o.NoExec;
+    if (!o.Target.empty()) {
+        // Checked before the dialog, so that a folder unfit for the run is
+        // named at once; it is made when the run gets there.
+        std::string dir = o.Target;
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        if (dir[0] != '/' && dir[0] != '\\' && !(dir.size() > 1 && dir[1] == ':'))
+            dir = state.CallerDirectory + "/" + dir;
+        if (const std::string problem = payload::PrepareTargetFolder(dir, false); !problem.empty()) {
+            std::fprintf(stderr, "%s: --target %s\n", program.c_str(), problem.c_str());
+            return exit_status::Error;
+        }
+        state.Target = dir;
+    }
     state.SetupArguments = o.SetupArguments;
     // The pause lets a person read "Starting Setup." in the dialog; an
     // unattended run has nobody to read it.
@@ -56,7 +70,7 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     }
     bool inputEnded = false;
     {
-        TApplication app(WithCloseSignals(o.Yes ? CreateUnattendedBackend({2, program}) : CreateBackend()));
+        TApplication app(WithCloseSignals(o.Yes ? CreateUnattendedBackend({2, program, o.Quiet}) : CreateBackend()));
         InstallCloseSignals();
         app.SetTitle("PreSetup");
         app.Icon = MainIcon();
@@ -73,8 +87,13 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     else if (!state.PayloadProblem.empty())
         std::fprintf(stderr, "%s: %s: nothing to install: %s (download it again)\n", program.c_str(),
                      DosToHostPath(state.ModuleFileName).c_str(), state.PayloadProblem.c_str());
-    if (o.Keep && !state.PrivateFolder.empty())
+    if (o.NoExec && !state.PrivateFolder.empty() && state.ExitStatus == exit_status::Ok) {
+        // The path alone on standard output, for a script to take.
+        std::printf("%s\n", state.PrivateFolder.c_str());
+        std::fflush(stdout);
+    } else if ((o.Keep || !o.Target.empty()) && !state.PrivateFolder.empty() && !o.Quiet) {
         std::fprintf(stderr, "%s: the files are kept in %s\n", program.c_str(), state.PrivateFolder.c_str());
+    }
     if (state.Launched) return state.ExitStatus >= 0 ? state.ExitStatus : exit_status::Error;
     if (const int sig = DeliveredCloseSignal(); sig != 0) return exit_status::OfSignal(sig);
     if (state.ExitStatus == exit_status::Cancelled && inputEnded)
@@ -119,6 +138,7 @@ int main(int argc, char** argv) {
     switch (o.Action) {
         case TStubAction::List: return payload::ListPayload(self, stdout, stderr);
         case TStubAction::Check: return payload::CheckPayload(self, stdout, stderr);
+        case TStubAction::Info: return payload::InfoPayload(self, stdout, stderr);
         case TStubAction::Extract: return payload::ExtractPayload(self, o.ExtractDir, stdout, stderr, program);
         default: return RunSetup(program, o);
     }

@@ -16,6 +16,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/held_folder.h"
+#include "payload/payload_extract.h"
 #include "stub/find_temp_dir.h"
 #include "stub/form1.h"
 
@@ -30,7 +31,32 @@ constexpr std::size_t kLongestFileName = 12;
 constexpr std::size_t kFolderNameLength = 1 + sizeof(kFolderPrefix) - 1 + 6;
 }  // namespace
 
+// --target DIR: the folder the caller named stands in for the private one
+// (checked, made and kept to its owner by PrepareTargetFolder) and stays.
+bool TForm1::MakeTargetFolder() {
+    if (s_.Target.size() + kLongestFileName > ShortString::MaxLength) {
+        s_.Cause = s_.Target + ": the path is too long for the setup's files";
+        return false;
+    }
+    stowix::THeldFolder held;
+    if (const std::string why = payload::PrepareTargetFolder(s_.Target, true, &held); !why.empty()) {
+        s_.Cause = "the temporary directory cannot be used: " + why;
+        return false;
+    }
+    s_.PrivateFolder = held.HostPath();
+    s_.RunFolder = std::move(held);
+    s_.Keep = true;
+    if (!s_.RunFolder.Enter()) {
+        s_.Cause = s_.PrivateFolder + ": the folder cannot be entered";
+        return false;
+    }
+    s_.TempDir = ShortString(".");
+    c.SetTargetPath(s_.TempDir + "\\");
+    return true;
+}
+
 bool TForm1::MakeRunFolder() {
+    if (!s_.Target.empty()) return MakeTargetFolder();
     // Paths are short strings: one that would be cut at 255 would name
     // another file, so such a directory counts as none.
     if (s_.TempBase.size() + kFolderNameLength + kLongestFileName > ShortString::MaxLength) {

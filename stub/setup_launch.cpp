@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_path.h"
 #include "platform/rtl/ticks.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/message_box.h"
@@ -72,7 +73,8 @@ void TForm1::Pause(int16_t seconds) {
 // the wait goes on.
 //
 // The program gets the private folder as its working directory and in TMP
-// and TEMP, the caller's directory in USER_PWD, and the arguments given
+// and TEMP, the caller's directory in USER_PWD, the installer file's own
+// folder in SETUP_SOURCE, and the arguments given
 // behind "--", each as it is. While it runs it has the terminal to itself.
 uint16_t TForm1::LaunchAndWait(const ShortString& path, uint16_t showMode) {
     const std::string commandLine = path.str();
@@ -80,6 +82,10 @@ uint16_t TForm1::LaunchAndWait(const ShortString& path, uint16_t showMode) {
     start.Arguments = s_.SetupArguments;
     std::vector<std::pair<std::string, std::string>> vars = {{"TMP", s_.PrivateFolder}, {"TEMP", s_.PrivateFolder}};
     if (!s_.CallerDirectory.empty()) vars.emplace_back("USER_PWD", s_.CallerDirectory);
+    // The folder the installer file is in, for files shipped beside it.
+    std::string source = DosToHostPath(DosDirectoryPart(s_.ModuleFileName.view()).view());
+    while (source.size() > 1 && (source.back() == '/' || source.back() == '\\')) source.pop_back();
+    if (!source.empty()) vars.emplace_back("SETUP_SOURCE", source);
     start.Environment = WithVariables(s_.Environment.Entries(), vars);
     // The working directory is the folder held (TempDir is "."): the
     // program starts as .\\NAME from the folder that was checked.

@@ -48,7 +48,13 @@ TParsedOptions ParseStubOptions(const std::vector<std::string>& args) {
         else if (a == "--yes" || a == "-y") o.Yes = true;
         else if (a == "--list") action(TStubAction::List);
         else if (a == "--check") action(TStubAction::Check);
+        else if (a == "--info") action(TStubAction::Info);
         else if (a == "--keep") o.Keep = true;
+        else if (a == "--quiet" || a == "-q") o.Quiet = true;
+        else if (a == "--noexec") o.NoExec = true;
+        else if (Is(a, "--target")) {
+            if (!TakeValue(args, i, "--target", o.Target, r.Error)) return r;
+        }
         else if (Is(a, "--extract")) {
             if (!TakeValue(args, i, "--extract", o.ExtractDir, r.Error)) return r;
             action(TStubAction::Extract);
@@ -64,7 +70,11 @@ TParsedOptions ParseStubOptions(const std::vector<std::string>& args) {
     }
     if (actions > 1 && o.Action != TStubAction::Help && o.Action != TStubAction::Version &&
         o.Action != TStubAction::Licenses)
-        r.Error = "--list, --check and --extract go one at a time";
+        r.Error = "--list, --check, --info and --extract go one at a time";
+    else if (!o.Target.empty() && o.NoExec)
+        r.Error = "--target and --noexec go one at a time (--extract DIR writes the files and runs nothing)";
+    else if (!o.Target.empty() && !o.TmpDir.empty())
+        r.Error = "--target and --tmpdir go one at a time";
     // --help, then --version and --licenses, win over everything else on the line.
     for (const auto& a : args) {
         if (a == "--") break;
@@ -88,12 +98,20 @@ std::string StubHelpText(const std::string& program) {
            "  -y, --yes         install without the dialog, as though OK were pressed;\n"
            "                    messages go to standard error\n"
            "      --list        list the files inside; run nothing\n"
+           "      --info        show what the file carries (layout, sizes, entries, the\n"
+           "                    setup program, the seal), as 'stowix info' does; run nothing\n"
            "      --check       verify the whole file and every file inside; run nothing\n"
            "      --extract DIR write the files and the data file (zdata1.dsk) into DIR,\n"
            "                    which must be new or empty; run nothing\n"
            "      --keep        keep the temporary folder after the setup program ends,\n"
            "                    and print its path\n"
            "      --tmpdir DIR  make the temporary folder in DIR instead of TMP or TEMP\n"
+           "  -q, --quiet       with --yes: no progress, only errors\n"
+           "      --noexec      unpack into the temporary folder, run nothing, keep the\n"
+           "                    folder and print its path\n"
+           "      --target DIR  unpack into DIR (new or empty, made 0700) instead of a\n"
+           "                    temporary folder, start the setup program there, and\n"
+           "                    keep DIR\n"
            "      --help        show this help\n"
            "      --version     show the version\n"
            "      --licenses    show the licence and the notices of the parts inside\n"

@@ -10,12 +10,15 @@
 
 namespace stowix {
 
-enum class TStubAction { Run, Help, Version, Licenses, List, Check, Extract };
+enum class TStubAction { Run, Help, Version, Licenses, List, Check, Extract, Info };
 
 struct TStubOptions {
     TStubAction Action = TStubAction::Run;
     bool Yes = false;                         // --yes, -y
     bool Keep = false;                        // --keep
+    bool Quiet = false;                       // --quiet, -q: with --yes, only errors
+    bool NoExec = false;                      // --noexec: expand, run nothing, keep the folder
+    std::string Target;                       // --target DIR: expand into DIR and run there
     std::string TmpDir;                       // --tmpdir DIR
     std::string ExtractDir;                   // --extract DIR
     std::vector<std::string> SetupArguments;  // everything behind "--"

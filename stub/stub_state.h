@@ -59,6 +59,8 @@ struct TStubState {
 
     // Settings from the command line.
     bool Keep = false;                         // --keep: the private folder stays
+    bool NoExec = false;                       // --noexec: expand, start nothing, keep the folder
+    std::string Target;                        // --target DIR (host path, absolute): expand and run there
     std::vector<std::string> SetupArguments;   // -- ARG...: the setup program's arguments
     std::string CallerDirectory;               // passed on in USER_PWD
 

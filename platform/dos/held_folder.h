@@ -47,6 +47,9 @@ public:
     bool Made() const;
     // True when nothing but "." and ".." is inside.
     bool IsEmpty() const;
+    // Only its owner may enter it from now on (0700, set through the
+    // descriptor); true on Windows, where the folder keeps its rights.
+    bool KeepToOwner();
     // The path it was opened by (for messages and for the programs it hands
     // on; never used to reach it again).
     const std::string& HostPath() const;

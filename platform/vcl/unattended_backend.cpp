@@ -36,7 +36,7 @@ std::string OneLine(std::string_view cp1252) {
 class TUnattendedBackend : public TBackend {
 public:
     explicit TUnattendedBackend(TUnattendedOptions o)
-        : fd_(o.ReportFd), program_(std::move(o.Program)), tty_(DescriptorIsTerminal(o.ReportFd)) {}
+        : fd_(o.ReportFd), program_(std::move(o.Program)), tty_(!o.Quiet && DescriptorIsTerminal(o.ReportFd)) {}
 
     std::string_view Name() const override { return "unattended"; }
     void SetTitle(std::string_view) override {}

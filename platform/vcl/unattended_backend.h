@@ -7,7 +7,7 @@
 // with its default button. While the report descriptor is a terminal the
 // title, the message and the progress strip show there on one line, redrawn
 // in place; otherwise nothing but the message boxes is written. Nothing is
-// ever read, so the standard input stays for the programs the run starts.
+// ever read (Quiet: only the message boxes are written), so the standard input stays for the programs the run starts.
 
 #include <memory>
 #include <string>
@@ -19,6 +19,7 @@ namespace stowix {
 struct TUnattendedOptions {
     int ReportFd = 2;
     std::string Program = "presetup";  // in front of every message box line
+    bool Quiet = false;                // no progress line, also on a terminal: only the message boxes
 };
 
 std::unique_ptr<TBackend> CreateUnattendedBackend(TUnattendedOptions options = {});

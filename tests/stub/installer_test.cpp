@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "tests/support/test_support.h"
 
@@ -282,6 +283,147 @@ TEST(Installer, CleanUpRemovesTheFolderWholeWithoutFollowingLinks) {
     EXPECT_TRUE(in.SharedEmpty());
     EXPECT_EQ(ReadTextIfPresent(outside), before);
     EXPECT_TRUE(fs::exists(in.dir / "in/docs/more/guide.txt"));
+}
+
+}  // namespace stowix
+
+namespace stowix {
+namespace {
+// What the setup program saw of makeself's habits: where it ran and the
+// installer's own folder.
+const char kWhereBody[] = "echo \"ran in $(pwd)\" >> \"$LOG\"; echo \"source $SETUP_SOURCE\" >> \"$LOG\"\n";
+}  // namespace
+
+// --quiet, --noexec, --target and SETUP_SOURCE, each through the real stub.
+TEST(Installer, MakeselfHabits) {
+    SKIP_UNLESS_PACKABLE();
+    Installer in(kWhereBody);
+    const std::string source = "source " + in.dir.Path().string() + "\n";
+    const std::string target = in.dir / "target/new";
+    const std::string full = in.dir / "full";
+    fs::create_directories(full);
+    WriteFile(full + "/left.txt", "x");
+    const std::string notDir = in.dir / "plain";
+    WriteFile(notDir, "x");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string ranIn;   // empty: the setup program does not run
+        std::string stderrHas;
+    };
+    const Case cases[] = {
+        // SETUP_SOURCE is the installer's folder, USER_PWD stays the caller's.
+        {{"--yes"}, 0, "private", ""},
+        {{"--yes", "--target", target}, 0, target, "the files are kept in " + target},
+        {{"--yes", "--target", full}, 1, "", "--target " + full + ": the folder is not empty"},
+        {{"--yes", "--target", notDir}, 1, "", "not a directory"},
+        {{"--yes", "--target", "/"}, 1, "", "not empty"},
+        {{"--yes", "--target"}, 2, "", "--target needs a directory"},
+        {{"--yes", "--target", target, "--noexec"}, 2, "", "go one at a time"},
+        {{"--yes", "--target", target, "--tmpdir", in.shared}, 2, "", "go one at a time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        fs::remove(in.log);
+        const auto r = in.Run(c.args);
+        EXPECT_EQ(r.ExitStatus, c.status) << r.Stderr;
+        EXPECT_NE(r.Stderr.find(c.stderrHas), std::string::npos) << r.Stderr;
+        const std::string log = ReadTextIfPresent(in.log);
+        if (c.ranIn.empty()) {
+            EXPECT_EQ(log, "");
+        } else if (c.ranIn == "private") {
+            EXPECT_EQ(log.find("ran in " + in.shared + "/presetup."), 0u) << log;
+            EXPECT_NE(log.find(source + Genuine()), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find("ran in " + c.ranIn + "\n" + source), 0u) << log;
+            EXPECT_NE(log.find(Genuine()), std::string::npos) << log;
+        }
+        EXPECT_TRUE(in.SharedEmpty());
+    }
+    // --target keeps DIR, made 0700, with the files in it; a second run into
+    // it is refused, since it now holds something.
+    EXPECT_EQ(Mode(target), 0700u);
+    EXPECT_EQ(ReadTextIfPresent(target + "/docs/more/guide.txt"), ReadTextIfPresent(in.dir / "in/docs/more/guide.txt"));
+    EXPECT_EQ(ReadFile(target + "/zdata1.dsk"), ReadFile(in.dir / "data.bin"));
+    auto r = in.Run({"--yes", "--target", target});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_NE(r.Stderr.find("not empty"), std::string::npos) << r.Stderr;
+    // A relative DIR is the caller's.
+    r = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" --yes --target rel/dir", "sh", in.dir / "target", in.stub}, "",
+                   in.Env());
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(ReadTextIfPresent(in.log).find("ran in " + (in.dir / "target/rel/dir") + "\n"), 0u);
+
+    // --noexec: the files expanded and kept, nothing run, the path alone on
+    // standard output.
+    fs::remove(in.log);
+    r = in.Run({"--yes", "--noexec"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(ReadTextIfPresent(in.log), "");
+    ASSERT_EQ(r.Stdout.find(in.shared + "/presetup."), 0u) << r.Stdout;
+    const std::string kept = r.Stdout.substr(0, r.Stdout.size() - 1);
+    EXPECT_EQ(r.Stdout.back(), '\n');
+    EXPECT_EQ(Mode(kept), 0700u);
+    EXPECT_EQ(ReadFile(kept + "/zdata1.dsk"), ReadFile(in.dir / "data.bin"));
+    EXPECT_EQ(ReadTextIfPresent(kept + "/oxa_s32.exe"), ReadTextIfPresent(in.dir / "in/oxa_s32.exe"));
+    fs::remove_all(kept);
+}
+
+// --info says what `stowix info` says of the same file (the stub names
+// itself by its full path and does not guess which program it is); a
+// damaged file is named as such.
+TEST(Installer, InfoIsWhatTheToolSays) {
+    SKIP_UNLESS_PACKABLE();
+    Installer in;
+    auto tool = RunProgram({StowixPath(), "info", in.stub});
+    ASSERT_EQ(tool.ExitStatus, 0) << tool.Stderr;
+    auto r = in.Run({"--info"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    std::string expected;
+    std::istringstream lines(tool.Stdout);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("program:", 0) == 0) continue;
+        if (line.rfind("file:", 0) == 0) line.replace(line.find(in.stub), in.stub.size(), in.stub);
+        expected += line + "\n";
+    }
+    EXPECT_EQ(r.Stdout, expected);
+    EXPECT_NE(r.Stdout.find("setup:       oxa_s32.exe"), std::string::npos) << r.Stdout;
+    EXPECT_EQ(ReadTextIfPresent(in.log), "");
+
+    testsupport::Bytes bytes = ReadFile(in.stub);
+    bytes[bytes.size() - 40] ^= 0x55;
+    WriteFile(in.stub, bytes);
+    r = in.Run({"--info"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_NE(r.Stdout.find("seal:        does not hold"), std::string::npos) << r.Stdout;
+    EXPECT_NE(r.Stderr.find("damaged stub: the seal does not hold"), std::string::npos) << r.Stderr;
+}
+
+// --quiet on a terminal: no progress line, only errors; without it --yes
+// draws its progress there.
+TEST(Installer, QuietDrawsNoProgress) {
+    SKIP_UNLESS_PACKABLE();
+    if (!OnPath("script")) GTEST_SKIP() << "no script";
+    Installer in;
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet);
+        fs::remove(in.log);
+        auto r = RunProgram({"/bin/sh", "-c", std::string("script -qec \"\\\"$1\\\" --yes") + (quiet ? " -q" : "") +
+                                                  "\" /dev/null </dev/null",
+                             "sh", in.stub},
+                            "", in.Env());
+        EXPECT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
+        EXPECT_EQ(ReadTextIfPresent(in.log), Genuine());
+        if (quiet) EXPECT_EQ(r.Stdout, "");
+        else EXPECT_NE(r.Stdout.find('['), std::string::npos) << r.Stdout;
+    }
+    // The errors still show: a damaged file says so under --quiet.
+    testsupport::Bytes bytes = ReadFile(in.stub);
+    bytes[bytes.size() - 40] ^= 0x55;
+    WriteFile(in.stub, bytes);
+    const auto r = in.Run({"--yes", "--quiet"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_NE(r.Stderr.find("File corrupted"), std::string::npos) << r.Stderr;
 }
 
 }  // namespace stowix

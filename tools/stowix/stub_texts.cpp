@@ -13,14 +13,12 @@ namespace stowix {
 
 namespace {
 // Text k's name; 9 and 10 are set by pack itself.
-constexpr std::array<const char*, 11> kNames = {
-    "",        "cancel",      "message", "no-win32", "starting", "expand-error",
-    "running", "launch-error", "title",  "blob1-size", "blob2-size"};
+const char* Name(int k) { return payload::TextName(k); }
 
 void SetText(payload::ConfigTexts& texts, std::string_view key, std::string_view value, const std::string& where) {
     int k = TextNumberOfKey(key);
     if (k == 0) {
-        if (key == "9" || key == "10" || key == kNames[9] || key == kNames[10])
+        if (key == "9" || key == "10" || key == Name(9) || key == Name(10))
             throw UsageError(where + ": text " + std::string(key) + " is the blob size, which pack sets itself");
         throw UsageError(where + ": unknown text key '" + std::string(key) +
                          "' (use 1 to 8 or cancel, message, no-win32, starting, expand-error, running, "
@@ -36,11 +34,11 @@ void SetText(payload::ConfigTexts& texts, std::string_view key, std::string_view
 
 int TextNumberOfKey(std::string_view key) {
     for (int k = 1; k <= 8; ++k)
-        if (key == std::to_string(k) || key == kNames[static_cast<std::size_t>(k)]) return k;
+        if (key == std::to_string(k) || key == Name(k)) return k;
     return 0;
 }
 
-const char* TextKeyName(int k) { return k >= 1 && k <= 10 ? kNames[static_cast<std::size_t>(k)] : ""; }
+const char* TextKeyName(int k) { return k >= 1 && k <= 10 ? Name(k) : ""; }
 
 std::string Utf8ToWindows1252(std::string_view s, const std::string& where) {
     std::string out;

@@ -251,6 +251,8 @@ const std::string& THeldFolder::HostPath() const {
     return impl_ ? impl_->Path : none;
 }
 
+bool THeldFolder::KeepToOwner() { return IsOpen() && ::fchmod(impl_->Fd.Get(), 0700) == 0; }
+
 bool THeldFolder::IsEmpty() const {
     if (!IsOpen()) return false;
     DIR* d = ::fdopendir(::fcntl(impl_->Fd.Get(), F_DUPFD_CLOEXEC, 0));

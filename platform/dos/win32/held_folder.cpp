@@ -149,6 +149,8 @@ const std::string& THeldFolder::HostPath() const {
     return impl_ ? impl_->Path : none;
 }
 
+bool THeldFolder::KeepToOwner() { return IsOpen(); }
+
 bool THeldFolder::IsEmpty() const {
     if (!IsOpen()) return false;
     WIN32_FIND_DATAW found {};
