@@ -75,8 +75,12 @@ void TForm1::RunSteps() {
     // The private folder, and room in it for both blobs, or text 5.
     if (!MakeRunFolder()) return FailWithTextFive();
     const int64_t free = s_.FreeSpaceOf ? s_.FreeSpaceOf(s_.TempDir) : -1;
-    if (free >= 0 && free < int64_t{std::max(s_.Blob1Size, 0)} + std::max(s_.Blob2Size, 0))
+    const int64_t needed = int64_t{std::max(s_.Blob1Size, 0)} + std::max(s_.Blob2Size, 0);
+    if (free >= 0 && free < needed) {
+        s_.Cause = s_.PrivateFolder + ": not enough room: " + std::to_string(needed) + " bytes needed, " +
+                   std::to_string(free) + " free";
         return FailWithTextFive();
+    }
 
     switch (CopyBlobs()) {
         case TCopyResult::Copied: break;
@@ -118,9 +122,9 @@ bool TForm1::SealHolds() {
         if (!s_.SealOf) return true;
         const payload::SealCheck seal = s_.SealOf(self);
         if (seal.State != payload::SealState::Broken) return true;
-        s_.SealProblem = seal.Why;
+        s_.Cause = DosToHostPath(s_.ModuleFileName) + ": the seal does not hold: " + seal.Why + " (download it again)";
     } catch (const Exception& e) {
-        s_.SealProblem = "the program's own file cannot be read: " + e.Message();
+        s_.Cause = "the program's own file cannot be read: " + e.Message();
     }
     return false;
 }
@@ -151,7 +155,8 @@ TForm1::TCopyResult TForm1::CopyBlobs() {
             std::unique_ptr<TFileStream> dest;
             try {
                 dest = DosCreateFile(s_.TempDir + name);
-            } catch (const Exception&) {
+            } catch (const Exception& e) {
+                s_.Cause = e.Message();
                 throw TWriteFailed{};
             }
             copied = 0;
@@ -166,8 +171,12 @@ TForm1::TCopyResult TForm1::CopyBlobs() {
                 const bool last = copied > size || got == 0;
                 if (copied > size) n = got - (copied - size);
                 try {
-                    if (n > 0 && dest->Write(block.data(), n) != n) throw TWriteFailed{};
-                } catch (const EWriteError&) {
+                    if (n > 0 && dest->Write(block.data(), n) != n) {
+                        s_.Cause = s_.PrivateFolder + "/" + (name + 1) + ": the disk is full";
+                        throw TWriteFailed{};
+                    }
+                } catch (const EWriteError& e) {
+                    s_.Cause = e.Message();
                     throw TWriteFailed{};
                 }
                 DrawCopyProgress();
@@ -185,7 +194,8 @@ TForm1::TCopyResult TForm1::CopyBlobs() {
         return TCopyResult::Copied;
     } catch (const TWriteFailed&) {
         return TCopyResult::CannotWrite;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        s_.Cause = DosToHostPath(s_.ModuleFileName) + ": " + e.what();
         return TCopyResult::Damaged;
     }
 }
@@ -195,8 +205,12 @@ bool TForm1::ExpandPayload() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             c.ExpandFile(s_.TempDir + "\\oxa.dat", nullptr);
+            s_.Cause.clear();
             return true;
-        } catch (const std::exception&) {
+        } catch (const EInOutError& e) {
+            s_.Cause = e.Message();  // names its file and the system's error
+        } catch (const std::exception& e) {
+            s_.Cause = s_.PrivateFolder + "/oxa.dat: " + e.what();
         }
     }
     return false;

@@ -6,6 +6,8 @@
 // always has: a case-blind substring test on the whole entry, so MYTMP=
 // counts as TMP= and "TMP = x" gives " x".
 
+#include <string>
+
 #include "platform/rtl/short_string.h"
 
 namespace stowix {
@@ -13,5 +15,10 @@ namespace stowix {
 class TEnvironmentBlock;
 
 ShortString FindTempDir(const TEnvironmentBlock& environment);
+
+// For a cause line: "; TMP names X, which is no folder" (and the same for
+// TEMP) for each of them that is set and names no existing directory;
+// empty when neither does.
+std::string MissingTempNote(const TEnvironmentBlock& environment);
 
 }  // namespace stowix

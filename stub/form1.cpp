@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: Zlib
 #include "stub/form1.h"
 
+#include "platform/rtl/cp1252.h"
 #include "platform/vcl/application.h"
 #include "stub/pictures.h"
 
@@ -61,9 +62,12 @@ TForm1::TForm1(TApplication& application, TStubState& state)
 }
 
 // Shared by every step of the run.
+// The box shows what the failing step recorded below its text, once.
 void TForm1::ErrorBox(std::string_view text, std::string_view caption, uint32_t flags) {
     s_.ExitStatus = exit_status::Error;
-    Application().MessageBox(text, caption, flags);
+    const std::string cause = Cp1252FromUtf8(s_.Cause);
+    s_.Cause.clear();
+    Application().MessageBox(text, caption, flags, cause);
 }
 
 void TForm1::EndRunIfClosed() {

@@ -88,12 +88,6 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     else if (!state.PayloadProblem.empty())
         std::fprintf(stderr, "%s: %s: nothing to install: %s (download it again)\n", program.c_str(),
                      DosToHostPath(state.ModuleFileName).c_str(), state.PayloadProblem.c_str());
-    if (!state.SealProblem.empty())
-        std::fprintf(stderr, "%s: %s: the seal does not hold: %s (download it again)\n", program.c_str(),
-                     DosToHostPath(state.ModuleFileName).c_str(), state.SealProblem.c_str());
-    if (!state.FolderRefusal.empty())
-        std::fprintf(stderr, "%s: the temporary directory cannot be used: %s\n", program.c_str(),
-                     state.FolderRefusal.c_str());
     if (o.NoExec && !state.PrivateFolder.empty() && state.ExitStatus == exit_status::Ok) {
         // The path alone on standard output, for a script to take.
         std::printf("%s\n", state.PrivateFolder.c_str());

@@ -17,6 +17,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/held_folder.h"
 #include "payload/payload_extract.h"
+#include "stub/find_temp_dir.h"
 #include "stub/form1.h"
 
 namespace stowix {
@@ -33,16 +34,22 @@ constexpr std::size_t kFolderNameLength = 1 + sizeof(kFolderPrefix) - 1 + 6;
 // --target DIR: the folder the caller named stands in for the private one
 // (checked, made and kept to its owner by PrepareTargetFolder) and stays.
 bool TForm1::MakeTargetFolder() {
-    if (s_.Target.size() + kLongestFileName > ShortString::MaxLength) return false;
+    if (s_.Target.size() + kLongestFileName > ShortString::MaxLength) {
+        s_.Cause = s_.Target + ": the path is too long for the setup's files";
+        return false;
+    }
     stowix::THeldFolder held;
     if (const std::string why = payload::PrepareTargetFolder(s_.Target, true, &held); !why.empty()) {
-        s_.FolderRefusal = why;
+        s_.Cause = "the temporary directory cannot be used: " + why;
         return false;
     }
     s_.PrivateFolder = held.HostPath();
     s_.RunFolder = std::move(held);
     s_.Keep = true;
-    if (!s_.RunFolder.Enter()) return false;
+    if (!s_.RunFolder.Enter()) {
+        s_.Cause = s_.PrivateFolder + ": the folder cannot be entered";
+        return false;
+    }
     s_.TempDir = ShortString(".");
     c.SetTargetPath(s_.TempDir + "\\");
     return true;
@@ -52,17 +59,24 @@ bool TForm1::MakeRunFolder() {
     if (!s_.Target.empty()) return MakeTargetFolder();
     // Paths are short strings: one that would be cut at 255 would name
     // another file, so such a directory counts as none.
-    if (s_.TempBase.size() + kFolderNameLength + kLongestFileName > ShortString::MaxLength) return false;
+    if (s_.TempBase.size() + kFolderNameLength + kLongestFileName > ShortString::MaxLength) {
+        s_.Cause = DosToHostPath(s_.TempBase) + ": the path is too long for the setup's files: use --tmpdir DIR";
+        return false;
+    }
     stowix::THeldFolder base, mine;
     stowix::TFolderRefusal why;
     if (!stowix::THeldFolder::Open(DosToHostPath(s_.TempBase), false, base, why) ||
         !base.MakePrivate(kFolderPrefix, mine, why)) {
-        s_.FolderRefusal = why.Text;
+        // The temporary directory came from TMP/TEMP (not --tmpdir): say
+        // when they name nothing that exists.
+        s_.Cause = "the temporary directory cannot be used: " + why.Text +
+                   (s_.TempBase == FindTempDir(s_.Environment) ? MissingTempNote(s_.Environment) : "");
         return false;
     }
     s_.PrivateFolder = mine.HostPath();
     s_.RunFolder = std::move(mine);
     if (!s_.RunFolder.Enter()) {
+        s_.Cause = s_.PrivateFolder + ": the private folder cannot be entered";
         RemoveRunFolder();
         return false;
     }

@@ -93,6 +93,7 @@ uint16_t TForm1::LaunchAndWait(const ShortString& path, uint16_t showMode) {
     Application().Backend().LendTerminal(true);
     const HINSTANCE handle = s_.Processes.WinExec(commandLine.c_str(), showMode, start);
     if (handle < 32) {
+        s_.Cause = s_.Processes.FailureCause();
         Application().Backend().LendTerminal(false);
         return handle;
     }

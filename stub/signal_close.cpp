@@ -48,8 +48,8 @@ public:
         inner_->WaitMessage();
         Deliver();
     }
-    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags) override {
-        return inner_->MessageBox(text, caption, flags);
+    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags, std::string_view cause) override {
+        return inner_->MessageBox(text, caption, flags, cause);
     }
     void Close(TForm& form) override { inner_->Close(form); }
     void Terminate() override { inner_->Terminate(); }

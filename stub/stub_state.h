@@ -44,7 +44,6 @@ struct TStubState {
     ShortString TempDir;
     std::string PrivateFolder;  // host path of the folder (for messages and the setup program); empty until made
     stowix::THeldFolder RunFolder;
-    std::string FolderRefusal;  // why TempBase was refused, one line naming it; empty when it was not
     std::array<ShortString, 11> ConfigText;  // 1 to 10; 0 unused
     int32_t BlobStart = 0;
     int32_t Blob1Size = 0;
@@ -79,7 +78,9 @@ struct TStubState {
     bool Launched = false;
     std::string PayloadUnreadable;  // the system's reason when the program's own file cannot be opened
     std::string PayloadProblem;  // why the program's own file carries no payload; empty when it does
-    std::string SealProblem;     // why its seal does not hold; empty when it holds or is absent
+    // What happened, in the host's words, recorded where a step fails: the
+    // next error box shows it below its text and clears it.
+    std::string Cause;
 };
 
 }  // namespace stowix

@@ -47,4 +47,30 @@ std::string Cp1252ToUtf8(std::string_view text, Cp1252Unassigned unassigned) {
     return out;
 }
 
+std::string Cp1252FromUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        // The sequence's length from its lead byte; 0 for a byte that leads none.
+        const std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        char32_t u = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+        bool valid = n != 0 && i + n <= text.size();
+        for (std::size_t k = 1; valid && k < n; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            valid = (c & 0xC0) == 0x80;
+            u = (u << 6) | (c & 0x3F);
+        }
+        if (!valid || (n == 2 && u < 0x80) || (n == 3 && u < 0x800) || (n == 4 && u < 0x10000)) {
+            out.push_back(static_cast<char>(b));
+            ++i;
+            continue;
+        }
+        const int c = Cp1252FromUnicode(u);
+        out.push_back(c < 0 ? '?' : static_cast<char>(c));
+        i += n;
+    }
+    return out;
+}
+
 }  // namespace stowix

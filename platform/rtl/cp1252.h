@@ -26,4 +26,9 @@ char32_t Cp1252ToUnicode(unsigned char byte);
 // controls U+0080..U+009F included).
 int Cp1252FromUnicode(char32_t character);
 
+// UTF-8 (as the host's own texts come) brought into the code page: a
+// character it lacks becomes '?', and a byte that starts no valid sequence
+// is kept as it is (names written in the code page itself).
+std::string Cp1252FromUtf8(std::string_view text);
+
 }  // namespace stowix

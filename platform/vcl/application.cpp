@@ -63,8 +63,9 @@ void TApplication::Terminate() {
     backend_->Terminate();
 }
 
-int TApplication::MessageBox(std::string_view text, std::string_view caption, uint32_t flags) {
-    return backend_->MessageBox(text, caption, flags);
+int TApplication::MessageBox(std::string_view text, std::string_view caption, uint32_t flags,
+                             std::string_view cause) {
+    return backend_->MessageBox(text, caption, flags, cause);
 }
 
 void TApplication::ShowException(const std::exception& e) {

@@ -74,7 +74,7 @@ public:
     bool Terminated() const { return terminated_; }
 
     // Modal message box; returns the id of the button pressed (IDOK ...).
-    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags = MB_OK);
+    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags = MB_OK, std::string_view cause = {});
 
     // The standard error report: a message box with the exception's text,
     // the application title as caption, an OK button and the stop icon.

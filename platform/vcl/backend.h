@@ -62,7 +62,12 @@ public:
 
     // A modal box over the program's windows; returns the id of the button
     // pressed (IDOK ...). Other windows take no input while it shows.
-    virtual int MessageBox(std::string_view text, std::string_view caption, uint32_t flags) = 0;
+    // `cause`, when not empty, says what happened in the host's words
+    // (Windows-1252 like every text, no "&" mnemonics): a window shows it as
+    // a second paragraph below the text, a terminal as a second line on
+    // standard error.
+    virtual int MessageBox(std::string_view text, std::string_view caption, uint32_t flags,
+                           std::string_view cause) = 0;
 
     // Notifications: a form's Close was called; the application posted its
     // quit message.

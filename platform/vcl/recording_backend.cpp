@@ -141,8 +141,12 @@ void TRecordingBackend::WaitMessage() {
     Perform(TAction::CloseBox());
 }
 
-int TRecordingBackend::MessageBox(std::string_view text, std::string_view caption, uint32_t flags) {
-    Record("MessageBox " + std::string(text) + "|" + std::string(caption) + "|" + std::to_string(flags));
+int TRecordingBackend::MessageBox(std::string_view text, std::string_view caption, uint32_t flags,
+                                  std::string_view cause) {
+    std::string line = "MessageBox ";
+    line.append(text).append("|").append(caption).append("|").append(std::to_string(flags));
+    if (!cause.empty()) line.append("|").append(cause);
+    Record(line);
     int answer = MessageBoxButtons(flags)[MessageBoxDefault(flags)].Id;
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         if (steps_[i].Used || steps_[i].When != TStep::Trigger::Box) continue;

@@ -11,6 +11,7 @@
 //   Brush clActiveCaption          Rectangle 23 45 304 60
 //   ProcessMessages                Wait
 //   MessageBox text|caption|48     MessageBoxResult 1
+//   MessageBox text|caption|48|cause   (a box with a cause line)
 //   Close Form1                    Terminate
 // and for input it delivers: "> Click Button1", "> Key k", "> Close",
 // "> Expose".
@@ -94,7 +95,7 @@ public:
     void Rectangle(TForm& form, int x1, int y1, int x2, int y2, TColor pen, TColor brush) override;
     void ProcessMessages() override;
     void WaitMessage() override;
-    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags) override;
+    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags, std::string_view cause) override;
     void Close(TForm& form) override;
     void Terminate() override;
 

@@ -92,9 +92,10 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 
-    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags) override {
+    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags, std::string_view cause) override {
         EndLine();
         Write(program_ + ": " + OneLine(caption) + ": " + OneLine(text) + "\n");
+        if (!cause.empty()) Write(program_ + ": " + OneLine(cause) + "\n");
         dirty_ = true;
         const auto buttons = MessageBoxButtons(flags);
         return buttons[MessageBoxDefault(flags)].Id;

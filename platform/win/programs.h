@@ -66,8 +66,14 @@ public:
     // its exit code, or 128 + the signal that ended it. -1 while it runs or
     // for a handle this table did not give out.
     int ExitStatus(HINSTANCE instance) const;
+    // Why the last WinExec that returned an error code failed, in the host's
+    // words (the system's error text, the path, the remedy where there is
+    // one); empty when it is not known.
+    const std::string& FailureCause() const { return failureCause_; }
 
 private:
+    HINSTANCE Start(const std::string& host, uint16_t cmdShow, const TProgramStart& start, int& err);
+    static std::string CauseOf(const std::string& host, int err);
     struct Started {
         HINSTANCE Instance;
         intptr_t Process;  // the pid; on Windows the process handle, which the table closes
@@ -76,6 +82,7 @@ private:
     };
     std::vector<Started> started_;
     HINSTANCE next_ = 32;
+    std::string failureCause_;
 };
 
 }  // namespace stowix

@@ -48,6 +48,18 @@ std::vector<std::string> RunWithOk(StubRun& run) {
     return run.Rec().Log();
 }
 
+// A box's line: its text, caption and flags, then its cause line, which
+// holds causePart.
+void ExpectBox(const std::string& line, const std::string& box, const std::string& causePart) {
+    EXPECT_EQ(line.substr(0, box.size() + 1), box + "|") << line;
+    EXPECT_NE(line.find(causePart, box.size()), std::string::npos) << line << "\nwants: " << causePart;
+}
+
+void ExpectOneBox(const std::vector<std::string>& lines, const std::string& box, const std::string& causePart) {
+    ASSERT_EQ(lines.size(), 1u);
+    ExpectBox(lines[0], box, causePart);
+}
+
 }  // namespace
 
 TEST(ExtractionRun, StripRectanglesOfCopyAndExpansion) {
@@ -142,13 +154,15 @@ TEST(ExtractionRun, CopyFailureIsReportedAndTheExpansionStillTried) {
         RunWithOk(run);
         auto boxes = run.Rec().Lines("MessageBox ");
         ASSERT_GE(boxes.size(), 2u);
-        EXPECT_EQ(boxes[0], "MessageBox File corrupted! Try download again!|Invalid file|0");
+        ExpectBox(boxes[0], "MessageBox File corrupted! Try download again!|Invalid file|0",
+                  std::string(c.expands ? "stub.exe: the program's own file ends early" : "stub.exe: the payload's sizes are damaged"));
         if (c.expands) {
             // Expanded, then the launch finds no setup program.
-            EXPECT_EQ(boxes[1], "MessageBox Error during launching oxa_s??.exe! Error-Code:_2|Setup|48");
+            ExpectBox(boxes[1], "MessageBox Error during launching oxa_s??.exe! Error-Code:_2|Setup|48",
+                      "/oxa_s16.exe: No such file or directory");
         } else {
-            EXPECT_EQ(boxes[1], "MessageBox Error decompressing temporary files. C:\\temp full or some files write "
-                                "protected.|Setup|48");
+            ExpectBox(boxes[1], "MessageBox Error decompressing temporary files. C:\\temp full or some files write "
+                                "protected.|Setup|48", "oxa.dat\": No such file or directory");
         }
         EXPECT_EQ(boxes.size(), 2u);
         EXPECT_TRUE(run.SharedHoldsOnly({}));
@@ -175,7 +189,8 @@ TEST(ExtractionRun, ExpansionFailureShowsTextFiveAndRemovesThePrivateFolder) {
         EXPECT_TRUE(Exists(run.Private("zdata1.dsk")));
     })});
     run.RunToEnd();
-    EXPECT_EQ(run.Rec().Lines("MessageBox "), (std::vector<std::string>{"MessageBox Cannot expand.|Setup|48"}));
+    ExpectOneBox(run.Rec().Lines("MessageBox "), "MessageBox Cannot expand.|Setup|48",
+                 "/oxa.dat: Can't recognize compressed file header");
     ASSERT_FALSE(folder.empty());
     EXPECT_FALSE(Exists(folder));
     EXPECT_TRUE(run.SharedHoldsOnly(planted));
@@ -232,8 +247,8 @@ TEST(ExtractionRun, FailedFirstExpansionIsTriedOnceMore) {
     EXPECT_TRUE(restored);
     EXPECT_EQ(testsupport::ReadFile(run.Private("b.txt")), b);
     // Succeeded: no ConfigText 5 box, the full strip, then the launch error.
-    EXPECT_EQ(run.Rec().Lines("MessageBox "),
-              (std::vector<std::string>{"MessageBox Error during launching oxa_s??.exe! Error-Code:_2|Setup|48"}));
+    ExpectOneBox(run.Rec().Lines("MessageBox "), "MessageBox Error during launching oxa_s??.exe! Error-Code:_2|Setup|48",
+                 "/oxa_s16.exe: No such file or directory");
     EXPECT_EQ(run.Rec().Lines("Rectangle 23 45 303 60").size(), 1u);
 }
 
@@ -280,13 +295,13 @@ TEST(ExtractionRun, BlobEndingExactlyAtTheFileEndStops) {
         EXPECT_EQ(testsupport::ReadFile(run.Private("zdata1.dsk")), Bytes(file.end() - 8, file.end()));
     })});
     run.RunToEnd();
-    EXPECT_EQ(run.Rec().Lines("MessageBox "),
-              (std::vector<std::string>{"MessageBox Error during launching oxa_s??.exe! Error-Code:_2|Setup|48"}));
+    ExpectOneBox(run.Rec().Lines("MessageBox "), "MessageBox Error during launching oxa_s??.exe! Error-Code:_2|Setup|48",
+                 "/oxa_s16.exe: No such file or directory");
 }
 
 TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
     // Each ends with one box and exit status 1, starts nothing and leaves
-    // nothing behind.
+    // nothing behind; below the box's text comes what happened.
     const std::string fileFive = "MessageBox Error decompressing temporary files. C:\\temp full or some files write "
                                  "protected.|Setup|48";
     struct Case {
@@ -294,6 +309,7 @@ TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
         std::function<void(StubRun&)> arrange;
         std::vector<FileEntry> entries;
         std::string box;
+        std::string cause;  // a part of the box's cause line
     } cases[] = {
         {"a broken seal", [](StubRun& r) { r.State().SealOf = [](TStream&) {
              payload::SealCheck c;
@@ -301,9 +317,10 @@ TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
              c.Why = "a test's cause";
              return c;
          }; },
-         {}, "MessageBox File corrupted! Try download again!|Invalid file|0"},
+         {}, "MessageBox File corrupted! Try download again!|Invalid file|0",
+         ": the seal does not hold: a test's cause (download it again)"},
         {"no room for both blobs", [](StubRun& r) { r.State().FreeSpaceOf = [](const ShortString&) { return int64_t{100}; }; },
-         {}, fileFive},
+         {}, fileFive, ": not enough room: 3129 bytes needed, 100 free"},
         {"a temporary directory too long for its paths",
          [](StubRun& r) {
              std::string deep = r.TempDir();
@@ -315,9 +332,9 @@ TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
              }
              r.State().TempBase = ShortString(deep);
          },
-         {}, fileFive},
+         {}, fileFive, "the path is too long for the setup's files: use --tmpdir DIR"},
         {"an entry that cannot be created", nullptr,
-         {{"clash", FromString("a file")}, {"clash\\inner.txt", FromString("under a file")}}, fileFive},
+         {{"clash", FromString("a file")}, {"clash\\inner.txt", FromString("under a file")}}, fileFive, "clash"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,13 +346,12 @@ TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
         if (c.arrange) c.arrange(run);
         run.Rec().OnWait(1, Action::Click("Button1"));
         run.RunToEnd();
-        EXPECT_EQ(run.Rec().Lines("MessageBox "), (std::vector<std::string>{c.box}));
+        ExpectOneBox(run.Rec().Lines("MessageBox "), c.box, c.cause);
         EXPECT_EQ(run.State().ExitStatus, exit_status::Error);
         EXPECT_FALSE(run.State().Launched);
         EXPECT_FALSE(Exists(run.Log()));
         EXPECT_TRUE(run.State().PrivateFolder.empty());
-        // Only the seal's failure has a cause line of its own (main prints it).
-        EXPECT_EQ(run.State().SealProblem, std::string(c.what) == "a broken seal" ? "a test's cause" : "");
+        EXPECT_TRUE(run.State().Cause.empty());  // shown once, then gone
         if (std::string(c.what).find("too long") == std::string::npos) {
             EXPECT_TRUE(run.SharedHoldsOnly({}));
         }

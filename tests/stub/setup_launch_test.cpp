@@ -25,6 +25,13 @@ std::string ReadText(const std::string& p) {
 }
 
 const char kLaunchError[] = "MessageBox Error during launching oxa_s??.exe! Error-Code:_";
+
+// A box's line without its cause line (the part behind the flags).
+std::string WithoutCause(const std::string& line) {
+    std::size_t bar = 0;
+    for (int i = 0; i < 3 && bar != std::string::npos; ++i) bar = line.find('|', bar + 1);
+    return line.substr(0, bar);
+}
 }  // namespace
 
 TEST(SetupLaunch, ChoosesTheProgramToStart) {
@@ -58,6 +65,7 @@ TEST(SetupLaunch, ChoosesTheProgramToStart) {
         run.RunToEnd();
         EXPECT_EQ(ReadText(run.Log()), c.ran);
         std::vector<std::string> boxes = run.Rec().Lines("MessageBox ");
+        for (auto& b : boxes) b = WithoutCause(b);
         EXPECT_EQ(boxes, c.boxes);
         // Clean-up after the launch, whatever it gave: the private folder
         // goes whole.
@@ -77,7 +85,12 @@ TEST(SetupLaunch, ProgramThatCannotStartGivesItsCode) {
     run.Create();
     run.Rec().OnWait(1, Action::Click("Button1"));
     run.RunToEnd();
-    EXPECT_EQ(run.Rec().Lines("MessageBox "), (std::vector<std::string>{std::string(kLaunchError) + "11|Setup|48"}));
+    // The box says why: the file is neither a program nor a script.
+    const auto boxes = run.Rec().Lines("MessageBox ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(WithoutCause(boxes[0]), std::string(kLaunchError) + "11|Setup|48");
+    EXPECT_NE(boxes[0].find("/oxa_s32.exe: the setup program is not executable and has no #! line"), std::string::npos)
+        << boxes[0];
     EXPECT_TRUE(run.SharedHoldsOnly({}));
     EXPECT_EQ(run.State().ExitStatus, exit_status::Error);
 }

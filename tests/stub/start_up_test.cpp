@@ -59,8 +59,7 @@ TEST(StartUp, EscapeDoesNothingAndEnterStartsTheRun) {
     // Escape is not Cancel; Enter presses OK, whose run ends in the launch
     // error (the archive holds no setup program).
     EXPECT_EQ(run.Rec().Lines("MessageBox ").size(), 1u);
-    EXPECT_EQ(run.Rec().Lines("MessageBox ")[0],
-              "MessageBox Error during launching oxa_s??.exe! Error-Code:_2|Setup|48");
+    EXPECT_EQ(run.Rec().Lines("MessageBox ")[0].rfind("MessageBox Error during launching oxa_s??.exe! Error-Code:_2|Setup|48|", 0), 0u);
 }
 
 TEST(StartUp, InvalidPayloadEndsWithoutAWindow) {

@@ -241,7 +241,7 @@ public:
         if (dirty_) Render();
     }
 
-    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags) override {
+    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags, std::string_view cause) override {
         const auto buttons = MessageBoxButtons(flags);
         std::string box = "\n*** " + Printable(caption) + " ***\n";
         switch (MessageBoxIcon(flags)) {
@@ -252,6 +252,13 @@ public:
             case TMsgIcon::None: break;
         }
         for (const auto& l : Wrap(text, kTextWidth)) box += Printable(l) + "\n";
+        if (!cause.empty()) {
+            // The cause goes to standard error, between the text and the
+            // buttons, so that a log of the run keeps it.
+            Write(box);
+            box.clear();
+            WriteCause(cause);
+        }
         const std::size_t def = MessageBoxDefault(flags);
         for (std::size_t i = 0; i < buttons.size(); ++i)
             box += (i ? "  " : "") + ButtonText(buttons[i].Caption, true, i == def);
@@ -303,6 +310,18 @@ private:
         Kind What = Kind::None;
         char Ch = 0;
     };
+
+    // One line on standard error, whatever descriptor the dialog draws on.
+    static void WriteCause(std::string_view cause) {
+        const std::string line = Printable(cause) + "\n";
+        std::size_t done = 0;
+        while (done < line.size()) {
+            const ssize_t n = write(STDERR_FILENO, line.data() + done, line.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            done += std::size_t(n);
+        }
+    }
 
     void Write(const std::string& s) {
         std::size_t done = 0;

@@ -266,9 +266,10 @@ public:
         ProcessMessages();
     }
 
-    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags) override {
+    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags, std::string_view cause) override {
         TBoxWindow box;
         box.Text = text;
+        if (!cause.empty()) box.Text += "\n\n" + std::string(cause);  // its own paragraph
         box.Icon = MessageBoxIcon(flags);
         box.Buttons = MessageBoxButtons(flags);
         box.Focus = MessageBoxDefault(flags);

@@ -248,7 +248,7 @@ public:
         ProcessMessages();
     }
 
-    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags) override {
+    int MessageBox(std::string_view text, std::string_view caption, uint32_t flags, std::string_view cause) override {
         HWND owner = nullptr;
         for (auto& v : views_)
             if (v->Window != nullptr && ::IsWindowVisible(v->Window)) {
@@ -259,7 +259,9 @@ public:
         // without one the box is modal to the whole program.
         const UINT type = static_cast<UINT>(flags) | (owner == nullptr ? MB_TASKMODAL : 0u);
         ::SetCursor(arrowCursor_);
-        const int answer = ::MessageBoxW(owner, WideFromCp1252(text).c_str(), WideFromCp1252(caption).c_str(), type);
+        std::wstring body = WideFromCp1252(text);
+        if (!cause.empty()) body += L"\r\n\r\n" + WideFromCp1252(cause);  // the cause's own paragraph
+        const int answer = ::MessageBoxW(owner, body.c_str(), WideFromCp1252(caption).c_str(), type);
         ::SetCursor(CurrentCursor());
         return answer != 0 ? answer : MessageBoxCloseAnswer(flags);
     }

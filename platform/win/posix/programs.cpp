@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,27 +63,56 @@ std::string CurrentDirectory() {
 
 HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow) { return WinExec(cmdLine, cmdShow, {}); }
 
-HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, const TProgramStart& start) {
+HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow, const TProgramStart& start) {
+    failureCause_.clear();
     if (cmdLine == nullptr || *cmdLine == '\0') return winexec_error::FileNotFound;
-    const std::string host = DosToHostPath(cmdLine);
+    int err = 0;
+    const HINSTANCE result = Start(DosToHostPath(cmdLine), cmdShow, start, err);
+    if (result < 32 && err != 0) failureCause_ = CauseOf(DosToHostPath(cmdLine), err);
+    return result;
+}
+
+// The cause of a start that failed with errno `err`. Two need more than the
+// system's text: an exec refused (EACCES) on a file system mounted noexec,
+// where only another folder helps, and a file that is neither a program
+// nor a script (ENOEXEC).
+std::string TProcessTable::CauseOf(const std::string& given, int err) {
+    // A program started as ./NAME is named by its whole path.
+    std::string host = given;
+    if (host.rfind("./", 0) == 0) host.erase(0, 2);
+    if (host.empty() || host[0] != '/') host = CurrentDirectory() + "/" + host;
+    struct statvfs vfs {};
+    if ((err == EACCES || err == EPERM) && ::statvfs(host.c_str(), &vfs) == 0 && (vfs.f_flag & ST_NOEXEC) != 0)
+        return host + ": " + std::strerror(err) + ": the folder is mounted noexec: use --tmpdir DIR";
+    if (err == ENOEXEC) return host + ": the setup program is not executable and has no #! line";
+    return host + ": " + std::strerror(err);
+}
+
+HINSTANCE TProcessTable::Start(const std::string& host, uint16_t /*cmdShow*/, const TProgramStart& start, int& err) {
     // The checks look at the file that is opened, not at what a name or a
     // link swapped in later points to: a link at the name is refused, and
     // owner, type and permission come from the open descriptor.
     const int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        err = errno;
         if (errno == ENOENT) return MissingFileError(host);
         return errno == ELOOP ? winexec_error::AccessDenied : ErrorOfErrno(errno);
     }
     const TUniqueFd file(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return ErrorOfErrno(errno);
+    if (::fstat(fd, &st) != 0) return ErrorOfErrno(err = errno);
     if (S_ISDIR(st.st_mode)) return winexec_error::AccessDenied;
     if (!S_ISREG(st.st_mode)) return winexec_error::NotExecutable;
     // The temporary directory may be shared with other users: a program
     // that someone else put there is not started on their behalf.
-    if (st.st_uid != ::geteuid()) return winexec_error::AccessDenied;
-    if ((st.st_mode & S_IXUSR) == 0 && ::fchmod(fd, (st.st_mode & 07777) | S_IXUSR) != 0)
+    if (st.st_uid != ::geteuid()) {
+        err = EPERM;
         return winexec_error::AccessDenied;
+    }
+    if ((st.st_mode & S_IXUSR) == 0 && ::fchmod(fd, (st.st_mode & 07777) | S_IXUSR) != 0) {
+        err = errno;
+        return winexec_error::AccessDenied;
+    }
     if (next_ == UINT16_MAX) return winexec_error::NotEnoughMemory;
 
     // execve wants mutable C strings; the vectors own the texts, made
@@ -104,25 +134,25 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, cons
     // execve through a pipe that a successful execve closes, so that the
     // caller learns of it here, as from posix_spawn.
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return ErrorOfErrno(errno);
+    if (::pipe2(ends, O_CLOEXEC) != 0) return ErrorOfErrno(err = errno);
     TUniqueFd readEnd(ends[0]);
     TUniqueFd writeEnd(ends[1]);
     const pid_t pid = ::fork();
-    if (pid < 0) return ErrorOfErrno(errno);
+    if (pid < 0) return ErrorOfErrno(err = errno);
     if (pid == 0) {
         // A signal this process ignores (SIGPIPE) has its default again in
         // the program started.
         struct sigaction dfl {};
         dfl.sa_handler = SIG_DFL;
         ::sigaction(SIGPIPE, &dfl, nullptr);
-        int err = 0;
+        int failure = 0;
         if (dir != nullptr && ::chdir(dir) != 0) {
-            err = errno;
+            failure = errno;
         } else {
             ::execve(host.c_str(), argv.data(), env);
-            err = errno;
+            failure = errno;
         }
-        while (::write(ends[1], &err, sizeof err) < 0 && errno == EINTR) {
+        while (::write(ends[1], &failure, sizeof failure) < 0 && errno == EINTR) {
         }
         ::_exit(127);
     }
@@ -135,7 +165,7 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, cons
     if (n == static_cast<ssize_t>(sizeof childError)) {
         while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
-        return ErrorOfErrno(childError);
+        return ErrorOfErrno(err = childError);
     }
     started_.push_back({next_, static_cast<intptr_t>(pid), true, -1});
     return next_++;

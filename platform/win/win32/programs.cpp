@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos/win32/win_error.h"
 #include "platform/rtl/win32/wide_text.h"
 #include "platform/win/win32/system_calls.h"
 
@@ -62,10 +63,16 @@ TProcessTable::~TProcessTable() {
 HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow) { return WinExec(cmdLine, cmdShow, {}); }
 
 HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, const TProgramStart& start) {
+    failureCause_.clear();
     if (cmdLine == nullptr || *cmdLine == '\0') return winexec_error::FileNotFound;
     const std::wstring path = WideFromCp1252(DosToHostPath(cmdLine));
+    // The system's own text for a start that failed, with the path.
+    const auto failed = [&](uint32_t error) {
+        failureCause_ = DosToHostPath(cmdLine) + ": " + WinErrorText(error);
+        return ErrorOf(error);
+    };
     const win32::TAttributes a = win32::Attributes(path);
-    if (!a.Ok) return ErrorOf(a.Error);
+    if (!a.Ok) return failed(a.Error);
     if (win32::IsDirectoryAttribute(a.Attributes)) return winexec_error::AccessDenied;
     if (next_ == UINT16_MAX) return winexec_error::NotEnoughMemory;
     // argv[0] is the path, quoted (a Windows path holds no quote); every
@@ -76,7 +83,7 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, cons
     for (const auto& e : start.Environment) environment.push_back(WideFromCp1252(e));
     const win32::TStarted started =
         win32::StartProgram(path, line, environment, WideFromCp1252(start.WorkingDirectory));
-    if (started.Process == 0) return ErrorOf(started.Error);
+    if (started.Process == 0) return failed(started.Error);
     started_.push_back({next_, started.Process, true, -1});
     return next_++;
 }

@@ -101,6 +101,19 @@ TEST(Recording, MessageBoxAnswersByText) {
     EXPECT_EQ(f.app.MessageBox("Sure?", "Setup", MB_YESNO | MB_DEFBUTTON2), IDNO);
 }
 
+TEST(Recording, ABoxKeepsItsCauseApartFromItsText) {
+    // The answer is found by the text alone; the cause is recorded behind
+    // the flags, and a box without one looks as ever.
+    Fixture f;
+    f.app.CreateForm<TTestForm>(f.notes);
+    f.rec->OnMessageBox("room", IDCANCEL);
+    EXPECT_EQ(f.app.MessageBox("Disk full", "Setup", MB_OKCANCEL, "/tmp/x: no room: 9 bytes needed, 1 free"), IDOK);
+    EXPECT_EQ(f.app.MessageBox("Disk full", "Setup", MB_OK), IDOK);
+    EXPECT_EQ(f.rec->Lines("MessageBox "),
+              (std::vector<std::string>{"MessageBox Disk full|Setup|1|/tmp/x: no room: 9 bytes needed, 1 free",
+                                        "MessageBox Disk full|Setup|0"}));
+}
+
 TEST(Recording, ClicksAreBlockedWhileAMessageBoxShows) {
     Fixture f;
     TTestForm& form = f.app.CreateForm<TTestForm>(f.notes);
