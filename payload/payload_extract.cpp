@@ -65,11 +65,12 @@ void CopyRange(TStream& from, int64_t at, int32_t size, TStream& to) {
 // the host's separator stands in for DOS's in them (no name below dir can
 // hold a "\\" of its own: it is the archive's separator).
 std::string InHostWords(std::string message, const std::string& dir) {
-    // The entries go in through the folder held, as ".\\NAME": a message
+    // The entries go in through the folder held, as ".\\NAME" (the
+    // platform's messages give it in the host's form, "./NAME"): a message
     // names them below dir, as the user gave it.
-    const std::string held = "\".\\";
-    for (auto at = message.find(held); at != std::string::npos; at = message.find(held, at + dir.size()))
-        message.replace(at + 1, 1, dir);
+    for (const std::string held : {"\".\\", "\"./"})
+        for (auto at = message.find(held); at != std::string::npos; at = message.find(held, at + dir.size()))
+            message.replace(at + 1, 1, dir);
 #ifdef _WIN32
     (void)dir;
     return message;

@@ -39,8 +39,7 @@ int DosErrorCodeOf(int err) {
 
 void RaiseInOutError(const std::string& what, const std::string& path, int err, int code) {
     if (code < 0) code = DosErrorCodeOf(err);
-    throw EInOutError(what + " \"" + path + "\": " + std::strerror(err) + " (DOS error " + std::to_string(code) + ")",
-                      code);
+    throw EInOutError(what + " \"" + path + "\": " + std::strerror(err), code);
 }
 
 }  // namespace stowix

@@ -21,8 +21,9 @@ constexpr int DiskReadError = 100;
 
 int DosErrorCodeOf(int err);
 
-// "<what> "<path>": <reason> (DOS error <code>)" as an EInOutError; code
-// overrides the DOS code of err when it is not negative.
+// "<what> "<path>": <the system's text for err>" as an EInOutError, which
+// carries the DOS code of err (or code, when it is not negative) as its
+// ErrorCode: the message speaks the host's words, the code the component's.
 [[noreturn]] void RaiseInOutError(const std::string& what, const std::string& path, int err, int code = -1);
 
 }  // namespace stowix

@@ -3,7 +3,8 @@
 #pragma once
 // The DOS file services over POSIX. Every path is a DOS path (dos_path.h).
 // Failures raise EFOpenError (opening or creating a file) or EInOutError
-// with a DOS error code (dos_error.h); messages name the path.
+// with a DOS error code (dos_error.h) as its ErrorCode; messages name the
+// host path and give the system's own text for the failure.
 
 #include <cstdint>
 #include <memory>

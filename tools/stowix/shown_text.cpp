@@ -68,12 +68,7 @@ std::string ShownName(const ShortString& stored) { return ShownPath(stored.view(
 std::string HostMessage(const std::exception& e) {
     // Message(), not what(): a stored name may hold a NUL.
     const auto* own = dynamic_cast<const Exception*>(&e);
-    std::string m = own ? own->Message() : std::string(e.what());
-    // The platform ends the system's text with " (DOS error N)".
-    const std::string tag = " (DOS error ";
-    const auto at = m.rfind(tag);
-    if (at != std::string::npos && !m.empty() && m.back() == ')') m.erase(at);
-    return ShownPath(m);
+    return ShownPath(own ? own->Message() : std::string(e.what()));
 }
 
 void SilenceStandardOutput() {

@@ -30,8 +30,7 @@ std::string ShownName(const ShortString& stored);
 std::string ShownPath(std::string_view dosPath);
 
 // The message of an exception from the component or the platform in host
-// words: "\" separators as "/", the DOS error code that the platform adds
-// to the system's own text dropped, escaped.
+// words: "\" separators (of the component's DOS paths) as "/", escaped.
 std::string HostMessage(const std::exception& e);
 
 // Writes "stowix: " + line + newline to standard error; line must be shown

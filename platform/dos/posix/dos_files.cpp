@@ -22,13 +22,11 @@ namespace stowix {
 
 namespace {
 [[noreturn]] void RaiseOpenError(const std::string& verb, const ShortString& path, int err) {
-    throw EFOpenError(verb + " file \"" + path.str() + "\": " + std::strerror(err) + " (DOS error " +
-                      std::to_string(DosErrorCodeOf(err)) + ")");
+    throw EFOpenError(verb + " file \"" + DosToHostPath(path) + "\": " + std::strerror(err));
 }
 
 [[noreturn]] void RaiseRefused(const std::string& verb, const ShortString& path, const std::string& reason) {
-    throw EFOpenError(verb + " \"" + path.str() + "\": " + reason + " (DOS error " +
-                      std::to_string(dos_error::AccessDenied) + ")");
+    throw EFOpenError(verb + " \"" + DosToHostPath(path) + "\": " + reason);
 }
 
 // How many leading characters of the host path lie in the trusted folder:
@@ -111,7 +109,7 @@ bool DosFileExists(const ShortString& path) {
 
 int64_t DosFileSize(const ShortString& path) {
     struct stat st {};
-    if (::lstat(DosToHostPath(path).c_str(), &st) != 0) RaiseInOutError("Cannot size", path.str(), errno);
+    if (::lstat(DosToHostPath(path).c_str(), &st) != 0) RaiseInOutError("Cannot size", DosToHostPath(path), errno);
     return static_cast<int64_t>(st.st_size);
 }
 
@@ -143,10 +141,10 @@ mode_t ModeWithAttributes(mode_t mode, uint16_t attributes) {
 void DosSetAttributes(const ShortString& path, uint16_t attributes) {
     const std::string host = DosToHostPath(path);
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) RaiseInOutError("Cannot set the attributes of", path.str(), errno);
+    if (::stat(host.c_str(), &st) != 0) RaiseInOutError("Cannot set the attributes of", DosToHostPath(path), errno);
     const mode_t mode = ModeWithAttributes(st.st_mode & 07777, attributes);
     if (mode != (st.st_mode & 07777) && ::chmod(host.c_str(), mode) != 0)
-        RaiseInOutError("Cannot set the attributes of", path.str(), errno);
+        RaiseInOutError("Cannot set the attributes of", DosToHostPath(path), errno);
 }
 
 void DosSetAttributes(TFileStream& file, uint16_t attributes) {
@@ -159,7 +157,7 @@ void DosSetAttributes(TFileStream& file, uint16_t attributes) {
 
 uint16_t DosGetAttributes(const ShortString& path) {
     struct stat st {};
-    if (::stat(DosToHostPath(path).c_str(), &st) != 0) RaiseInOutError("Cannot read the attributes of", path.str(), errno);
+    if (::stat(DosToHostPath(path).c_str(), &st) != 0) RaiseInOutError("Cannot read the attributes of", DosToHostPath(path), errno);
     uint16_t a = S_ISDIR(st.st_mode) ? faDirectory : faArchive;
     if ((st.st_mode & S_IWUSR) == 0) a |= faReadOnly;
     return a;
@@ -176,12 +174,12 @@ void DosCreateDirectory(const ShortString& path, std::string_view trusted, bool 
             RaiseRefused("Cannot create directory", path,
                          "the folder \"" + failure.LinkAt + "\" on its way is a symbolic link");
         const int err = failure.Error;
-        RaiseInOutError("Cannot create directory", path.str(), err, err == ENOENT ? dos_error::PathNotFound : -1);
+        RaiseInOutError("Cannot create directory", DosToHostPath(path), err, err == ENOENT ? dos_error::PathNotFound : -1);
     }
     if (parent.Leaf.empty() || parent.Leaf == "/" || ::mkdirat(parent.Fd.Get(), parent.Leaf.c_str(), ownerOnly ? 0700 : 0777) != 0) {
         int err = parent.Leaf.empty() ? EEXIST : errno;
         // A missing parent is "path not found" to DOS.
-        RaiseInOutError("Cannot create directory", path.str(), err, err == ENOENT ? dos_error::PathNotFound : -1);
+        RaiseInOutError("Cannot create directory", DosToHostPath(path), err, err == ENOENT ? dos_error::PathNotFound : -1);
     }
 }
 

@@ -46,13 +46,11 @@ std::string WinErrorText(uint32_t winError) {
 
 void RaiseWinInOutError(const std::string& what, const std::string& path, uint32_t winError, int code) {
     if (code < 0) code = DosCodeOfWinError(winError);
-    throw EInOutError(what + " \"" + path + "\": " + WinErrorText(winError) + " (DOS error " + std::to_string(code) + ")",
-                      code);
+    throw EInOutError(what + " \"" + path + "\": " + WinErrorText(winError), code);
 }
 
 void RaiseWinOpenError(const std::string& verb, const std::string& path, uint32_t winError) {
-    throw EFOpenError(verb + " file \"" + path + "\": " + WinErrorText(winError) + " (DOS error " +
-                      std::to_string(DosCodeOfWinError(winError)) + ")");
+    throw EFOpenError(verb + " file \"" + path + "\": " + WinErrorText(winError));
 }
 
 }  // namespace stowix

@@ -14,7 +14,8 @@ int DosCodeOfWinError(uint32_t winError);
 // The system's own text for the code, without the line end.
 std::string WinErrorText(uint32_t winError);
 
-// "<what> "<path>": <text> (DOS error <code>)" as an EInOutError.
+// "<what> "<path>": <the system's text>" as an EInOutError whose ErrorCode
+// is the DOS code.
 [[noreturn]] void RaiseWinInOutError(const std::string& what, const std::string& path, uint32_t winError,
                                      int code = -1);
 // The same text as an EFOpenError.

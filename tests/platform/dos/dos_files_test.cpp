@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/dos/disk_free.h"
 #include "platform/dos/dos_date_time.h"
@@ -196,6 +197,37 @@ TEST(DosFiles, DirectoriesExistenceSizeAndDelete) {
     EXPECT_TRUE(DosDeleteFile(Dos(d, "a\\f")));
     EXPECT_FALSE(fs::exists(d / "a/f"));
     EXPECT_FALSE(DosDeleteFile(Dos(d, "a\\f")));
+}
+
+// Messages speak the host's words: the host path and the system's own text;
+// the DOS code travels as the exception's ErrorCode alone.
+TEST(DosFiles, MessagesNameTheHostPathAndTheSystemsText) {
+    ScratchDir d;
+    fs::create_directory(d / "dir");
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        std::string expected;
+    };
+    const std::string missing = d / "none";
+    const Case cases[] = {
+        {"open", [&] { DosOpenExclusive(Dos(d, "none")); }, "Cannot open file \"" + missing + "\": No such file or directory"},
+        {"create in a missing folder", [&] { DosCreateFile(Dos(d, "none\\f")); },
+         "Cannot create file \"" + missing + "/f\": No such file or directory"},
+        {"create over a folder", [&] { DosCreateFile(Dos(d, "dir")); },
+         "Cannot create file \"" + (d / "dir") + "\": Is a directory"},
+        {"attributes", [&] { DosSetAttributes(Dos(d, "none"), faArchive); },
+         "Cannot set the attributes of \"" + missing + "\": No such file or directory"},
+        {"size", [&] { DosFileSize(Dos(d, "none")); }, "Cannot size \"" + missing + "\": No such file or directory"},
+    };
+    for (const Case& k : cases) {
+        try {
+            k.call();
+            ADD_FAILURE() << k.what;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), k.expected) << k.what;
+        }
+    }
 }
 
 TEST(DosFiles, FindFirstWithAndWithoutWildcards) {
