@@ -160,7 +160,18 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
 }
 
 bool TStowix::NameInList(const TStringList& List, const ShortString& Name) {
-    return std::any_of(List.begin(), List.end(), [&](const ShortString& item) { return SameTextAscii(item, Name); });
+    // "/" and "\" both separate folders (on the host both are one
+    // separator); letters match in either case, as they always have.
+    const auto same = [](std::string_view a, std::string_view b) {
+        const auto fold = [](char ch) {
+            if (ch == '/') return '\\';
+            return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+        };
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+                   return fold(x) == fold(y);
+               });
+    };
+    return std::any_of(List.begin(), List.end(), [&](const ShortString& item) { return same(item.view(), Name.view()); });
 }
 
 int32_t TStowix::SpaceAvailable(const ShortString& Path) {

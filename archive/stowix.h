@@ -72,8 +72,24 @@ public:
                   int32_t& Checksum, TCProcessMode Mode, bool Scramble);
 
     // ---- expansion driver ----
+    // Expands the archive in the file FileName (opened for this run alone:
+    // a second exclusive opener is refused) or in Stream, from its position,
+    // below TargetPath. Each entry's target is TargetPath followed by its
+    // stored name, OnCheckFile may change or empty it (empty: the entry is
+    // left out; "*": the run stops there).
+    //
+    // FileList chooses the entries; null takes them all. Each item is an
+    // entry's name as stored, relative to the archive's root, with "\" or
+    // "/" between folders ("docs\readme.txt" and "docs/readme.txt" are the
+    // same item); letters match in either case. An item names one entry: it
+    // holds no wildcard, and a folder's name does not take the entries
+    // below it. Items that name no entry are passed over. When the run
+    // completes, the list is replaced by the target paths (as OnCheckFile
+    // left them) of the entries written, in the archive's order; after an
+    // exception it holds what it held before.
     void ExpandFile(const ShortString& FileName, TStringList* FileList);
     void ExpandFromStream(TStream& Stream, TStringList* FileList);
+    // Whether List holds Name by the rule above.
     static bool NameInList(const TStringList& List, const ShortString& Name);
     int32_t SpaceAvailable(const ShortString& Path);
     static bool DirectoryPresent(ShortString Dir);

@@ -94,6 +94,42 @@ TEST_F(Driver, ExpandFileOpensTheArchiveExclusively) {
     EXPECT_THROW(c.ExpandFile(dir / "missing.stx", nullptr), EFOpenError);
 }
 
+// A FileList item is a stored name with "\\" or "/" between folders, in
+// either case; it names that entry alone (no wildcard, and a folder's name
+// does not take what lies below it).
+TEST_F(Driver, FileListTakesEitherSeparatorAndIgnoresCase) {
+    c.MakeDirectories = true;
+    Built b = Build({{"docs\\readme.txt", Text("readme"), MethodRLE},
+                     {"docs\\sub\\notes.txt", Text("notes"), MethodRLE},
+                     {"top.txt", Text("top"), MethodRLE}});
+    struct Case {
+        std::vector<std::string> items;
+        std::vector<std::string> written;
+    } cases[] = {
+        {{"docs\\readme.txt"}, {"docs/readme.txt"}},
+        {{"docs/readme.txt"}, {"docs/readme.txt"}},
+        {{"DOCS/Sub\\NOTES.TXT"}, {"docs/sub/notes.txt"}},
+        {{"docs", "*.txt", "docs/"}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.items[0]);
+        fs::remove_all(out());
+        fs::create_directory(out());
+        TStringList list;
+        for (const auto& n : k.items) list.Add(n);
+        Expand(b.Archive, &list);
+        for (const char* n : {"docs/readme.txt", "docs/sub/notes.txt", "top.txt"}) {
+            const bool want = std::find(k.written.begin(), k.written.end(), n) != k.written.end();
+            EXPECT_EQ(fs::exists(at(n)), want) << n;
+        }
+        // The list comes back with the target path of each entry written.
+        ASSERT_EQ(list.Count(), k.written.size());
+        if (!k.written.empty()) {
+            EXPECT_EQ(list[0].view().substr(0, c.TargetPath().size()), c.TargetPath().view());
+        }
+    }
+}
+
 // Which entries count towards the running total decides where a TotalSize
 // that is smaller than the real sum stops the walk.
 TEST_F(Driver, RunningTotalAgainstASmallTotalSize) {
