@@ -235,6 +235,11 @@ TWriterEntry TArchiveWriter::AddFolder(const std::string& hostPath, std::string_
     return e;
 }
 
+int32_t DosDateTimeOf(std::time_t time, bool utc) {
+    bool clamped = false;
+    return static_cast<int32_t>(TDosDateTime::FromUnixTime(time, utc, clamped).Packed);
+}
+
 void TArchiveWriter::Finish() {
     const int64_t end = dest_.Position();
     TArchiveHeader h;

@@ -2,7 +2,29 @@
 // SPDX-License-Identifier: Zlib
 #pragma once
 // TArchiveWriter: assembles an archive, entry by entry, into a seekable
-// stream.
+// stream: the writing side of the component's public surface.
+//
+//     TStowix component;
+//     component.Key = 0;                 // or a key: entries with a method need it to expand
+//     component.CompressionLevel = 9;    // lh5's level, 1 fastest .. 9 smallest; 0 its default (6)
+//     TFileStream out("files.arc", TFileStream::fmCreate);
+//     TArchiveWriter writer(component, out, MethodLH5);
+//     writer.AddFile("notes/a.txt", "notes\\a.txt", MethodLH5);    // a host file, by its host path
+//     TMemoryStream text(...);
+//     writer.AddStream(text, text.Size(), "b.txt", MethodRLE, DosDateTimeOf(std::time(nullptr)), 0x20);
+//     writer.Finish();                   // the archive is complete only now
+//
+// Settings come from the component at each entry, so they may change between
+// entries: Key, CompressionLevel (see method_names.h for the levels a method
+// takes), OnShowProgress (the entry's progress) and OnCompress (method 3).
+// Methods are the numbers of stowix_types.h; MethodOfName (method_names.h)
+// finds one by its name. A stored name is at most 255 bytes with "\"
+// between folders, relative to the archive's root; UTF-8 is what readers
+// expect. A "/" is stored as it is, and readers that are not this library
+// may take it for part of a name. Failures raise (an unknown method, a name
+// too long, a file that cannot be read, more than 2 GiB of expanded data);
+// the stream then holds an archive that was never finished. The key only
+// scrambles the entries (see below): it is no encryption.
 //
 // The archive header goes first as 21 zero bytes and is filled in by Finish,
 // so an archive that was never finished has no signature and cannot pass for
@@ -81,8 +103,10 @@ public:
     bool ScrambleLocked = true;
 
     // Adds size bytes from source's position. name: at most 255 bytes, stored
-    // as given (the reader treats "\" as its separator). Method 3 calls the
-    // component's OnCompress (see below).
+    // as given (the reader treats "\" as its separator). dosDateTime: packed
+    // (DosDateTimeOf below). attributes: the attribute word that
+    // ListedEntry describes (0x20 archive for a plain file). Method 3 calls
+    // the component's OnCompress (see below).
     TWriterEntry AddStream(TStream& source, int64_t size, std::string_view name, uint8_t method, int32_t dosDateTime,
                            uint16_t attributes);
     TWriterEntry AddFile(const std::string& hostPath, std::string_view name, uint8_t method) override;
@@ -124,6 +148,11 @@ private:
     int32_t totalSize_ = 0;
     int entries_ = 0;
 };
+
+// The packed DOS date and time of a host time stamp, in local time or in
+// universal time (utc: the bytes then do not depend on the time zone);
+// times outside 1980..2107 become its first or last second.
+int32_t DosDateTimeOf(std::time_t time, bool utc = false);
 
 // The custom method (3) through OnCompress: the handler is called with
 // source at the entry's first byte, Outputsize = the entry's size and

@@ -29,11 +29,15 @@ foreach(stub IN LISTS STOWIX_STUBS)
 endforeach()
 
 # ---- the public headers ----
-# archive/stowix.h and platform/rtl/streams.h (the streams its operations
-# take), and whatever they include from this project, found by reading their
-# #include "..." lines. They keep their paths below include/stowix/.
+# archive/stowix.h (the component), archive/archive_listing.h (reading an
+# archive's entries), archive/archive_writer.h (writing one),
+# archive/method_names.h and platform/rtl/streams.h (the streams their
+# operations take), and whatever they include from this project, found by
+# reading their #include "..." lines. They keep their paths below
+# include/stowix/.
 set(stowix_headers)
-set(queue archive/stowix.h platform/rtl/streams.h)
+set(queue archive/stowix.h archive/archive_listing.h archive/archive_writer.h archive/method_names.h
+  platform/rtl/streams.h)
 while(queue)
   list(POP_FRONT queue header)
   if(header IN_LIST stowix_headers)

@@ -1,0 +1,125 @@
+// SPDX-FileCopyrightText: 2026 the stowix authors
+// SPDX-License-Identifier: Zlib
+#include "archive/archive_listing.h"
+
+#include "archive/archive_walk.h"
+#include "archive/method_names.h"
+#include "archive/stowix.h"
+#include "platform/dos/dos_date_time.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+
+namespace stowix {
+
+namespace {
+// (Built by appending: "\"" + a temporary trips a false alarm of g++ 12's
+// -Wrestrict.)
+std::string Quoted(const ListedEntry& e) {
+    std::string q(1, '"');
+    q.append(e.PathName());
+    q.push_back('"');
+    return q;
+}
+
+ListedEntry Listed(const WalkedEntry& w) {
+    ListedEntry e;
+    e.Name = w.Name;
+    e.ExpandedSize = w.Header.ExpandedSize;
+    e.CompressedSize = w.Header.CompressedSize;
+    e.Method = w.Header.Method;
+    e.MethodName = MethodName(w.Header.Method);
+    e.DateTime = w.Header.DateTime;
+    e.Attributes = w.Header.Attributes;
+    e.Checksum = w.Header.Checksum;
+    e.Locked = w.Header.Locked;
+    e.HeaderOffset = w.HeaderOffset;
+    e.DataOffset = w.DataOffset;
+    return e;
+}
+
+// Counts what passes on to the destination.
+class CountingStream : public TStream {
+public:
+    explicit CountingStream(TStream& to) : to_(to) {}
+    int32_t Read(void*, int32_t) override { return 0; }
+    int32_t Write(const void* buffer, int32_t count) override {
+        const int32_t n = to_.Write(buffer, count);
+        if (n > 0) count_ += n;
+        return n;
+    }
+    int64_t Seek(int64_t, TSeekOrigin) override { return count_; }
+    int64_t Size() override { return count_; }
+
+private:
+    TStream& to_;
+    int64_t count_ = 0;
+};
+}  // namespace
+
+EntryDate ListedEntry::Date() const {
+    const TDosDateTime packed{static_cast<uint32_t>(DateTime)};
+    return {packed.Year(), packed.Month(), packed.Day(), packed.Hour(), packed.Minute(), packed.Second()};
+}
+
+std::string ListedEntry::PathName() const {
+    std::string name = Name.str();
+    for (char& ch : name)
+        if (ch == '\\') ch = '/';
+    return name;
+}
+
+ArchiveListing ListArchive(TStream& archive) {
+    TStowix component;
+    return ListArchive(archive, component);
+}
+
+ArchiveListing ListArchive(TStream& archive, TStowix& component) {
+    // The walk takes a stream too short for a header as an empty archive.
+    if (archive.Size() - archive.Position() < TArchiveHeader::Size) throw EInvalidHeader();
+    ArchiveWalk walk(component, archive);
+    ArchiveListing listing;
+    listing.CompressID = walk.CompressID();
+    listing.TotalSize = walk.Header().TotalSize;
+    WalkedEntry w;
+    while (walk.Next(w)) {
+        ListedEntry e = Listed(w);
+        if (w.HasNegativeSize()) {
+            listing.Problem = "damaged entry header of " + Quoted(e) + " (a negative size)";
+            listing.End = w.HeaderOffset;
+            return listing;
+        }
+        const int64_t present = walk.StoredBytesPresent(w);
+        if (present < w.StoredBytes()) {
+            e.DataWhole = false;
+            listing.Entries.push_back(e);
+            listing.Problem = "archive cut short at entry " + Quoted(e) + ": " + std::to_string(present) + " of " +
+                              std::to_string(w.StoredBytes()) + " bytes";
+            listing.End = w.DataOffset + present;
+            return listing;
+        }
+        listing.Entries.push_back(std::move(e));
+        walk.Count(w);
+        walk.SkipData(w);
+    }
+    listing.End = walk.EndOffset();
+    if (!walk.TotalReached())
+        listing.Problem = "archive cut short after " + std::to_string(listing.Entries.size()) +
+                          " entries: they hold " + std::to_string(walk.Counted()) + " of the " +
+                          std::to_string(listing.TotalSize) + " bytes the archive header gives";
+    return listing;
+}
+
+void ExpandListedEntry(TStowix& component, TStream& archive, const ArchiveListing& listing,
+                       const ListedEntry& entry, TStream& dest) {
+    if (!entry.DataWhole || entry.CompressedSize < 0 || entry.ExpandedSize < 0)
+        throw Exception("Cannot expand " + Quoted(entry) + ": its data are cut short");
+    archive.SetPosition(entry.DataOffset);
+    CountingStream counted(dest);
+    component.ExpandStream(counted, archive, entry.CompressedSize, entry.ExpandedSize, entry.Checksum, entry.Method,
+                           listing.CompressID, entry.Locked);
+    if (counted.Size() != entry.ExpandedSize)
+        throw Exception(Quoted(entry) + " expanded to " + std::to_string(counted.Size()) +
+                        " bytes instead of " + std::to_string(entry.ExpandedSize));
+}
+
+}  // namespace stowix
