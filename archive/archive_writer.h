@@ -24,7 +24,10 @@
 // may take it for part of a name. Failures raise (an unknown method, a name
 // too long, a file that cannot be read, more than 2 GiB of expanded data);
 // the stream then holds an archive that was never finished. The key only
-// scrambles the entries (see below): it is no encryption.
+// scrambles the entries (see below): it is no encryption. Entries without
+// data (empty files, folder entries) belong in front of the first entry
+// with data: readers stop once the entries read hold the archive's total
+// size, so one added behind the last entry with data is never seen.
 //
 // The archive header goes first as 21 zero bytes and is filled in by Finish,
 // so an archive that was never finished has no signature and cannot pass for

@@ -4,7 +4,7 @@
 // the current folder) through the TStowix component, naming each file and
 // showing how far its expansion has come. Built against an installed stowix
 // with CMakeLists.txt here, or with pkg-config:
-//   g++ -std=c++20 main.cpp $(pkg-config --cflags --libs stowix) -o expand-archive
+//   g++ main.cpp $(pkg-config --cflags --libs stowix) -o expand-archive
 
 #include <cstdio>
 #include <string>

@@ -69,6 +69,37 @@ void ExpectTreeExpanded(const ScratchDir& scratch, const std::string& out) {
     }
 }
 
+// Builds an example of examples/ with CMake against the installed prefix,
+// with no C++ standard of its own: the package's target brings it. Returns
+// the program's path.
+std::string BuildWithFindPackage(const ScratchDir& scratch, const std::string& prefix, const std::string& example) {
+    const std::string build = scratch / ("build-" + example);
+    RunResult r = RunProgram({STOWIX_TEST_CMAKE, "-S", SourceDir() + "/examples/" + example, "-B", build, "-G",
+                              "Ninja", "-DCMAKE_PREFIX_PATH=" + prefix,
+                              std::string("-DCMAKE_CXX_COMPILER=") + STOWIX_TEST_CXX});
+    EXPECT_EQ(r.ExitStatus, 0) << Describe(r);
+    r = RunProgram({STOWIX_TEST_CMAKE, "--build", build});
+    EXPECT_EQ(r.ExitStatus, 0) << Describe(r);
+    return build + "/" + example;
+}
+
+std::vector<std::string> Words(const std::string& s);
+
+// Builds an example with the compiler alone and pkg-config's flags, no
+// -std of its own: the .pc file's Cflags bring it.
+std::string BuildWithPkgConfig(const ScratchDir& scratch, const std::string& prefix, const std::string& example) {
+    const std::string pcPath = "PKG_CONFIG_PATH=" + prefix + "/lib/pkgconfig";
+    RunResult flags = RunProgram({"/usr/bin/env", "pkg-config", "--cflags", "--libs", "stowix"}, "", {pcPath});
+    EXPECT_EQ(flags.ExitStatus, 0) << Describe(flags);
+    const std::string program = scratch / ("pc-" + example);
+    std::vector<std::string> argv = {STOWIX_TEST_CXX, SourceDir() + "/examples/" + example + "/main.cpp"};
+    for (const auto& w : Words(flags.Stdout)) argv.push_back(w);
+    argv.insert(argv.end(), {"-o", program});
+    RunResult r = RunProgram(argv);
+    EXPECT_EQ(r.ExitStatus, 0) << Describe(r);
+    return program;
+}
+
 std::vector<std::string> Words(const std::string& s) {
     std::istringstream in(s);
     std::vector<std::string> words;
@@ -85,6 +116,8 @@ TEST(InstalledTree, EverythingLandsInItsUsualPlace) {
                           "share/man/man1/stowix.1", "share/man/man1/presetup.1", "lib/libstowix.a",
                           "lib/cmake/stowix/stowixConfig.cmake", "lib/cmake/stowix/stowixConfigVersion.cmake",
                           "lib/pkgconfig/stowix.pc", "include/stowix/archive/stowix.h",
+                          "include/stowix/archive/archive_listing.h", "include/stowix/archive/archive_writer.h",
+                          "include/stowix/archive/method_names.h",
                           "include/stowix/platform/rtl/streams.h"}) {
         SCOPED_TRACE(f);
         struct stat st {};
@@ -170,21 +203,83 @@ TEST(InstalledTree, ExampleBuildsWithPkgConfig) {
     if (!OnPath("pkg-config")) GTEST_SKIP() << "pkg-config is not installed";
     ScratchDir scratch;
     const std::string prefix = Install(scratch);
-    const std::string pcPath = "PKG_CONFIG_PATH=" + prefix + "/lib/pkgconfig";
-    RunResult flags = RunProgram({"/usr/bin/env", "pkg-config", "--cflags", "--libs", "stowix"}, "", {pcPath});
-    ASSERT_EQ(flags.ExitStatus, 0) << Describe(flags);
-
-    const std::string program = scratch / "expand-archive";
-    std::vector<std::string> argv = {STOWIX_TEST_CXX, "-std=c++20", SourceDir() + "/examples/expand-archive/main.cpp"};
-    for (const auto& w : Words(flags.Stdout)) argv.push_back(w);
-    argv.insert(argv.end(), {"-o", program});
-    RunResult r = RunProgram(argv);
-    ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
+    const std::string program = BuildWithPkgConfig(scratch, prefix, "expand-archive");
+    ASSERT_TRUE(fs::exists(program));
 
     const std::string archive = MakeArchive(scratch);
-    r = RunProgram({program, archive, scratch / "out"});
+    RunResult r = RunProgram({program, archive, scratch / "out"});
     ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
     ExpectTreeExpanded(scratch, scratch / "out");
+}
+
+// create-archive and list-archive, built against the installed library:
+// what the one writes, the other lists, and the stowix tool lists and
+// extracts byte for byte (a key, lh5's highest level, a folder that holds
+// nothing); a failed run leaves no archive behind.
+TEST(InstalledTree, CreateAndListExamplesRoundTripThroughTheTool) {
+    ScratchDir scratch;
+    const std::string prefix = Install(scratch);
+    const std::string create = BuildWithFindPackage(scratch, prefix, "create-archive");
+    const std::string list = BuildWithFindPackage(scratch, prefix, "list-archive");
+    ASSERT_TRUE(fs::exists(create) && fs::exists(list));
+
+    fs::create_directories(scratch / "tree/sub/deeper");
+    fs::create_directories(scratch / "tree/sub/empty");
+    WriteFile(scratch / "tree/a.txt", TextLike(20000, 1));
+    WriteFile(scratch / "tree/sub/b.bin", RandomBytes(3000, 2));
+    WriteFile(scratch / "tree/sub/deeper/c.txt", TextLike(100, 3));
+    const std::string archive = scratch / "made.arc";
+    RunResult r = RunProgram({create, "-m", "lh5", "-l", "9", "-k", "4660", "-C", scratch / "tree", archive, "a.txt",
+                              "sub"});
+    ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
+
+    r = RunProgram({list, archive});
+    ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
+    for (const char* line : {"lh5", "scrambled  a.txt", "sub/deeper/c.txt", "sub/empty/"}) {
+        EXPECT_NE(r.Stdout.find(line), std::string::npos) << line << "\n" << r.Stdout;
+    }
+    // The random file does not compress: stored, readable without the key.
+    EXPECT_NE(r.Stdout.find("none       3000       3000"), std::string::npos) << r.Stdout;
+
+    r = RunProgram({StowixPath(), "list", "--names", archive});
+    ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
+    EXPECT_EQ(r.Stdout, "sub/empty\na.txt\nsub/b.bin\nsub/deeper/c.txt\n");
+    r = RunProgram({StowixPath(), "extract", "-k", "4660", "-C", scratch / "out", archive});
+    ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
+    ExpectTreeExpanded(scratch, scratch / "out");
+    EXPECT_TRUE(fs::is_directory(scratch / "out/sub/empty"));
+
+    // A damaged archive: listed up to the damage, and said so.
+    Bytes whole = ReadFile(archive);
+    WriteFile(scratch / "cut.arc", Bytes(whole.begin(), whole.end() - 10));
+    r = RunProgram({list, scratch / "cut.arc"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_NE(r.Stdout.find("a.txt"), std::string::npos) << r.Stdout;
+    EXPECT_NE(r.Stderr.find("cut short at entry \"sub/deeper/c.txt\""), std::string::npos) << r.Stderr;
+
+    r = RunProgram({create, scratch / "failed.arc", scratch / "tree/a.txt", scratch / "missing.txt"});
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_NE(r.Stderr.find("missing.txt"), std::string::npos) << r.Stderr;
+    EXPECT_FALSE(fs::exists(scratch / "failed.arc"));
+}
+
+TEST(InstalledTree, CreateAndListExamplesBuildWithPkgConfig) {
+    if (!OnPath("pkg-config")) GTEST_SKIP() << "pkg-config is not installed";
+    ScratchDir scratch;
+    const std::string prefix = Install(scratch);
+    const std::string create = BuildWithPkgConfig(scratch, prefix, "create-archive");
+    const std::string list = BuildWithPkgConfig(scratch, prefix, "list-archive");
+    WriteFile(scratch / "runs.txt", std::string(5000, 'r'));
+    const std::string archive = scratch / "rle.arc";
+    RunResult r = RunProgram({create, "-m", "rle", "-C", scratch / "", archive, "runs.txt"});
+    ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
+    r = RunProgram({list, archive});
+    ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
+    EXPECT_NE(r.Stdout.find("rle        5000"), std::string::npos) << r.Stdout;
+    EXPECT_NE(r.Stdout.find("-          runs.txt"), std::string::npos) << r.Stdout;
+    r = RunProgram({StowixPath(), "extract", "-O", archive, "runs.txt"});
+    ASSERT_EQ(r.ExitStatus, 0) << Describe(r);
+    EXPECT_EQ(r.Stdout, std::string(5000, 'r'));
 }
 
 // An application's own names beside every installed header: the library's
