@@ -110,7 +110,8 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
             ExpandedNames.Add(path);
             continue;
         }
-        if (SpaceAvailable(path) < Entry.ExpandedSize) throw EInsufficientDiskSpace(path.str());
+        // Named as the host names it, as the platform names the files it fails on.
+        if (SpaceAvailable(path) < Entry.ExpandedSize) throw EInsufficientDiskSpace(DosToHostPath(path.view()));
 
         std::unique_ptr<TFileStream> file;
         try {
