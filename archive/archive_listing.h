@@ -78,7 +78,9 @@ struct ArchiveListing {
     // Where the listed entries end: a writer's archive ends here, and
     // whatever follows is no reader's concern.
     int64_t End = 0;
-    // Empty for a whole archive; otherwise what is wrong, ready to be shown:
+    // Empty for a whole archive; otherwise what is wrong, in words to show
+    // (with the entry's PathName: a host that prints names to a terminal
+    // treats their control characters here as it does there):
     // an entry whose data are cut short (it is the last one listed, with
     // DataWhole false), a damaged entry header (not listed), or entries
     // that fall short of TotalSize (the archive ends early).
