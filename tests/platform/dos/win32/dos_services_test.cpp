@@ -75,6 +75,8 @@ TEST(DosFilesWin32, CreateReplacesEvenReadOnlyFilesButNoFolder) {
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.ErrorCode, 3);
         EXPECT_NE(e.Message().find("no\\such\\parent"), std::string::npos) << e.Message();
+        // The system's own text; the DOS code is the ErrorCode alone.
+        EXPECT_EQ(e.Message().find("DOS error"), std::string::npos) << e.Message();
     }
 }
 
