@@ -220,6 +220,30 @@ TEST_F(Salvage, TheEntryCutShortLeavesTheOldFileAlone) {
     EXPECT_TRUE(Has(Stowix({"list", path, "none"}).Stderr, "not in the archive: none"));
 }
 
+// The name in the line is shown as every name the tool prints: a control
+// byte stored in it cannot act on the terminal.
+TEST(SalvageName, TheCutEntrysNameIsShownEscaped) {
+    ScratchDir d;
+    TStowix c;
+    TMemoryStream mem;
+    {
+        TArchiveWriter w(c, mem, MethodLZH);
+        TMemoryStream src(TextLike(4000, 7));
+        w.AddStream(src, src.Size(), "title\x1B]0;x\x07.txt", MethodLH5, 0x5A9A6000, 0x20);
+        w.Finish();
+    }
+    Bytes cut = mem.Bytes();
+    cut.resize(cut.size() - 10);
+    WriteFile(d / "a.stx", cut);
+    for (const char* command : {"list", "test", "extract"}) {
+        SCOPED_TRACE(command);
+        RunResult r = Stowix({command, d / "a.stx"});
+        EXPECT_EQ(r.ExitStatus, 1);
+        EXPECT_TRUE(Has(r.Stderr, "archive cut short at entry \"title\\x1B]0;x\\x07.txt\": ")) << r.Stderr;
+        EXPECT_FALSE(Has(r.Stderr, "\x1B")) << r.Stderr;
+    }
+}
+
 // A stub whose archive is cut short: stowix reads it as it reads the archive,
 // and the stub's own --list and --check name the same cut; --extract, which
 // writes a payload whole or not at all, refuses it with that line.
