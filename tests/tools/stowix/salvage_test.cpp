@@ -252,6 +252,7 @@ TEST_F(Salvage, AStubWhoseArchiveIsCutShort) {
     if (!PackableImage(image)) GTEST_SKIP() << "this build's stub is too large to carry a payload";
     Archive s;
     s.Entries = {{"oxa_s32.exe", "oxa_s32.exe", FromString("#!/bin/sh\nexit 0\n"), MethodStored},
+                 {"two.txt", "two.txt", TextLike(9000, 6), MethodLH5},
                  {"big.txt", "big.txt", TextLike(30000, 5), MethodLH5}};
     {
         TStowix c;
@@ -278,7 +279,7 @@ TEST_F(Salvage, AStubWhoseArchiveIsCutShort) {
     const std::string line = said.substr(said.find(cutLine));
     RunResult names = Stowix({"list", "--names", stub});
     EXPECT_EQ(names.ExitStatus, 1);
-    EXPECT_EQ(names.Stdout, "oxa_s32.exe\n");
+    EXPECT_EQ(names.Stdout, "oxa_s32.exe\ntwo.txt\n");
     EXPECT_EQ(names.Stderr, "stowix: " + stub + ": " + line);
     for (const char* jobs : {"1", "4"}) {
         SCOPED_TRACE(std::string("-j ") + jobs);
@@ -289,7 +290,8 @@ TEST_F(Salvage, AStubWhoseArchiveIsCutShort) {
         RunResult x = Stowix({"extract", "-j", jobs, "-C", out, stub});
         EXPECT_EQ(x.ExitStatus, 1);
         EXPECT_EQ(x.Stderr, "stowix: " + stub + ": " + line);
-        EXPECT_EQ(FilesBelow(out), (std::map<std::string, Bytes>{{"oxa_s32.exe", s.Entries[0].data}}));
+        EXPECT_EQ(FilesBelow(out), (std::map<std::string, Bytes>{{"oxa_s32.exe", s.Entries[0].data},
+                                                                  {"two.txt", s.Entries[1].data}}));
     }
 
     RunResult list = RunProgram({stub, "--list"});
@@ -298,7 +300,7 @@ TEST_F(Salvage, AStubWhoseArchiveIsCutShort) {
     EXPECT_EQ(list.Stderr, stub + ": damaged: " + line);
     RunResult check = RunProgram({stub, "--check"});
     EXPECT_EQ(check.ExitStatus, 1);
-    EXPECT_TRUE(Has(check.Stdout, "entry:    oxa_s32.exe: ok")) << check.Stdout;
+    EXPECT_TRUE(Has(check.Stdout, "entry:    oxa_s32.exe: ok\nentry:    two.txt: ok\n")) << check.Stdout;
     EXPECT_TRUE(Has(check.Stderr, stub + ": damaged: " + line)) << check.Stderr;
     RunResult extract = RunProgram({stub, "--extract", d / "e"});
     EXPECT_EQ(extract.ExitStatus, 1);
