@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: Zlib
 #include "archive/archive_listing.h"
 
+#include "archive/archive_cut.h"
 #include "archive/archive_walk.h"
 #include "archive/method_names.h"
 #include "archive/stowix.h"
@@ -81,20 +82,20 @@ ArchiveListing ListArchive(TStream& archive, TStowix& component) {
     listing.CompressID = walk.CompressID();
     listing.TotalSize = walk.Header().TotalSize;
     WalkedEntry w;
+    // Where an archive is cut is said as the tool and the stub say it
+    // (archive_cut.h).
     while (walk.Next(w)) {
         ListedEntry e = Listed(w);
         if (w.HasNegativeSize()) {
-            listing.Problem = "damaged entry header of " + Quoted(e) + " (a negative size)";
+            listing.Problem = "damaged entry header of " + Quoted(e) + " (negative size)";
             listing.End = w.HeaderOffset;
             return listing;
         }
-        const int64_t present = walk.StoredBytesPresent(w);
-        if (present < w.StoredBytes()) {
+        if (const ArchiveCut cut = DataCut(walk, w, listing.Entries.size() + 1)) {
             e.DataWhole = false;
-            listing.Entries.push_back(e);
-            listing.Problem = "archive cut short at entry " + Quoted(e) + ": " + std::to_string(present) + " of " +
-                              std::to_string(w.StoredBytes()) + " bytes";
-            listing.End = w.DataOffset + present;
+            listing.Problem = CutText(cut, e.PathName());
+            listing.End = w.DataOffset + cut.Present;
+            listing.Entries.push_back(std::move(e));
             return listing;
         }
         listing.Entries.push_back(std::move(e));
@@ -102,10 +103,8 @@ ArchiveListing ListArchive(TStream& archive, TStowix& component) {
         walk.SkipData(w);
     }
     listing.End = walk.EndOffset();
-    if (!walk.TotalReached())
-        listing.Problem = "archive cut short after " + std::to_string(listing.Entries.size()) +
-                          " entries: they hold " + std::to_string(walk.Counted()) + " of the " +
-                          std::to_string(listing.TotalSize) + " bytes the archive header gives";
+    if (const ArchiveCut cut = EndCut(walk, listing.Entries.size()))
+        listing.Problem = CutText(cut, listing.Entries.empty() ? std::string() : listing.Entries.back().PathName());
     return listing;
 }
 

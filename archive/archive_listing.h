@@ -80,10 +80,11 @@ struct ArchiveListing {
     int64_t End = 0;
     // Empty for a whole archive; otherwise what is wrong, in words to show
     // (with the entry's PathName: a host that prints names to a terminal
-    // treats their control characters here as it does there):
-    // an entry whose data are cut short (it is the last one listed, with
-    // DataWhole false), a damaged entry header (not listed), or entries
-    // that fall short of TotalSize (the archive ends early).
+    // treats their control characters here as it does there), in the words
+    // of the stowix tool: an entry whose data are cut short ("archive cut
+    // short at entry NAME: N of M bytes"; it is the last one listed, with
+    // DataWhole false), an entry header cut short or damaged (not listed),
+    // or whole entries that fall short of TotalSize.
     std::string Problem;
 
     bool Whole() const { return Problem.empty(); }

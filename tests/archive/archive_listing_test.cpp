@@ -92,10 +92,11 @@ TEST(ArchiveListing, CutAndDamagedArchivesListWhatIsWhole) {
         {"inside the second entry's data", Cut(b.Archive, third - 100), 2, false,
          "archive cut short at entry \"raw.bin\": 200 of 300 bytes"},
         {"inside the third entry's header", Cut(b.Archive, third + 10), 2, true,
-         "archive cut short after 2 entries: they hold 5300 of the 9300 bytes the archive header gives"},
+         "archive cut short in the header of entry 3 (after \"raw.bin\"): 10 of 25 bytes"},
         {"behind the first entry", Cut(b.Archive, second), 1, true,
-         "archive cut short after 1 entries: they hold 5000 of the 9300 bytes the archive header gives"},
-        {"a negative size", negative, 1, true, "damaged entry header of \"raw.bin\" (a negative size)"},
+         "archive cut short after entry 1 (\"docs/readme.txt\"): its entries hold 5000 of the 9300 bytes its "
+         "header gives"},
+        {"a negative size", negative, 1, true, "damaged entry header of \"raw.bin\" (negative size)"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
