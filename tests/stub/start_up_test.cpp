@@ -37,7 +37,7 @@ TEST(StartUp, ShowsTheConfiguredTextsThenCancelEnds) {
     run.Create();
     // The private folder is made by the run, not before.
     EXPECT_EQ(run.State().TempBase, run.TempDir());
-    EXPECT_TRUE(run.State().TempDir.empty());
+    EXPECT_FALSE(run.State().HasRunFolder());
     EXPECT_EQ(run.State().BlobStart, 5 + static_cast<int32_t>(payload::EncodeTexts(run.State().ConfigText).size()));
     run.Rec().OnWait(1, Action::Click("Button2"));
     run.RunToEnd();
