@@ -18,11 +18,10 @@ namespace stowix {
 
 using namespace stubtest;
 using testsupport::FromString;
+using testsupport::Exists;
 using Action = TRecordingBackend::TAction;
 
 namespace {
-bool Exists(const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }
-
 Bytes Padded(Bytes b, std::size_t size) {
     b.resize(size, 0);
     return b;

@@ -13,11 +13,10 @@ namespace stowix {
 
 using namespace stubtest;
 using testsupport::FromString;
+using testsupport::Exists;
 using Action = TRecordingBackend::TAction;
 
 namespace {
-bool Exists(const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }
-
 std::string ReadText(const std::string& p) {
     if (!Exists(p)) return "";
     auto b = testsupport::ReadFile(p);

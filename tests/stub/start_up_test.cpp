@@ -13,11 +13,10 @@ namespace stowix {
 
 using namespace stubtest;
 using testsupport::FromString;
+using testsupport::Exists;
 using Action = TRecordingBackend::TAction;
 
 namespace {
-bool Exists(const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }
-
 payload::ConfigTexts OwnTexts() {
     payload::ConfigTexts t = ExampleTexts();
     t[1] = "&Quit";
