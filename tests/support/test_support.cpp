@@ -114,6 +114,11 @@ Bytes RandomBytes(std::size_t n, uint32_t seed) {
     return b;
 }
 
+RunResult Stowix(std::vector<std::string> args, const std::string& stdinData, const std::vector<std::string>& env) {
+    args.insert(args.begin(), StowixPath());
+    return Run(args, stdinData, env);
+}
+
 uint32_t ByteSum(const Bytes& b) {
     uint32_t s = 0;
     for (uint8_t x : b) s += x;

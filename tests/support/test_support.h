@@ -83,6 +83,10 @@ inline RunResult RunProgram(const std::vector<std::string>& argv, const std::str
     return Run(argv, stdinData, env);
 }
 
+// stowix (StowixPath) with these arguments.
+RunResult Stowix(std::vector<std::string> args, const std::string& stdinData = "",
+                 const std::vector<std::string>& env = {});
+
 // The build's bin directory (where stowix and the stub are), from the
 // environment the test runner sets.
 std::string BinDir();

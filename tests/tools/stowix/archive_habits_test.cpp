@@ -31,11 +31,6 @@ using namespace testsupport;
 
 namespace {
 
-RunResult Stowix(std::vector<std::string> args, const std::string& stdinData = "") {
-    args.insert(args.begin(), StowixPath());
-    return RunProgram(args, stdinData);
-}
-
 // stowix with standard input a real pipe (no seeking, no size) fed from file.
 RunResult StowixFromPipe(const std::string& file, const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"/bin/sh", "-c", "f=$1; shift; cat \"$f\" | \"$0\" \"$@\"", StowixPath(), file};

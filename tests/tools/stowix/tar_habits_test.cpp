@@ -31,12 +31,6 @@ using namespace testsupport;
 
 namespace {
 
-RunResult Stowix(std::vector<std::string> args, const std::string& stdinData = "",
-                 const std::vector<std::string>& env = {}) {
-    args.insert(args.begin(), StowixPath());
-    return RunProgram(args, stdinData, env);
-}
-
 // The terminal stub of this build; empty when it is too large to carry a
 // payload (a sanitizer build's).
 std::string PackableStub() {
