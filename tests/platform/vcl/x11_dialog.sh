@@ -102,7 +102,7 @@ for run in "4 k" "5 alt+k"; do
   "$dialog" 2>"$out/run$1.events" &
   pid=$!; pids+=("$pid")
   w=$(window '^PreSetup')
-  sleep 0.3
+  painted "run$1"
   key "$w" "$2"
   # A key that presses nothing leaves the dialog open: end it after a while.
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
