@@ -59,9 +59,14 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     if (o.Yes) state.SkipPause = true;
     if (!o.TmpDir.empty()) {
         // A host path, checked here and taken as it is; a path longer than
-        // a short string names no folder the run could use.
+        // a short string names no folder the run could use. One separator
+        // at the end is not asked of the host (Windows' stat refuses it),
+        // unless it is the root.
+        std::string probe = o.TmpDir;
+        const bool root = probe.size() == 1 || (probe.size() == 3 && probe[1] == ':');
+        if (!root && (probe.back() == '/' || probe.back() == '\\')) probe.pop_back();
         TOpenFileFacts facts;
-        const bool there = o.TmpDir.size() <= ShortString::MaxLength && FactsOfPath(o.TmpDir, facts);
+        const bool there = o.TmpDir.size() <= ShortString::MaxLength && FactsOfPath(probe, facts);
         if (!there || !facts.Folder) {
             std::fprintf(stderr, "%s: --tmpdir %s: %s\n", program.c_str(), o.TmpDir.c_str(),
                          there ? "not a directory" : "no such directory");
