@@ -7,7 +7,8 @@
 # make bench  runs the benchmarks and the side-by-side comparison
 # make install PREFIX=/usr/local   installs the tool, the stubs, the man pages
 #             and the library (DESTDIR=... stages it, as usual)
-# make windows  cross-builds presetup.exe and stowix.exe into build-win/
+# make windows  cross-builds presetup.exe, presetup-con.exe and stowix.exe into
+#             build-win/bin/
 # make deb    builds the Debian packages stowix and libstowix-dev into dist/ and
 #             checks them with lintian (scripts/check-deb installs them into a
 #             fresh Debian 12 root and tries them there)
