@@ -9,6 +9,8 @@
 #             and the library (DESTDIR=... stages it, as usual)
 # make windows  cross-builds presetup.exe, presetup-con.exe and stowix.exe into
 #             build-win/bin/
+# make install-windows WIN_PREFIX=dist/windows   installs them as a tree to copy
+#             to Windows: bin/stowix.exe, libexec/stowix/presetup*.exe
 # make deb    builds the Debian packages stowix and libstowix-dev into dist/ and
 #             checks them with lintian (scripts/check-deb installs them into a
 #             fresh Debian 12 root and tries them there)
@@ -21,6 +23,7 @@ FUZZ_BUILD ?= build-fuzz
 WIN_BUILD ?= build-win
 FUZZ_SECONDS ?= 10
 PREFIX ?= /usr/local
+WIN_PREFIX ?= dist/windows
 # The test builds turn every compiler warning into an error.
 WERROR = -DSTOWIX_WERROR=ON
 # The stubs that are built, installed and packed by default come from a
@@ -29,7 +32,7 @@ WERROR = -DSTOWIX_WERROR=ON
 STUBS ?= debian11
 STUB_BUILD = -DSTOWIX_STUB_BUILD=$(STUBS) -DSTOWIX_STUB_JOBS=$(JOBS)
 
-.PHONY: all deps build install test test-plain test-asan fuzz-smoke test-windows windows demo bench deb clean
+.PHONY: all deps build install install-windows test test-plain test-asan fuzz-smoke test-windows windows demo bench deb clean
 
 all: build
 
