@@ -25,12 +25,20 @@ bool TForm1::ElevationWouldHelp() const {
 }
 
 uint16_t TForm1::RestartElevated() {
-    // The folder is this copy's and of no use to the other; a --target
-    // folder is the caller's and stays for the elevated copy, which expands
-    // into it again.
-    if (s_.Target.empty()) s_.Keep = false;
-    DeleteTempFiles();
-    RemoveRunFolder();
+    // The folder is this copy's and of no use to the other, --keep or not.
+    // A --target folder is the caller's: it was empty (or made) before this
+    // run, so it is emptied again and stays for the elevated copy, which
+    // takes only an empty one.
+    if (s_.Target.empty()) {
+        s_.Keep = false;
+        DeleteTempFiles();
+        RemoveRunFolder();
+    } else if (!s_.PrivateFolder.empty()) {
+        (void)s_.RunFolder.RemoveContents();
+        s_.RunFolder = THeldFolder();
+        s_.PrivateFolder.clear();
+        s_.TempDir = ShortString();
+    }
     // The elevated copy shows its own window.
     Application().Backend().HideForm(*this);
     const HINSTANCE handle = s_.Processes.StartElevated(DosToHostPath(s_.ModuleFileName), s_.OwnArguments);

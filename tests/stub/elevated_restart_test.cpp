@@ -27,8 +27,9 @@ struct Restart {
     std::string args = run.Dir() / "restart-args";
     std::vector<std::string> started;  // "elevated PATH" or "plain PATH", in order
 
-    // refusal: what the system says to a start, plain or elevated.
-    Restart(bool elevatedAlready, TStartRefusal elevatedRefusal) {
+    // refusal: what the system says to a start, plain or elevated; target:
+    // the run's --target folder (none when empty).
+    Restart(bool elevatedAlready, TStartRefusal elevatedRefusal, const std::string& target = "") {
         const std::string image = "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args + "'\nexit 7\n";
         run.WriteStub(MakeStubFile(FromString(image), ExampleTexts(),
                                    MakeArchive({{"oxa.txt", FromString("readme")},
@@ -37,6 +38,7 @@ struct Restart {
                                    FromString("DATA")));
         run.State().OwnArguments = {"--keep", "--", "two words", ""};
         run.State().Keep = true;
+        run.State().Target = target;
         run.State().RunsElevated = [elevatedAlready] { return elevatedAlready; };
         run.State().Processes.InjectRefusal = [this, elevatedRefusal](const std::string& path, bool elevated) {
             started.push_back((elevated ? "elevated " : "plain ") + std::filesystem::path(path).filename().string());
@@ -48,6 +50,17 @@ struct Restart {
     }
 };
 }  // namespace
+
+// A --target folder is emptied for the elevated copy, which takes only an
+// empty one, and stays.
+TEST(ElevatedRestart, ATargetFolderIsEmptiedForTheElevatedCopy) {
+    testsupport::ScratchDir where;
+    const std::string target = where / "target";
+    Restart r(false, TStartRefusal::None, target);
+    EXPECT_EQ(r.run.State().ExitStatus, 7);
+    ASSERT_TRUE(std::filesystem::is_directory(target));
+    for (const auto& e : std::filesystem::directory_iterator(target)) ADD_FAILURE() << "left in the target: " << e.path();
+}
 
 TEST(ElevatedRestart, TheStubStartsItselfAgainAndPassesTheStatusOn) {
     Restart r(false, TStartRefusal::None);
