@@ -71,7 +71,10 @@ check "its setup program ran" "$([ -f "$report" ] && echo yes || echo no)" yes
 # 5. The dialog of a console program.
 if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null; then
   rm -f "$report"
-  wine setup.exe >/dev/null 2>&1 & pid=$!
+  # Started without the shell function, so that $! is the program itself
+  # and a kill reaches it (a dialog left open keeps Wine's desktop, its
+  # server and the test run's pipes alive).
+  "$src/scripts/wine-run" setup.exe >/dev/null 2>&1 & pid=$!
   w=""
   for _ in $(seq 100); do w=$(xdotool search --name '^stowix demo setup$' 2>/dev/null | head -n 1 || true); [ -n "$w" ] && break; sleep 0.1; done
   check "the dialog" "$([ -n "$w" ] && echo shown || echo missing)" shown

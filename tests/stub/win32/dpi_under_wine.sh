@@ -60,7 +60,10 @@ print(wide, tall)'
 declare -A measured
 for dpi in 96 144; do
   set_dpi "$dpi"
-  wine "$work/setup.exe" >/dev/null 2>&1 & pid=$!
+  # Started without the shell function, so that $! is the program itself
+  # and a kill reaches it (a dialog left open keeps Wine's desktop, its
+  # server and the test run's pipes alive).
+  "$src/scripts/wine-run" "$work/setup.exe" >/dev/null 2>&1 & pid=$!
   w=""
   for _ in $(seq 100); do w=$(xdotool search --name '^stowix demo setup$' 2>/dev/null | head -n 1 || true); [ -n "$w" ] && break; sleep 0.1; done
   check "window at $dpi dpi" "$([ -n "$w" ] && echo shown || echo missing)" shown
@@ -69,6 +72,9 @@ for dpi in 96 144; do
   [ -n "${STOWIX_DPI_SHOTS:-}" ] && cp "$work/dpi-$dpi.png" "$STOWIX_DPI_SHOTS/"
   measured[$dpi]=$(runs "$work/dpi-$dpi.png")
   echo "     white runs at $dpi dpi: ${measured[$dpi]}"
+  # Cancel ("c", its mnemonic) ends it; a kill only if it does not.
+  xdotool key c
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=""
