@@ -69,7 +69,13 @@ fuzz-smoke:
 windows: deps
 	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=scripts/mingw-w64.cmake \
 	  -DSTOWIX_BENCH=OFF -DSTOWIX_HOST_BIN_DIR=$(CURDIR)/$(BUILD)/bin -DSTOWIX_STUB_JOBS=$(JOBS)
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target presetup stowix
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target presetup presetup-con stowix
+
+# The Windows programs as a tree to copy to Windows (cmake --install of the
+# Windows build): bin/stowix.exe, libexec/stowix/presetup.exe and
+# presetup-con.exe, where the installed stowix.exe finds them.
+install-windows: windows
+	cmake --install $(WIN_BUILD) --prefix $(WIN_PREFIX)
 
 # The Windows tests under Wine, beside the Linux tool of test-plain (one
 # Wine prefix and one Xvfb for the run: scripts/test-windows).
