@@ -39,8 +39,8 @@ uint16_t TForm1::RestartElevated() {
         s_.PrivateFolder.clear();
         s_.TempDir = ShortString();
     }
-    // The elevated copy shows its own window.
-    Application().Backend().HideForm(*this);
+    // The window stays while Windows asks for the consent (a refusal's box
+    // belongs to it); the elevated copy then shows its own.
     const HINSTANCE handle = s_.Processes.StartElevated(DosToHostPath(s_.ModuleFileName), s_.OwnArguments);
     if (handle < 32) {
         s_.Cause = s_.Processes.FailureCause() +
@@ -48,6 +48,7 @@ uint16_t TForm1::RestartElevated() {
                    "asks for one before it starts)";
         return handle;
     }
+    Application().Backend().HideForm(*this);
     s_.Launched = true;
     while (s_.Processes.GetModuleUsage(handle) != 0) {
         Application().ProcessMessages();
