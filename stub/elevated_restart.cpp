@@ -33,11 +33,9 @@ uint16_t TForm1::RestartElevated() {
         s_.Keep = false;
         DeleteTempFiles();
         RemoveRunFolder();
-    } else if (!s_.PrivateFolder.empty()) {
+    } else if (s_.HasRunFolder()) {
         (void)s_.RunFolder.RemoveContents();
         s_.RunFolder = THeldFolder();
-        s_.PrivateFolder.clear();
-        s_.TempDir = ShortString();
     }
     // The window stays while Windows asks for the consent (a refusal's box
     // belongs to it); the elevated copy then shows its own.

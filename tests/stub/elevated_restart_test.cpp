@@ -76,7 +76,7 @@ TEST(ElevatedRestart, TheStubStartsItselfAgainAndPassesTheStatusOn) {
     // makes its own. Its window went out of sight before the restart (and
     // once more as the run ended).
     EXPECT_TRUE(r.run.SharedHoldsOnly({}));
-    EXPECT_TRUE(r.run.State().PrivateFolder.empty());
+    EXPECT_FALSE(r.run.State().HasRunFolder());
     EXPECT_EQ(r.run.Rec().Lines("Hide ").size(), 2u);
 }
 

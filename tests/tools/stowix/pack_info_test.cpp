@@ -29,14 +29,13 @@ using testsupport::RunProgram;
 using testsupport::ScratchDir;
 using testsupport::StowixPath;
 using testsupport::WriteFile;
+using testsupport::Has;
 
 using packtest::ArchiveOf;
 using packtest::LayoutOf;
 using packtest::PackInputs;
 
 namespace {
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 using testsupport::Packable;  // a sanitizer build's stub programs are too large to carry a payload
 }  // namespace
 
@@ -204,7 +203,7 @@ TEST(Pack, WantsAnArchiveWithASetupProgramUnlessForced) {
              Bytes a = ArchiveOf({"oxa_s32.exe", "oxa.txt"});
              a.resize(a.size() - 20);
              return a;
-         }(), "truncated"},
+         }(), "archive cut short at entry \"oxa.txt\""},
         {"no setup program", ArchiveOf({"oxa.txt", "setup.inf"}), "holds no setup program (oxa_s32.exe or oxa_s16.exe)"},
         {"the setup program in a folder", ArchiveOf({"bin\\oxa_s32.exe"}), "holds no setup program"},
         {"the 16-bit setup program", ArchiveOf({"oxa.txt", "oxa_s16.exe"}), ""},
