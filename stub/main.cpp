@@ -35,9 +35,11 @@ std::string ProgramName(const char* argv0) {
 }
 
 // The dialog, or the unattended run; returns the exit status.
-int RunSetup(const std::string& program, const TStubOptions& o) {
+// arguments: the program's own, for a start of itself as an administrator.
+int RunSetup(const std::string& program, const TStubOptions& o, const std::vector<std::string>& arguments) {
     // The state outlives the application, whose window refers to it.
     TStubState state = TStubState::ForThisProgram();
+    state.OwnArguments = arguments;
     state.Keep = o.Keep;
     state.NoExec = o.NoExec;
     if (!o.Target.empty()) {
@@ -117,7 +119,8 @@ int main(int argc, char** argv) {
     // Windows: the console of the caller, or a message box at the end.
     const TConsoleOutput console("PreSetup");
     const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
-    const TParsedOptions parsed = ParseStubOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const TParsedOptions parsed = ParseStubOptions(arguments);
     if (!parsed.Error.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), parsed.Error.c_str());
         return exit_status::Usage;
@@ -146,6 +149,6 @@ int main(int argc, char** argv) {
         case TStubAction::Check: return payload::CheckPayload(self, stdout, stderr);
         case TStubAction::Info: return payload::InfoPayload(self, stdout, stderr);
         case TStubAction::Extract: return payload::ExtractPayload(self, o.ExtractDir, stdout, stderr, program);
-        default: return RunSetup(program, o);
+        default: return RunSetup(program, o, arguments);
     }
 }
