@@ -80,10 +80,10 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
         if (!AllowUnsafePaths) {
             if (IsUnsafeEntryName(Name)) throw EUnsafeEntryName(Name);
             // A path is a short string: one cut at 255 would name another file.
-            if (TargetPath().size() + Name.size() > ShortString::MaxLength)
+            if (TargetPath().size() + EntryHostName(Name).size() > ShortString::MaxLength)
                 throw EUnsafeEntryName(Name, "its target path would be longer than 255 characters");
         }
-        ShortString path = fromRoot ? Name : TargetPath() + Name;
+        ShortString path = fromRoot ? EntryHostName(Name) : TargetPath() + EntryHostName(Name);
         if (OnCheckFile) {
             OnCheckFile(path, cpExpand);
             if (path.empty()) {

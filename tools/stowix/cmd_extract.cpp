@@ -14,9 +14,11 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/utf8.h"
 #include "tools/stowix/archive_input.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
+#include "tools/stowix/host.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/name_selection.h"
 #include "tools/stowix/ordered_work.h"
@@ -100,7 +102,7 @@ ShortString ScratchNameBeside(const ShortString& target, std::atomic<unsigned>& 
 // socket (a folder makes the rename fail on its own).
 bool IsSpecialFile(const std::string& hostPath) {
     std::error_code ec;
-    const auto type = std::filesystem::symlink_status(hostPath, ec).type();
+    const auto type = std::filesystem::symlink_status(FsPath(hostPath), ec).type();
     return type == std::filesystem::file_type::fifo || type == std::filesystem::file_type::socket ||
            type == std::filesystem::file_type::block || type == std::filesystem::file_type::character;
 }
@@ -170,7 +172,7 @@ std::string FolderProblem(const std::string& dir, const std::exception& ex) {
     for (std::size_t at = dir.find_first_of("\\/", 1); at != std::string::npos; at = dir.find_first_of("\\/", at + 1)) {
         std::error_code ec;
         const std::string part = DosToHostPath(dir.substr(0, at));
-        const auto type = std::filesystem::status(part, ec).type();
+        const auto type = std::filesystem::status(FsPath(part), ec).type();
         if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::directory &&
             type != std::filesystem::file_type::none)
             return "\"" + ShownPath(dir.substr(0, at)) + "\" is not a folder";
@@ -226,7 +228,7 @@ EntryOutcome ExpandToScratch(TStowix& c, TStream& archive, const ScannedEntry& e
     bool isArchive = false;
     const bool folder = e.Header.IsFolder();
     c.OnCheckFile = [&](ShortString& path, TCProcessMode) {
-        if (rules.Strip) path = c.TargetPath() + StrippedName(e.Name, rules.Strip);
+        if (rules.Strip) path = c.TargetPath() + StrippedName(EntryHostName(e.Name), rules.Strip);
         o.Target = path;
         if (folder) return;  // made as it is, or found there
         const std::optional<FileIdentity> there = IdentityOfName(DosToHostPath(path));
@@ -494,7 +496,7 @@ int CmdExtract(const Args& args) {
         work.MustRunAlone = [&](std::size_t i) {
             const ScannedEntry& e = *selected[i];
             if (e.Header.IsFolder()) return true;
-            const ShortString name = strip ? StrippedName(e.Name, strip) : e.Name;
+            const ShortString name = StoredNameText(strip ? StrippedName(e.Name, strip).view() : e.Name.view());
             return c.TargetPath().size() + DosDirectoryPart(name.view()).size() + kScratchSuffix > ShortString::MaxLength;
         };
         work.Work = [&](int w, std::size_t i) {

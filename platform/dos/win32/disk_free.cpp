@@ -19,7 +19,7 @@ int64_t FreeOf(const wchar_t* dir) {
 }
 
 bool IsDirectory(const std::string& host) {
-    const DWORD a = ::GetFileAttributesW(WideFromCp1252(host).c_str());
+    const DWORD a = ::GetFileAttributesW(WidePath(host).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 }  // namespace
@@ -39,7 +39,7 @@ int64_t DosDiskFreeOfPath(const ShortString& path) {
         if (host.empty()) return FreeOf(nullptr);
         if (IsDirectory(host)) {
             if (host.back() != '\\' && host.back() != '/') host += '\\';
-            return FreeOf(WideFromCp1252(host).c_str());
+            return FreeOf(WidePath(host).c_str());
         }
         const auto cut = host.find_last_of("\\/");
         if (cut == std::string::npos) return FreeOf(nullptr);

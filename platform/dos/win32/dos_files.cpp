@@ -25,7 +25,7 @@
 namespace stowix {
 
 namespace {
-std::wstring Wide(const ShortString& path) { return WideFromCp1252(DosToHostPath(path)); }
+std::wstring Wide(const ShortString& path) { return WidePath(DosToHostPath(path)); }
 
 constexpr DWORD kDosAttributeBits =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
@@ -55,7 +55,7 @@ std::string LinkOnTheWay(const std::string& path, std::string_view trusted) {
          at = path.find_first_of("\\/", at + 1)) {
         if (at == 0) continue;
         const std::string folder = path.substr(0, at);
-        const DWORD a = ::GetFileAttributesW(WideFromCp1252(folder).c_str());
+        const DWORD a = ::GetFileAttributesW(WidePath(folder).c_str());
         if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) return folder;
     }
     return {};

@@ -51,9 +51,7 @@ void AppendQuoted(std::wstring& line, const std::wstring& word) {
 }  // namespace
 
 std::string CurrentDirectory() {
-    bool lossless = true;
-    std::string dir = Cp1252FromWide(win32::CurrentFolder(), &lossless);
-    return lossless ? dir : std::string();
+    return Utf8FromWide(win32::CurrentFolder());
 }
 
 TProcessTable::~TProcessTable() {
@@ -65,7 +63,7 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow) { return
 HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, const TProgramStart& start) {
     failureCause_.clear();
     if (cmdLine == nullptr || *cmdLine == '\0') return winexec_error::FileNotFound;
-    const std::wstring path = WideFromCp1252(DosToHostPath(cmdLine));
+    const std::wstring path = WidePath(DosToHostPath(cmdLine));
     // The system's own text for a start that failed, with the path.
     const auto failed = [&](uint32_t error) {
         failureCause_ = DosToHostPath(cmdLine) + ": " + WinErrorText(error);
@@ -77,12 +75,12 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, cons
     if (next_ == UINT16_MAX) return winexec_error::NotEnoughMemory;
     // argv[0] is the path, quoted (a Windows path holds no quote); every
     // argument is handed over as one word.
-    std::wstring line = L"\"" + path + L"\"";
-    for (const auto& arg : start.Arguments) AppendQuoted(line, WideFromCp1252(arg));
+    std::wstring line = L"\"" + WideFromUtf8(DosToHostPath(cmdLine)) + L"\"";
+    for (const auto& arg : start.Arguments) AppendQuoted(line, WideFromUtf8(arg));
     std::vector<std::wstring> environment;
-    for (const auto& e : start.Environment) environment.push_back(WideFromCp1252(e));
+    for (const auto& e : start.Environment) environment.push_back(WideFromUtf8(e));
     const win32::TStarted started =
-        win32::StartProgram(path, line, environment, WideFromCp1252(start.WorkingDirectory));
+        win32::StartProgram(path, line, environment, WideFromUtf8(start.WorkingDirectory));
     if (started.Process == 0) return failed(started.Error);
     started_.push_back({next_, started.Process, true, -1});
     return next_++;

@@ -475,7 +475,8 @@ TEST(ArchiveLies, TestReportsEveryFailingEntry) {
 
 // Control bytes of stored names never reach the terminal raw: not in the
 // listing, not in test's or extract's lines, not in an error line, which a
-// NUL no longer cuts short either.
+// NUL no longer cuts short either. A name that is not UTF-8 is Windows-1252,
+// shown and written in UTF-8.
 TEST(ArchiveLies, ControlBytesInNamesAreShownEscaped) {
     ScratchDir d;
     const std::string esc = "title\x1B]0;owned\x07.txt";
@@ -490,7 +491,7 @@ TEST(ArchiveLies, ControlBytesInNamesAreShownEscaped) {
                            {"caf\xC3\xA9.txt", FromString("5"), MethodStored}});
     WriteFile(d / "names.stx", a);
     const std::vector<std::string> shown = {"title\\x1B]0;owned\\x07.txt", "fake\\x0Arow.txt",
-                                            "csi\\xC2\\x9B2J.txt", "latin\\xE9.txt", "caf\xC3\xA9.txt"};
+                                            "csi\\xC2\\x9B2J.txt", "latin\xC3\xA9.txt", "caf\xC3\xA9.txt"};
     auto clean = [](const std::string& text) {
         return std::none_of(text.begin(), text.end(), [](char ch) {
             const auto b = static_cast<uint8_t>(ch);
@@ -511,6 +512,7 @@ TEST(ArchiveLies, ControlBytesInNamesAreShownEscaped) {
     want.push_back("5 files written");
     EXPECT_EQ(Lines(x.Stdout), want);
     EXPECT_EQ(ReadFile(d / ("out/" + esc)), FromString("1"));  // on disk the name keeps its bytes
+    EXPECT_EQ(ReadFile(d / "out/latin\xC3\xA9.txt"), FromString("4"));
 
     // The archive's own header is as foreign as its names.
     Bytes badId = a;

@@ -41,7 +41,7 @@ void InstallOnce() {
 
 ScratchName::ScratchName(const std::string& hostPath) {
     InstallOnce();
-    const std::wstring wide = WideFromCp1252(hostPath);
+    const std::wstring wide = WidePath(hostPath);
     if (wide.size() >= kPathChars) return;
     std::lock_guard<std::mutex> lock(g_claim);
     for (int i = 0; i < kSlots; ++i) {
