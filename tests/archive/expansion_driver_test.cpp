@@ -394,4 +394,32 @@ TEST_F(Driver, NextEntryStartsBehindTheStoredDataWhateverTheCodecLeftUnread) {
     EXPECT_EQ(ReadFile(at("after.txt")), Text("after"));
 }
 
+// One rule for stored names on every host: UTF-8 bytes are written as they
+// are, anything else is Windows-1252 from an older writer and is written in
+// UTF-8; OnCheckFile and the file list see the host's name.
+TEST_F(Driver, StoredNamesAreUtf8WhenTheyDecodeOtherwiseWindows1252) {
+    c.MakeDirectories = true;
+    Built b = Build({{"docs\\caf\xC3\xA9.txt", Text("utf-8"), MethodStored},
+                     {"old\\r\xE9sum\xE9 \x80.txt", Text("1252"), MethodRLE},
+                     {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt", Text("cyrillic"), MethodStored}});
+    std::vector<std::string> checked;
+    c.OnCheckFile = [&](ShortString& path, TCProcessMode) { checked.push_back(path.str()); };
+    Expand(b.Archive);
+    EXPECT_EQ(ReadFile(at("docs/caf\xC3\xA9.txt")), Text("utf-8"));
+    EXPECT_EQ(ReadFile(at("old/r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC.txt")), Text("1252"));
+    EXPECT_EQ(ReadFile(at("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt")), Text("cyrillic"));
+    ASSERT_EQ(checked.size(), 3u);
+    EXPECT_EQ(checked[1], c.TargetPath().str() + "old\\r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC.txt");
+    EXPECT_FALSE(fs::exists(at("old/r\xE9sum\xE9 \x80.txt")));
+}
+
+TEST(EntryNames, HostNameFollowsTheOneRuleAndStaysAShortString) {
+    EXPECT_EQ(EntryHostName("a\\b.txt"), "a\\b.txt");
+    EXPECT_EQ(EntryHostName("\xE6\x97\xA5\xE6\x9C\xAC.txt"), "\xE6\x97\xA5\xE6\x9C\xAC.txt");
+    EXPECT_EQ(EntryHostName("na\xEFve"), "na\xC3\xAFve");
+    // 200 bytes of Windows-1252 letters are 400 in UTF-8: refused, not cut.
+    EXPECT_THROW(EntryHostName(ShortString(std::string(200, '\xE9'))), EUnsafeEntryName);
+    EXPECT_EQ(EntryHostName(ShortString(std::string(127, '\xE9'))).size(), 254u);
+}
+
 }  // namespace stowix

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the stowix authors
+# SPDX-License-Identifier: Zlib
+# Text beyond Windows-1252 under Wine:
+#   unicode_under_wine.sh PRESETUP_EXE STOWIX_EXE SETUP_PROGRAM_EXE LINUX_BIN_DIR SOURCE_DIR
+# Under Wine's own code page and under a Russian and a Japanese one (LC_ALL
+# of a UTF-8 locale made here with localedef, which gives Wine's ANSI code
+# page 1251 and 932 while the Unix side stays UTF-8), each of these must
+# give the same result:
+#   - the installer in C:\Пользователь\Загрузки\ with TEMP C:\Users\Дмитрий\Temp
+#     and C:\Users\山田\Temp runs to the setup program, which gets
+#     'Привет мир' '日本語' 'ünïcödé €' exactly and finds its files;
+#   - installers in C:\Ωmega\ and C:\Omega\ each read their own payload;
+#   - docs/café.txt from the Linux tool extracts as docs\café.txt, and
+#     stowix.exe stores it back as the same bytes; a Windows-1252 name of an
+#     older writer extracts in UTF-8; stowix.exe create stores Résumé.txt in
+#     UTF-8, as the Linux tool lists it;
+#   - output to a pipe is UTF-8.
+# Prints what it checks; exits 77 when a tool it needs is missing.
+set -euo pipefail
+stub=$1 tool=$2 setup=$3 host=$4 src=$5
+skip() { echo "skipped: $*"; exit 77; }
+[ -x "$host/stowix" ] || skip "no Linux stowix in '$host'"
+wine() { "$src/scripts/wine-run" "$@"; }
+work=$(mktemp -d)
+drive_c=${WINEPREFIX:?run through scripts/test-windows}/drive_c
+fail=0
+check() {
+  local what=$1 got=$2 want=$3
+  if [ "$got" = "$want" ]; then echo "ok   $what: $got"; else echo "FAIL $what: got '$got', want '$want'"; fail=1; fi
+}
+# The user's TEMP lives in the registry: Wine sets it for every program
+# from there, whatever the Unix environment says. Given back at the end.
+old_temp=$(wine reg query 'HKCU\Environment' /v TEMP 2>/dev/null | tr -d '\r' | awk '$1 == "TEMP" { print $3 }')
+set_temp() {
+  wine reg add 'HKCU\Environment' /v TEMP /d "$1" /f >/dev/null 2>&1
+  wine reg add 'HKCU\Environment' /v TMP /d "$1" /f >/dev/null 2>&1
+}
+cleanup() {
+  [ -n "$old_temp" ] && LC_ALL= set_temp "$old_temp" || true
+  rm -rf "$work" "$drive_c/Пользователь" "$drive_c/Ωmega" "$drive_c/Omega" "$drive_c/users/Дмитрий" "$drive_c/users/山田"
+}
+trap cleanup EXIT
+
+# The locales, where the machine can make them.
+locales=("")
+if command -v localedef >/dev/null && [ -d /usr/share/i18n/locales ]; then
+  mkdir "$work/locales"
+  for l in ru_RU ja_JP; do
+    if localedef -i "$l" -f UTF-8 "$work/locales/$l.UTF-8" 2>/dev/null; then locales+=("$l.UTF-8"); fi
+  done
+fi
+[ ${#locales[@]} -eq 3 ] || echo "note: localedef could not make ru_RU.UTF-8 and ja_JP.UTF-8; only Wine's own code page runs"
+export LOCPATH="$work/locales"
+
+# The installers: the test setup program with its files; the two in
+# C:\Ωmega\ and C:\Omega\ carry one file of their own each.
+demo="$src/examples/demo-installer"
+pack() {  # OUT FILE...
+  local out=$1; shift
+  rm -rf "$work/payload" && mkdir "$work/payload"
+  cp "$setup" "$work/payload/oxa_s32.exe"
+  cp "$demo/payload/oxa.txt" "$demo/payload/setup.inf" "$work/payload/"
+  for f in "$@"; do printf '%s' "$f" > "$work/payload/$f"; done
+  (cd "$work/payload" && "$host/stowix" create -m lzh "$work/payload.arc" oxa_s32.exe oxa.txt setup.inf "$@" >/dev/null)
+  mkdir -p "$(dirname "$out")"
+  "$host/stowix" pack -o "$out" --archive "$work/payload.arc" --data "$demo/quotes.txt" --stub "$stub" \
+    --config "$demo/texts.conf" >/dev/null
+}
+pack "$drive_c/Пользователь/Загрузки/setup.exe"
+pack "$drive_c/Ωmega/setup.exe" omega-own.txt
+pack "$drive_c/Omega/setup.exe" plain-own.txt
+
+# The archives of the name rule: a UTF-8 name from the Linux tool, and a
+# Windows-1252 one as an older writer stored it.
+mkdir -p "$work/tree/docs" "$work/old" "$work/cv"
+printf 'bonjour' > "$work/tree/docs/café.txt"
+printf 'ancien' > "$work/old/$(printf 'caf\xe9.txt')"
+printf 'cv' > "$work/cv/Résumé.txt"
+(cd "$work/tree" && "$host/stowix" create -m lh5 ../cafe.stx docs >/dev/null)
+(cd "$work/old" && "$host/stowix" create -m lh5 ../old.stx . >/dev/null)
+
+report="$work/report.txt"
+export STOWIX_SETUP_REPORT="Z:${report//\//\\}"
+args=('Привет мир' '日本語' 'ünïcödé €')
+for loc in "${locales[@]}"; do
+  export LC_ALL=$loc
+  tag=${loc:-Wine\'s own code page}
+  for temp in 'C:\Users\Дмитрий\Temp' 'C:\Users\山田\Temp'; do
+    user=${temp#C:\\Users\\}; user=${user%\\Temp}
+    mkdir -p "$drive_c/users/$user/Temp"
+    set_temp "$temp"
+    rm -f "$report"
+    status=0
+    wine 'C:\Пользователь\Загрузки\setup.exe' --yes -- "${args[@]}" >"$work/out.txt" 2>&1 || status=$?
+    check "$tag, TEMP $temp: exit status" "$status" 0
+    if [ -f "$report" ]; then
+      echo "     acp $(sed -n 's/^acp //p' "$report")"
+      check "$tag, TEMP $temp: ran from a private folder there" \
+        "$(sed -n 's/^program \(.*\)\\presetup\.[a-z0-9]*\\oxa_s32\.exe$/\1/p' "$report")" "$temp"
+      check "$tag, TEMP $temp: arguments" "$(sed -n 's/^arg \[\(.*\)\]$/\1/p' "$report" | paste -sd '|')" \
+        "$(IFS='|'; echo "${args[*]}")"
+      check "$tag, TEMP $temp: its files beside it" \
+        "$(awk '$1 == "file" && $3 > 0 { n++ } END { print n + 0 }' "$report")" 4
+    else
+      check "$tag, TEMP $temp: the setup program ran" "no ($(tr -d '\r' < "$work/out.txt" | head -n 3))" yes
+    fi
+    check "$tag, TEMP $temp: the private folder is gone" "$(ls "$drive_c/users/$user/Temp" | wc -l)" 0
+  done
+  [ -n "$old_temp" ] && set_temp "$old_temp"
+
+  omega=$(wine 'C:\Ωmega\setup.exe' --list 2>&1 | tr -d '\r' || true)
+  plain=$(wine 'C:\Omega\setup.exe' --list 2>&1 | tr -d '\r' || true)
+  check "$tag, C:\\Ωmega\\ reads its own payload" \
+    "$(grep -c omega-own.txt <<<"$omega")/$(grep -c plain-own.txt <<<"$omega")" 1/0
+  check "$tag, C:\\Omega\\ reads its own payload" \
+    "$(grep -c plain-own.txt <<<"$plain")/$(grep -c omega-own.txt <<<"$plain")" 1/0
+
+  rm -rf "$work/out" "$work/back.stx" "$work/cv.stx"
+  wine "$tool" extract -C "$work/out" "$work/cafe.stx" >/dev/null
+  wine "$tool" extract -C "$work/out" "$work/old.stx" >/dev/null
+  check "$tag, docs/café.txt from Linux extracts as docs\\café.txt" "$(cat "$work/out/docs/café.txt" 2>/dev/null)" bonjour
+  check "$tag, a Windows-1252 name extracts in UTF-8" "$(cat "$work/out/café.txt" 2>/dev/null)" ancien
+  (cd "$work/out" && wine "$tool" create -m lh5 ../back.stx docs >/dev/null)
+  check "$tag, stowix.exe stores it back as the same bytes" \
+    "$(cmp -s "$work/cafe.stx" "$work/back.stx" && echo same || echo different)" same
+  (cd "$work/cv" && wine "$tool" create -m lh5 ../cv.stx Résumé.txt >/dev/null)
+  check "$tag, stowix.exe create stores Résumé.txt in UTF-8" \
+    "$("$host/stowix" list --names "$work/cv.stx" | od -An -tx1 | tr -d ' \n')" "$(printf 'Résumé.txt\n' | od -An -tx1 | tr -d ' \n')"
+  check "$tag, stowix.exe list writes UTF-8 to a pipe" "$(wine "$tool" list --names "$work/cafe.stx" | tr -d '\r')" "docs/café.txt"
+  check "$tag, the stub's --list writes UTF-8 to a pipe" \
+    "$(grep -c 'oxa_s32.exe' <<<"$omega")" 1
+done
+unset LC_ALL
+[ "$fail" -eq 0 ] && echo "all Unicode cases passed"
+exit "$fail"
