@@ -31,7 +31,7 @@ check() {
 }
 # The user's TEMP lives in the registry: Wine sets it for every program
 # from there, whatever the Unix environment says. Given back at the end.
-old_temp=$(wine reg query 'HKCU\Environment' /v TEMP 2>/dev/null | tr -d '\r' | awk '$1 == "TEMP" { print $3 }')
+old_temp=$(wine reg query 'HKCU\Environment' /v TEMP 2>/dev/null | tr -d '\r' | sed -n 's/^ *TEMP *REG_SZ *//p')
 set_temp() {
   wine reg add 'HKCU\Environment' /v TEMP /d "$1" /f >/dev/null 2>&1
   wine reg add 'HKCU\Environment' /v TMP /d "$1" /f >/dev/null 2>&1
