@@ -410,7 +410,13 @@ TEST_F(Driver, StoredNamesAreUtf8WhenTheyDecodeOtherwiseWindows1252) {
     EXPECT_EQ(ReadFile(at("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt")), Text("cyrillic"));
     ASSERT_EQ(checked.size(), 3u);
     EXPECT_EQ(checked[1], c.TargetPath().str() + "old\\r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC.txt");
-    EXPECT_FALSE(fs::exists(at("old/r\xE9sum\xE9 \x80.txt")));
+    // The folder holds the UTF-8 name alone, not the stored bytes.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::path(std::u8string(u8"") + reinterpret_cast<const char8_t*>(at("old").c_str())))) {
+        const std::u8string n = e.path().filename().u8string();
+        names.emplace_back(n.begin(), n.end());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC.txt"});
 }
 
 TEST(EntryNames, HostNameFollowsTheOneRuleAndStaysAShortString) {
