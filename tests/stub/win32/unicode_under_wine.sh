@@ -15,7 +15,9 @@
 #     stowix.exe stores it back as the same bytes; a Windows-1252 name of an
 #     older writer extracts in UTF-8; stowix.exe create stores Résumé.txt in
 #     UTF-8, as the Linux tool lists it;
-#   - output to a pipe is UTF-8.
+#   - output to a pipe is UTF-8; to a console (Wine's, on a pseudo-terminal
+#     that script(1) gives it) it is characters, which reach the terminal
+#     in UTF-8 whatever the console's code page.
 # Prints what it checks; exits 77 when a tool it needs is missing.
 set -euo pipefail
 stub=$1 tool=$2 setup=$3 host=$4 src=$5
@@ -67,7 +69,7 @@ pack() {  # OUT FILE...
   "$host/stowix" pack -o "$out" --archive "$work/payload.arc" --data "$demo/quotes.txt" --stub "$stub" \
     --config "$demo/texts.conf" >/dev/null
 }
-pack "$drive_c/Пользователь/Загрузки/setup.exe"
+pack "$drive_c/Пользователь/Загрузки/setup.exe" Привет.txt
 pack "$drive_c/Ωmega/setup.exe" omega-own.txt
 pack "$drive_c/Omega/setup.exe" plain-own.txt
 
@@ -129,7 +131,17 @@ for loc in "${locales[@]}"; do
     "$("$host/stowix" list --names "$work/cv.stx" | od -An -tx1 | tr -d ' \n')" "$(printf 'Résumé.txt\n' | od -An -tx1 | tr -d ' \n')"
   check "$tag, stowix.exe list writes UTF-8 to a pipe" "$(wine "$tool" list --names "$work/cafe.stx" | tr -d '\r')" "docs/café.txt"
   check "$tag, the stub's --list writes UTF-8 to a pipe" \
-    "$(grep -c 'oxa_s32.exe' <<<"$omega")" 1
+    "$(wine 'C:\Пользователь\Загрузки\setup.exe' --list 2>&1 | tr -d '\r' | grep -c ' Привет\.txt$' || true)" 1
+  if command -v script >/dev/null; then
+    # Wine's console draws with cursor movements: they go, the text stays.
+    on_console() {
+      script -qec "$(printf '%q ' "$src/scripts/wine-run" "$@")" /dev/null | tr -d '\r' | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g'
+    }
+    check "$tag, stowix.exe list on a console" \
+      "$(on_console "$tool" list --names "$work/cafe.stx" | grep -cF 'docs/café.txt' || true)" 1
+    check "$tag, the stub's --list on a console" \
+      "$(on_console 'C:\Пользователь\Загрузки\setup.exe' --list | grep -cF 'Привет.txt' || true)" 1
+  fi
 done
 unset LC_ALL
 [ "$fail" -eq 0 ] && echo "all Unicode cases passed"
