@@ -57,7 +57,7 @@ struct TFindCloser {
 };
 }  // namespace
 
-std::optional<TSearchRec> DosFindFirst(const ShortString& path, uint16_t attributeMask) {
+std::optional<TSearchRec> DosFindFirst(std::string_view path, uint16_t attributeMask) {
     const std::string host = DosToHostPath(path);
     const auto cut = host.find_last_of("\\/:");
     const std::string dir = cut == std::string::npos ? "" : host.substr(0, cut + 1);

@@ -15,6 +15,8 @@
 #     stowix.exe stores it back as the same bytes; a Windows-1252 name of an
 #     older writer extracts in UTF-8; stowix.exe create stores Résumé.txt in
 #     UTF-8, as the Linux tool lists it;
+#   - stowix.exe extracts below a folder whose path is longer than 260
+#     characters (C:\Ωmega-deep\...);
 #   - output to a pipe is UTF-8; to a console (Wine's, on a pseudo-terminal
 #     that script(1) gives it) it is characters, which reach the terminal
 #     in UTF-8 whatever the console's code page.
@@ -40,7 +42,7 @@ set_temp() {
 }
 cleanup() {
   [ -n "$old_temp" ] && LC_ALL= set_temp "$old_temp" || true
-  rm -rf "$work" "$drive_c/Пользователь" "$drive_c/Ωmega" "$drive_c/Omega" "$drive_c/users/Дмитрий" "$drive_c/users/山田"
+  rm -rf "$work" "$drive_c/Пользователь" "$drive_c/Ωmega" "$drive_c/Omega" "$drive_c/Ωmega-deep" "$drive_c/users/Дмитрий" "$drive_c/users/山田"
 }
 trap cleanup EXIT
 
@@ -126,6 +128,12 @@ for loc in "${locales[@]}"; do
   (cd "$work/out" && wine "$tool" create -m lh5 ../back.stx docs >/dev/null)
   check "$tag, stowix.exe stores it back as the same bytes" \
     "$(cmp -s "$work/cafe.stx" "$work/back.stx" && echo same || echo different)" same
+  deep='C:\Ωmega-deep'
+  for i in $(seq 1 12); do deep+="\\папка-$i-$(printf '%020d' "$i")"; done
+  rm -rf "$drive_c/Ωmega-deep"
+  wine "$tool" extract -C "$deep" "$work/cafe.stx" >/dev/null || true
+  check "$tag, stowix.exe extracts below a folder of ${#deep} characters" \
+    "$(cat "$drive_c/Ωmega-deep"/*/*/*/*/*/*/*/*/*/*/*/*/docs/café.txt 2>/dev/null)" bonjour
   (cd "$work/cv" && wine "$tool" create -m lh5 ../cv.stx Résumé.txt >/dev/null)
   check "$tag, stowix.exe create stores Résumé.txt in UTF-8" \
     "$("$host/stowix" list --names "$work/cv.stx" | od -An -tx1 | tr -d ' \n')" "$(printf 'Résumé.txt\n' | od -An -tx1 | tr -d ' \n')"

@@ -710,12 +710,21 @@ TEST(ArchiveLies, EntriesExtractCannotPlace) {
     RunResult x = Stowix({"extract", "-C", d / "out", d / "out/self.stx"});
     EXPECT_EQ(x.ExitStatus, 1);
     const std::vector<std::string> errors = Lines(x.Stderr);
-    ASSERT_EQ(errors.size(), 2u) << x.Stderr;
+    ASSERT_EQ(errors.size(), 1u) << x.Stderr;
     EXPECT_EQ(errors[0], "stowix: " + (d / "out/self.stx") + ": \"self.stx\": Cannot create file \"" +
                              (d / "out/self.stx") + "\": it is the archive being read");
-    EXPECT_TRUE(Has(errors[1], "its target path would be longer than 255 characters")) << errors[1];
     EXPECT_EQ(ReadFile(d / "out/self.stx"), a);
+    // A host path longer than 255 bytes is no reason to refuse an entry.
+    EXPECT_EQ(ReadFile(d / ("out/" + std::string(120, 'a') + "/" + std::string(120, 'b'))), FromString("deep"));
     EXPECT_EQ(ReadFile(d / "out/after.txt"), FromString("written"));
+
+    // Nor is a folder longer than 260 characters to extract below.
+    std::string deep = d / "out";
+    for (int i = 0; i < 4; ++i) deep += "/" + std::string(100, static_cast<char>('c' + i));
+    RunResult y = Stowix({"extract", "-C", deep, d / "out/self.stx"});
+    EXPECT_EQ(y.ExitStatus, 0) << y.Stderr;
+    EXPECT_EQ(ReadFile(deep + "/" + std::string(120, 'a') + "/" + std::string(120, 'b')), FromString("deep"));
+    EXPECT_EQ(ReadFile(deep + "/after.txt"), FromString("written"));
 }
 
 // -v and -q on every command, and the tool's version.
