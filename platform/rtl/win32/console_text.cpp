@@ -115,13 +115,15 @@ ConsoleText::ConsoleText() {
     for (int fd = 1; fd <= 2; ++fd) {
         if (!(fd == 1 ? outConsole : errConsole)) continue;
         r->Saved[fd] = ::_dup(fd);
-        if (r->Saved[fd] >= 0) ::_dup2(pipeFd, fd);
+        if (r->Saved[fd] < 0) continue;
+        ::_dup2(pipeFd, fd);
+        // The C library now writes to the pipe; the system's standard
+        // handle stays a console's (the copy kept), for the programs this
+        // one starts.
+        ::SetStdHandle(fd == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE,
+                       reinterpret_cast<HANDLE>(::_get_osfhandle(r->Saved[fd])));
     }
     ::_close(pipeFd);
-    // The C library now writes to the pipe; the system's standard handles
-    // stay the console's, for the programs this one starts.
-    if (outConsole) ::SetStdHandle(STD_OUTPUT_HANDLE, out);
-    if (errConsole) ::SetStdHandle(STD_ERROR_HANDLE, err);
     // Each line on its way at once: a dialog or a wait may follow it.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     relay_ = std::move(r);

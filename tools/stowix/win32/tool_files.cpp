@@ -165,10 +165,12 @@ std::unique_ptr<TFileStream> NewScratchFileIn(const std::string& folder, std::st
         std::wstring buf = WidePath(templ);
         buf.push_back(L'\0');
         if (::_wmktemp_s(buf.data(), buf.size()) != 0) break;
-        const int fd = ::_wopen(buf.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        const int fd =
+            ::_wopen(buf.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (fd >= 0) {
             // The name as given, with the six letters the system chose.
-            madePath = templ.substr(0, templ.size() - 6) + Utf8FromWide(std::wstring_view(buf.c_str()).substr(wcslen(buf.c_str()) - 6));
+            const std::wstring_view made(buf.c_str());
+            madePath = templ.substr(0, templ.size() - 6) + Utf8FromWide(made.substr(made.size() - 6));
             return std::make_unique<TFileStream>(fd, true, madePath);
         }
         if (errno != EEXIST) break;
