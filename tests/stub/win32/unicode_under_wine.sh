@@ -27,24 +27,32 @@ skip() { echo "skipped: $*"; exit 77; }
 [ -x "$host/stowix" ] || skip "no Linux stowix in '$host'"
 wine() { "$src/scripts/wine-run" "$@"; }
 work=$(mktemp -d)
-drive_c=${WINEPREFIX:?run through scripts/test-windows}/drive_c
+# A Wine prefix of its own: the user's TEMP lives in the prefix's registry
+# (Wine sets it for every program from there, whatever the Unix environment
+# says), and the tests beside this one keep theirs.
+export WINEPREFIX="$work/prefix"
+# Nothing here opens a window; the display stays the other tests' alone
+# (a new prefix's first start would show its own on it).
+unset DISPLAY
+drive_c=$WINEPREFIX/drive_c
 fail=0
 check() {
   local what=$1 got=$2 want=$3
   if [ "$got" = "$want" ]; then echo "ok   $what: $got"; else echo "FAIL $what: got '$got', want '$want'"; fail=1; fi
 }
-# The user's TEMP lives in the registry: Wine sets it for every program
-# from there, whatever the Unix environment says. Given back at the end.
-old_temp=$(wine reg query 'HKCU\Environment' /v TEMP 2>/dev/null | tr -d '\r' | sed -n 's/^ *TEMP *REG_SZ *//p')
 set_temp() {
   wine reg add 'HKCU\Environment' /v TEMP /d "$1" /f >/dev/null 2>&1
   wine reg add 'HKCU\Environment' /v TMP /d "$1" /f >/dev/null 2>&1
 }
 cleanup() {
-  [ -n "$old_temp" ] && LC_ALL= set_temp "$old_temp" || true
-  rm -rf "$work" "$drive_c/Пользователь" "$drive_c/Ωmega" "$drive_c/Omega" "$drive_c/Ωmega-deep" "$drive_c/users/Дмитрий" "$drive_c/users/山田"
+  "$src/scripts/wine-prefix" stop || true
+  rm -rf "$work"
 }
 trap cleanup EXIT
+start=$(date +%s)
+wine cmd /c exit 0 >/dev/null 2>&1 || skip "Wine does not start"
+echo "Wine prefix of this test ready in $(( $(date +%s) - start )) s"
+old_temp=$(wine reg query 'HKCU\Environment' /v TEMP 2>/dev/null | tr -d '\r' | sed -n 's/^ *TEMP *REG_SZ *//p')
 
 # The locales, where the machine can make them.
 locales=("")
