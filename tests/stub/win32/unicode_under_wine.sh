@@ -50,7 +50,9 @@ cleanup() {
 }
 trap cleanup EXIT
 start=$(date +%s)
-wine cmd /c exit 0 >/dev/null 2>&1 || skip "Wine does not start"
+# Made and its server ended once, as scripts/test-windows does, so that
+# no process of the prefix's first start is still busy in the runs.
+"$src/scripts/wine-prefix" create >/dev/null 2>&1 || skip "Wine does not start"
 echo "Wine prefix of this test ready in $(( $(date +%s) - start )) s"
 old_temp=$(wine reg query 'HKCU\Environment' /v TEMP 2>/dev/null | tr -d '\r' | sed -n 's/^ *TEMP *REG_SZ *//p')
 
@@ -117,7 +119,9 @@ for loc in "${locales[@]}"; do
     else
       check "$tag, TEMP $temp: the setup program ran" "no ($(tr -d '\r' < "$work/out.txt" | head -n 3))" yes
     fi
-    check "$tag, TEMP $temp: the private folder is gone" "$(ls "$drive_c/users/$user/Temp" | wc -l)" 0
+    # (Wine may leave files of its own there.)
+    check "$tag, TEMP $temp: the private folder is gone" \
+      "$(find "$drive_c/users/$user/Temp" -maxdepth 1 -name 'presetup.*' | wc -l)" 0
   done
   [ -n "$old_temp" ] && set_temp "$old_temp"
 
