@@ -25,6 +25,7 @@
 #include "payload/blob_stream.h"
 #include "payload/payload_layout.h"
 #include "payload/payload_seal.h"
+#include "payload/pe_manifest.h"
 #include "payload/stub_marker.h"
 
 namespace stowix {
@@ -230,6 +231,7 @@ int InfoPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
         std::fprintf(out, "stub:        %s %s\n", marker->Program.c_str(), marker->Version.c_str());
     else
         std::fprintf(out, "stub:        built before 1.1.0 (see SECURITY.md)\n");
+    if (const auto level = ReadExecutionLevel(image)) std::fprintf(out, "%s\n", LevelLine(*level).c_str());
     std::fprintf(out, "texts:       at %" PRId64 "\n", o.L.TextsStart);
     for (int k = 1; k <= kTextCount; ++k)
         std::fprintf(out, "  %2d %-13s \"%s\"\n", k, TextName(k), Escaped(o.L.Texts[static_cast<std::size_t>(k)].view()).c_str());

@@ -36,9 +36,11 @@ std::string ProgramName(const char* argv0) {
 }
 
 // The dialog, or the unattended run; returns the exit status.
-int RunSetup(const std::string& program, const TStubOptions& o) {
+// arguments: the program's own, for a start of itself as an administrator.
+int RunSetup(const std::string& program, const TStubOptions& o, const std::vector<std::string>& arguments) {
     // The state outlives the application, whose window refers to it.
     TStubState state = TStubState::ForThisProgram();
+    state.OwnArguments = arguments;
     state.Keep = o.Keep;
     state.NoExec = o.NoExec;
     if (!o.Target.empty()) {
@@ -119,7 +121,8 @@ int main(int argc, char** argv) {
     const TConsoleOutput console("PreSetup");
     // The arguments as typed, in UTF-8 (on Windows from the wide command line).
     const std::string program = ProgramName(ProgramArgumentZero(argc, argv).c_str());
-    const TParsedOptions parsed = ParseStubOptions(ProgramArguments(argc, argv));
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    const TParsedOptions parsed = ParseStubOptions(arguments);
     if (!parsed.Error.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), parsed.Error.c_str());
         return exit_status::Usage;
@@ -148,6 +151,6 @@ int main(int argc, char** argv) {
         case TStubAction::Check: return payload::CheckPayload(self, stdout, stderr);
         case TStubAction::Info: return payload::InfoPayload(self, stdout, stderr);
         case TStubAction::Extract: return payload::ExtractPayload(self, o.ExtractDir, stdout, stderr, program);
-        default: return RunSetup(program, o);
+        default: return RunSetup(program, o, arguments);
     }
 }

@@ -35,7 +35,8 @@ void TForm1::LaunchSetup() {
         }
     }
     EndRunIfClosed();
-    const uint16_t code = LaunchAndWait(program, SW_SHOW);
+    uint16_t code = LaunchAndWait(program, SW_SHOW);
+    if (code < 32 && ElevationWouldHelp()) code = RestartElevated();
     if (code < 32) ErrorBox((s_.ConfigText[7] + std::to_string(code)).view(), "Setup", MB_OK | MB_ICONEXCLAMATION);
     DeleteTempFiles();
     Application().Terminate();

@@ -737,7 +737,7 @@ TEST(ArchiveHabitsCommands, EveryDocumentedFormIsAccepted) {
     WriteFile(d / "in.txt", TextLike(6000, 7));
     WriteFile(d / "data.bin", RandomBytes(100, 8));
     WriteFile(d / "texts.conf", std::string("title=Contract\n"));
-    WriteFile(d / "image.bin", RandomBytes(2000, 9));  // a stub program of any build
+    WriteFile(d / "image.bin", testsupport::WithStubMarker(RandomBytes(2000, 9)));  // a stub program of any build
     const std::string a = d / "a.stx", k = d / "k.stx", c = d / "c.bin", stub = d / "setup.bin";
     const std::vector<std::vector<std::string>> forms = {
         {"create", "-m", "lh5", "-C", d / "tree", a, "oxa_s32.exe", "docs", "readme.txt"},
