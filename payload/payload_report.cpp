@@ -20,6 +20,7 @@
 #include "platform/dos/dos_date_time.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/hex_escape.h"
+#include "platform/rtl/utf8.h"
 #include "platform/rtl/streams.h"
 #include "payload/blob_stream.h"
 #include "payload/payload_layout.h"
@@ -124,11 +125,26 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
+// A stored name as the host's text (UTF-8, or Windows-1252 from an older
+// writer), "/" between folders, its control characters escaped: C0 and DEL,
+// and the C1 controls U+0080 to U+009F.
 std::string Shown(const ShortString& stored) {
-    std::string s = stored.str();
-    for (char& ch : s)
-        if (ch == '\\') ch = '/';
-    return Escaped(s);
+    const std::string s = StoredNameText(stored.view());
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = Utf8SequenceLength(s, i);
+        const auto b = static_cast<uint8_t>(s[i]);
+        const bool control = n == 0 || b < 0x20 || b == 0x7F || (n == 2 && b == 0xC2 && static_cast<uint8_t>(s[i + 1]) < 0xA0);
+        const std::size_t len = n == 0 ? 1 : n;
+        if (control)
+            for (std::size_t k = 0; k < len; ++k) AppendHexEscape(out, static_cast<uint8_t>(s[i + k]));
+        else if (b == '\\')
+            out += '/';
+        else
+            out.append(s, i, len);
+        i += len;
+    }
+    return out;
 }
 
 // The file, its layout and where its blobs lie; what is wrong goes to err

@@ -10,6 +10,7 @@
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/open_file_facts.h"
+#include "platform/rtl/console_text.h"
 #include "platform/rtl/release_info.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/create_backend.h"
@@ -118,8 +119,9 @@ using namespace stowix;
 int main(int argc, char** argv) {
     // Windows: the console of the caller, or a message box at the end.
     const TConsoleOutput console("PreSetup");
-    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // The arguments as typed, in UTF-8 (on Windows from the wide command line).
+    const std::string program = ProgramName(ProgramArgumentZero(argc, argv).c_str());
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
     const TParsedOptions parsed = ParseStubOptions(arguments);
     if (!parsed.Error.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), parsed.Error.c_str());

@@ -55,8 +55,12 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+// Paths are host texts, UTF-8 on Windows too (not the ANSI code page the
+// library would read a char string in); POSIX takes the bytes as they are.
+static std::filesystem::path HostFsPath(const std::string& path) { return std::filesystem::path(std::u8string(path.begin(), path.end())); }
+
 Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(HostFsPath(path), std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -69,7 +73,7 @@ std::string ReadTextIfPresent(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, const Bytes& data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(HostFsPath(path), std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write " + path);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }

@@ -52,9 +52,7 @@ void AppendQuoted(std::wstring& line, const std::wstring& word) {
 }  // namespace
 
 std::string CurrentDirectory() {
-    bool lossless = true;
-    std::string dir = Cp1252FromWide(win32::CurrentFolder(), &lossless);
-    return lossless ? dir : std::string();
+    return Utf8FromWide(win32::CurrentFolder());
 }
 
 TProcessTable::~TProcessTable() {
@@ -70,7 +68,7 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, cons
     if (InjectRefusal)
         if (const TStartRefusal r = InjectRefusal(DosToHostPath(cmdLine), false); r != TStartRefusal::None)
             return Refuse(DosToHostPath(cmdLine), r);
-    const std::wstring path = WideFromCp1252(DosToHostPath(cmdLine));
+    const std::wstring path = WidePath(DosToHostPath(cmdLine));
     // The system's own text for a start that failed, with the path.
     const auto failed = [&](uint32_t error) {
         failureCause_ = DosToHostPath(cmdLine) + ": " + WinErrorText(error);
@@ -83,12 +81,12 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, cons
     if (next_ == UINT16_MAX) return winexec_error::NotEnoughMemory;
     // argv[0] is the path, quoted (a Windows path holds no quote); every
     // argument is handed over as one word.
-    std::wstring line = L"\"" + path + L"\"";
-    for (const auto& arg : start.Arguments) AppendQuoted(line, WideFromCp1252(arg));
+    std::wstring line = L"\"" + WideFromUtf8(DosToHostPath(cmdLine)) + L"\"";
+    for (const auto& arg : start.Arguments) AppendQuoted(line, WideFromUtf8(arg));
     std::vector<std::wstring> environment;
-    for (const auto& e : start.Environment) environment.push_back(WideFromCp1252(e));
+    for (const auto& e : start.Environment) environment.push_back(WideFromUtf8(e));
     const win32::TStarted started =
-        win32::StartProgram(path, line, environment, WideFromCp1252(start.WorkingDirectory));
+        win32::StartProgram(path, line, environment, WideFromUtf8(start.WorkingDirectory));
     if (started.Process == 0) return failed(started.Error);
     started_.push_back({next_, started.Process, true, -1});
     return next_++;
@@ -118,8 +116,8 @@ HINSTANCE TProcessTable::StartElevated(const std::string& hostPath, const std::v
         if (const TStartRefusal r = InjectRefusal(hostPath, true); r != TStartRefusal::None) return Refuse(hostPath, r);
     if (next_ == UINT16_MAX) return winexec_error::NotEnoughMemory;
     std::wstring parameters;
-    for (const auto& arg : arguments) AppendQuoted(parameters, WideFromCp1252(arg));
-    const win32::TStarted started = win32::StartElevated(WideFromCp1252(hostPath), parameters, win32::CurrentFolder());
+    for (const auto& arg : arguments) AppendQuoted(parameters, WideFromUtf8(arg));
+    const win32::TStarted started = win32::StartElevated(WideFromUtf8(hostPath), parameters, win32::CurrentFolder());
     if (started.Process == 0) {
         if (started.Error == win32::kCancelled) return Refuse(hostPath, TStartRefusal::ConsentRefused);
         failureCause_ = hostPath + ": " + WinErrorText(started.Error);
