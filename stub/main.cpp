@@ -21,6 +21,7 @@
 #include "stub/find_temp_dir.h"
 #include "stub/form1.h"
 #include "payload/payload_extract.h"
+#include "payload/payload_licence.h"
 #include "payload/payload_report.h"
 #include "stub/pictures.h"
 #include "stub/signal_close.h"
@@ -55,6 +56,14 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
         }
         state.Target = dir;
     }
+    // A licence is accepted before anything is made: shown by the dialog, or
+    // taken as read with --accept; an unattended run has nobody to ask.
+    const payload::Licence licence = payload::SealedLicence(DosToHostPath(state.ModuleFileName));
+    if (!licence.Text.empty() && o.Yes && !o.Accept) {
+        std::fprintf(stderr, "%s: this installer carries a licence: add --accept to accept it (run without --yes to "
+                             "read it first)\n", program.c_str());
+        return exit_status::Usage;
+    }
     state.SetupArguments = o.SetupArguments;
     // The pause lets a person read "Starting Setup." in the dialog; an
     // unattended run has nobody to read it.
@@ -72,11 +81,15 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     bool inputEnded = false;
     {
         TApplication app(WithCloseSignals(o.Yes ? CreateUnattendedBackend({2, program, o.Quiet}) : CreateBackend()));
-        InstallCloseSignals();
         app.SetTitle("PreSetup");
         app.Icon = MainIcon();
-        app.CreateForm<TForm1>(state);
-        app.Run();
+        // Declined: the cancel status. A close signal meanwhile ends the
+        // program as signals do; nothing has been made yet.
+        if (licence.Text.empty() || o.Accept || app.ShowLicence(licence.Title + " - Licence", licence.Text)) {
+            InstallCloseSignals();
+            app.CreateForm<TForm1>(state);
+            app.Run();
+        }
         inputEnded = app.Backend().InputEnded();
         // ~TApplication destroys the window, which runs FormDestroy.
     }
@@ -98,8 +111,8 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     if (state.Launched) return state.ExitStatus >= 0 ? state.ExitStatus : exit_status::Error;
     if (const int sig = DeliveredCloseSignal(); sig != 0) return exit_status::OfSignal(sig);
     if (state.ExitStatus == exit_status::Cancelled && inputEnded)
-        std::fprintf(stderr, "%s: standard input ended before an answer; use --yes to install without the dialog\n",
-                     program.c_str());
+        std::fprintf(stderr, "%s: standard input ended before an answer; use --yes%s to install without the dialog\n",
+                     program.c_str(), licence.Text.empty() ? "" : " --accept");
     return state.ExitStatus;
 }
 }  // namespace
@@ -140,7 +153,14 @@ int main(int argc, char** argv) {
         case TStubAction::List: return payload::ListPayload(self, stdout, stderr);
         case TStubAction::Check: return payload::CheckPayload(self, stdout, stderr);
         case TStubAction::Info: return payload::InfoPayload(self, stdout, stderr);
-        case TStubAction::Extract: return payload::ExtractPayload(self, o.ExtractDir, stdout, stderr, program);
+        case TStubAction::Extract:
+            // The files the licence covers: not without accepting it.
+            if (!o.Accept && !payload::SealedLicence(self).Text.empty()) {
+                std::fprintf(stderr, "%s: this installer carries a licence: add --accept to accept it (run it "
+                                     "without options to read it first)\n", program.c_str());
+                return exit_status::Usage;
+            }
+            return payload::ExtractPayload(self, o.ExtractDir, stdout, stderr, program);
         default: return RunSetup(program, o);
     }
 }
