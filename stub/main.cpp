@@ -58,8 +58,10 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     }
     // A licence is accepted before anything is made: shown by the dialog, or
     // taken as read with --accept; an unattended run has nobody to ask.
-    const payload::Licence licence = payload::SealedLicence(DosToHostPath(state.ModuleFileName));
-    if (!licence.Text.empty() && o.Yes && !o.Accept) {
+    // (Read only when it is to be asked for: it costs a pass over the file.)
+    const payload::Licence licence =
+        o.Accept ? payload::Licence{} : payload::SealedLicence(DosToHostPath(state.ModuleFileName));
+    if (!licence.Text.empty() && o.Yes) {
         std::fprintf(stderr, "%s: this installer carries a licence: add --accept to accept it (run without --yes to "
                              "read it first)\n", program.c_str());
         return exit_status::Usage;
@@ -85,7 +87,7 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
         app.Icon = MainIcon();
         // Declined: the cancel status. A close signal meanwhile ends the
         // program as signals do; nothing has been made yet.
-        if (licence.Text.empty() || o.Accept || app.ShowLicence(licence.Title + " - Licence", licence.Text)) {
+        if (licence.Text.empty() || app.ShowLicence(licence.Title + " - Licence", licence.Text)) {
             InstallCloseSignals();
             app.CreateForm<TForm1>(state);
             app.Run();
