@@ -3,6 +3,7 @@
 #include "platform/vcl/posix/x11_licence.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/vcl/licence_text.h"
 #include "platform/vcl/posix/x11_controls.h"
