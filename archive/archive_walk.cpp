@@ -19,6 +19,7 @@ bool ArchiveWalk::Next(WalkedEntry& entry) {
     if (!component_.ReadEntryHeader(stream_, entry.Header, entry.Name)) {
         end_ = WalkEnd::StreamEnd;
         endOffset_ = at;
+        NoteEndHeader(entry.Header);
         return false;
     }
     // Tested after the header has been read, as the driver always has: a
@@ -32,6 +33,21 @@ bool ArchiveWalk::Next(WalkedEntry& entry) {
     entry.DataOffset = stream_.Position();
     entry.Method = FindMethod(entry.Header.Method);
     return true;
+}
+
+// The reader stops where the stream ran dry, or behind the fixed part when
+// the name length is no name's: what it read tells which.
+void ArchiveWalk::NoteEndHeader(const TEntryHeader& read) {
+    const int64_t at = EndOffset();
+    endHeader_.Present = std::max<int64_t>(stream_.Size() - at, 0);
+    endHeader_.Needed = TEntryHeader::Size;
+    if (endHeader_.Present < TEntryHeader::Size) return;
+    if (read.NameLength < 0 || read.NameLength > 255) {
+        endHeader_.BadNameLength = true;
+        endHeader_.Present = TEntryHeader::Size;
+        return;
+    }
+    endHeader_.Needed += read.NameLength;
 }
 
 void ArchiveWalk::SkipData(const WalkedEntry& entry) {

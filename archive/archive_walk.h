@@ -40,6 +40,16 @@ struct WalkedEntry {
     bool HasNegativeSize() const { return Header.CompressedSize < 0 || Header.ExpandedSize < 0; }
 };
 
+// What stood where a StreamEnd walk ended: how many bytes of a further
+// entry header the stream held (0: it ended right there), how many that
+// header needs (its fixed part, and its name once the length was read), and
+// whether that length was no name's (a damaged header rather than a cut one).
+struct EndHeaderBytes {
+    int64_t Present = 0;
+    int64_t Needed = 0;
+    bool BadNameLength = false;
+};
+
 // How the walk ended (None while it goes on).
 enum class WalkEnd : uint8_t {
     None,
@@ -79,8 +89,13 @@ public:
     // How many of the entry's stored bytes the stream holds (asks the
     // stream's size).
     int64_t StoredBytesPresent(const WalkedEntry& entry) const;
+    // The header bytes at EndOffset after a StreamEnd (all zero otherwise);
+    // the entries walked before it are counted by the caller.
+    const EndHeaderBytes& EndHeader() const { return endHeader_; }
 
 private:
+    void NoteEndHeader(const TEntryHeader& read);
+
     TStowix& component_;
     TStream& stream_;
     TArchiveHeader header_;
@@ -88,6 +103,7 @@ private:
     int64_t counted_ = 0;
     WalkEnd end_ = WalkEnd::None;
     int64_t endOffset_ = 0;
+    EndHeaderBytes endHeader_;
 };
 
 }  // namespace stowix

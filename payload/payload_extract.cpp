@@ -13,7 +13,9 @@
 #include "platform/rtl/hex_escape.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/summed_copy.h"
+#include "payload/blob_stream.h"
 #include "payload/payload_layout.h"
+#include "payload/payload_report.h"
 #include "payload/payload_seal.h"
 
 namespace stowix {
@@ -97,6 +99,12 @@ int Extract(const std::string& stubPath, const std::string& dir, std::FILE* out)
     if (!size1 || !size2 || *size1 < 0 || *size2 < 0 ||
         layout.BlobStart + *size1 + *size2 > layout.End - kTrailerSize)
         throw TExtractError{stubPath + ": the payload's sizes do not fit the file (damaged or cut short)"};
+    // An archive cut short is named as --list and --check name it; nothing
+    // is written, as a payload is extracted whole or not at all.
+    {
+        TBlobStream archive(self, layout.BlobStart, *size1);
+        if (std::string cut = ArchiveCutText(archive); !cut.empty()) throw TExtractError{stubPath + ": " + cut};
+    }
 
     stowix::THeldFolder target = HoldTarget(dir);
     if (!target.Enter()) throw TExtractError{dir + ": cannot enter the folder"};

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/archive_cut.h"
 #include "archive/archive_walk.h"
 #include "archive/stowix.h"
 #include "platform/dos/dos_date_time.h"
@@ -40,7 +41,10 @@ struct Walk {
     int32_t TotalSize = 0;
     std::vector<Entry> Entries;
     std::string Problem;
+    bool Cut = false;  // the Problem is where the archive is cut short
 };
+
+std::string Shown(const ShortString& stored);
 
 Walk WalkArchive(TStowix& c, TStream& blob) {
     Walk w;
@@ -65,8 +69,9 @@ Walk WalkArchive(TStowix& c, TStream& blob) {
             w.Problem = "the entry header of \"" + e.Name.str() + "\" gives a negative size";
             return w;
         }
-        if (walk->StoredBytesPresent(e) < e.StoredBytes()) {
-            w.Problem = "the archive is cut short inside \"" + e.Name.str() + "\"";
+        if (const ArchiveCut cut = DataCut(*walk, e, w.Entries.size() + 1)) {
+            w.Problem = CutText(cut, Shown(e.Name));
+            w.Cut = true;
             return w;
         }
         if (h.Method == MethodStored && h.CompressedSize != h.ExpandedSize) {
@@ -84,9 +89,10 @@ Walk WalkArchive(TStowix& c, TStream& blob) {
     if (running > w.TotalSize)
         w.Problem = "the entries give " + std::to_string(running) + " bytes, more than the " +
                     std::to_string(w.TotalSize) + " its header gives";
-    else if (running < w.TotalSize)
-        w.Problem = "the archive ends after " + std::to_string(running) + " of the " + std::to_string(w.TotalSize) +
-                    " bytes its header gives";
+    else if (const ArchiveCut cut = EndCut(*walk, w.Entries.size())) {
+        w.Problem = CutText(cut, w.Entries.empty() ? std::string() : Shown(w.Entries.back().Name));
+        w.Cut = true;
+    }
     return w;
 }
 
@@ -153,6 +159,12 @@ bool Open(const std::string& path, Opened& o, std::FILE* err) {
 }
 
 }  // namespace
+
+std::string ArchiveCutText(TStream& archive) {
+    TStowix c;
+    const Walk w = WalkArchive(c, archive);
+    return w.Cut ? Escaped(w.Problem) : std::string();
+}
 
 int ListPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
     Opened o;

@@ -9,7 +9,13 @@
 
 namespace stowix {
 
+class TStream;
+
 namespace payload {
+
+// Where the payload's archive (its blob, from its start) is cut short, in
+// the line --list and --check give; empty when it is not.
+std::string ArchiveCutText(TStream& archive);
 
 // The payload's entries (name, size, method, date) and the data file's
 // size; runs nothing. Returns the exit status.

@@ -29,6 +29,7 @@ struct Seen {
     int64_t Counted = 0;
     int64_t EndOffset = 0;
     std::vector<int64_t> Present;
+    EndHeaderBytes EndHeader;
 };
 
 Seen WalkAll(const Bytes& archive, bool count = true) {
@@ -47,6 +48,7 @@ Seen WalkAll(const Bytes& archive, bool count = true) {
     seen.TotalReached = walk.TotalReached();
     seen.Counted = walk.Counted();
     seen.EndOffset = walk.EndOffset();
+    seen.EndHeader = walk.EndHeader();
     return seen;
 }
 
@@ -100,17 +102,20 @@ TEST(ArchiveWalk, WhatFollowsTheTotalIsReportedAndNotWalked) {
 TEST(ArchiveWalk, CutsShowWhereTheyFall) {
     const Built b = ThreeEntries();
     const auto second = static_cast<int64_t>(b.HeaderOffsets[1]);
+    constexpr int64_t kFixed = TEntryHeader::Size;
+    const int64_t secondNeeds = kFixed + 9;  // "dir\\b.bin"
     struct Case {
         const char* what;
         int64_t keep;
         std::size_t entries;
         int64_t endOffset;
         int64_t lastPresent;  // of the last entry walked; -1: all there
+        int64_t headerPresent, headerNeeded;  // of the header at the end
     } cases[] = {
-        {"inside the second header", second + 10, 1, second, -1},
-        {"inside the second name", second + TEntryHeader::Size + 3, 1, second, -1},
-        {"inside the second's data", second + TEntryHeader::Size + 9 + 7, 2, second + TEntryHeader::Size + 9 + 7, 7},
-        {"just before the second", second, 1, second, -1},
+        {"inside the second header", second + 10, 1, second, -1, 10, kFixed},
+        {"inside the second name", second + kFixed + 3, 1, second, -1, kFixed + 3, secondNeeds},
+        {"inside the second's data", second + kFixed + 9 + 7, 2, second + kFixed + 9 + 7, 7, 0, kFixed},
+        {"just before the second", second, 1, second, -1, 0, kFixed},
     };
     for (const Case& k : cases) {
         const Bytes cut(b.Archive.begin(), b.Archive.begin() + k.keep);
@@ -121,7 +126,18 @@ TEST(ArchiveWalk, CutsShowWhereTheyFall) {
         EXPECT_EQ(seen.EndOffset, k.endOffset) << k.what;
         const WalkedEntry& last = seen.Entries.back();
         EXPECT_EQ(seen.Present.back(), k.lastPresent < 0 ? last.StoredBytes() : k.lastPresent) << k.what;
+        EXPECT_EQ(seen.EndHeader.Present, k.headerPresent) << k.what;
+        EXPECT_EQ(seen.EndHeader.Needed, k.headerNeeded) << k.what;
+        EXPECT_FALSE(seen.EndHeader.BadNameLength) << k.what;
     }
+    // A name length that is no name's is damage, not a cut.
+    Bytes bad = b.Archive;
+    bad[b.HeaderOffsets[1]] = 0xFF;  // the 16-bit name length leads the header
+    bad[b.HeaderOffsets[1] + 1] = 0x7F;
+    const Seen damaged = WalkAll(bad);
+    EXPECT_EQ(damaged.Entries.size(), 1u);
+    EXPECT_TRUE(damaged.EndHeader.BadNameLength);
+    EXPECT_EQ(damaged.EndHeader.Present, kFixed);
 }
 
 // Sizes near 2 GiB: a 32-bit sum would wrap below the total and walk on.

@@ -141,7 +141,7 @@ TEST(PayloadReport, CheckAndListFindDamage) {
              t[9] = std::to_string(f.archive.size() - 50);
              t[10] = std::to_string(777 + 50);
              return stubtest::MakeStubFile(FromString("IMAGE"), t, f.archive, Bytes(777, 'D'));
-         }(), true, {"cut short inside \"sub\\oxa.txt\""}},
+         }(), true, {"archive cut short at entry \"sub/oxa.txt\": ", " of "}},
         {"no trailer", Bytes(100, 'x'), true, {"check byte"}},
     };
     for (const auto& c : cases) {

@@ -16,7 +16,7 @@
 
 namespace stowix {
 
-ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) {
+ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName, bool salvage) {
     ArchiveScan scan;
     if (s.Size() - s.Position() < TArchiveHeader::Size)
         throw Exception(archiveName + ": not an archive (shorter than an archive header)");
@@ -32,23 +32,39 @@ ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName) 
     while (walk->Next(e)) {
         if (e.HasNegativeSize())
             throw Exception(archiveName + ": damaged entry header of \"" + ShownName(e.Name) + "\" (negative size)");
-        if (walk->StoredBytesPresent(e) < e.StoredBytes())
-            throw Exception(archiveName + ": archive is truncated: \"" + ShownName(e.Name) + "\" needs " +
-                            std::to_string(e.StoredBytes()) + " bytes of data, " +
-                            std::to_string(s.Size() - e.DataOffset) + " are left");
+        if ((scan.Cut = DataCut(*walk, e, scan.Entries.size() + 1))) {
+            scan.CutName = e.Name;
+            break;
+        }
         scan.Entries.push_back(e);
         scan.CompressedTotal += e.StoredBytes();
         scan.ExpandedTotal += e.Header.ExpandedSize;
         walk->Count(e);
         walk->SkipData(e);
     }
-    // Where the counted part ends, and what follows it.
-    scan.End = walk->EndOffset();
-    scan.BytesAfter = std::max<int64_t>(s.Size() - scan.End, 0);
-    if (!walk->TotalReached())
-        throw Exception(archiveName + ": archive is truncated: its entries hold " + std::to_string(walk->Counted()) +
-                        " of the " + std::to_string(scan.Header.TotalSize) + " bytes its header gives");
+    if (scan.Cut) {
+        // Nothing lies behind data cut short.
+        scan.End = s.Size();
+    } else {
+        // Where the counted part ends, and what follows it.
+        scan.End = walk->EndOffset();
+        scan.BytesAfter = std::max<int64_t>(s.Size() - scan.End, 0);
+        scan.Cut = EndCut(*walk, scan.Entries.size());
+        if (scan.Cut && !scan.Entries.empty()) scan.CutName = scan.Entries.back().Name;
+        // What follows a cut is the cut header's part, not an archive's tail.
+        if (scan.Cut) scan.BytesAfter = 0;
+    }
+    if (scan.Cut) {
+        scan.CutLine = CutText(scan.Cut, ShownName(scan.CutName));
+        if (!salvage) throw Exception(archiveName + ": " + scan.CutLine);
+    }
     return scan;
+}
+
+bool ReportCut(const ArchiveScan& scan, const std::string& archiveName) {
+    if (!scan.Cut) return true;
+    PrintError(archiveName + ": " + scan.CutLine);
+    return false;
 }
 
 bool ReportWhatFollows(const ArchiveScan& scan, const std::string& archiveName) {
@@ -69,7 +85,10 @@ std::vector<std::string> KeepSelected(ArchiveScan& scan, const std::vector<std::
     NameSelection selection(names);
     std::vector<ShortString> stored;
     for (const ScannedEntry& e : scan.Entries) stored.push_back(e.Name);
+    const bool dataCut = scan.Cut.Where == ArchiveCut::Kind::Data;
+    if (dataCut) stored.push_back(scan.CutName);
     selection.KnowEntries(stored);
+    if (dataCut) (void)selection.Selects(scan.CutName.view());
     std::vector<ScannedEntry> kept;
     scan.CompressedTotal = scan.ExpandedTotal = 0;
     for (const ScannedEntry& e : scan.Entries)

@@ -7,12 +7,16 @@
 // The driver ends an archive quietly at an incomplete entry header and
 // does not look at whether the data are really there; for a tool that
 // would turn a cut-off archive into a "successful" partial run, so the scan
-// checks both and raises naming the archive.
+// checks both. A salvaging scan keeps the entries whose data are whole and
+// says where the archive is cut (list, test and extract handle those
+// entries, then report the cut and fail); any other scan raises, naming the
+// archive.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "archive/archive_cut.h"
 #include "archive/archive_walk.h"
 #include "archive/stowix.h"
 
@@ -32,10 +36,19 @@ struct ArchiveScan {
     // (the format allows other data after them; the driver never reads it).
     int64_t End = 0;
     int64_t BytesAfter = 0;
+    // Where the archive is cut short (salvaging scans only), the entry cut
+    // there (Data) or the last whole one, and the line that says so.
+    ArchiveCut Cut;
+    ShortString CutName;
+    std::string CutLine;
 };
 
 // Reads from the stream's position. archiveName is used in messages.
-ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName);
+// salvage: a cut archive yields its whole entries and Cut, not an error.
+ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName, bool salvage = false);
+// Prints the scan's CutLine after the archive's name; false when there was
+// one (the command's status is 1 then).
+bool ReportCut(const ArchiveScan& scan, const std::string& archiveName);
 
 // What list and test say about the archive beside its entries: a warning
 // line on standard error when bytes follow the last counted entry, and an
@@ -43,7 +56,9 @@ ArchiveScan ScanArchive(TStowix& c, TStream& s, const std::string& archiveName);
 // 2 GiB). False after the error.
 bool ReportWhatFollows(const ArchiveScan& scan, const std::string& archiveName);
 // Keeps the entries that NAMEs select (name_selection.h) and recomputes the
-// totals; returns the NAMEs that matched nothing. No NAMEs keep everything.
+// totals; returns the NAMEs that matched nothing (a NAME that matches the
+// entry cut short is reported by the cut's line, not here). No NAMEs keep
+// everything.
 std::vector<std::string> KeepSelected(ArchiveScan& scan, const std::vector<std::string>& names);
 
 // "stowix" texts for a DOS method number, and a lock value.

@@ -43,7 +43,9 @@ const char kUsage[] =
     "through) once the entry is whole: an entry that fails leaves no partial\n"
     "file and the old one as it was. Entries whose names would lead outside\n"
     "DIR are refused. An entry that fails is reported and the others are still\n"
-    "written; the exit status is 1 then.\n"
+    "written; the exit status is 1 then. An archive cut short yields every entry\n"
+    "whose data are whole; the first that is not is reported (\"archive cut\n"
+    "short at entry NAME: N of M bytes\") and the exit status is 1.\n"
     "\n"
     "NAMEs choose entries: \"/\" or \"\\\" between folders, \"*\" and \"?\" as in\n"
     "DOS within one part, letters in either case; a folder chooses everything\n"
@@ -355,7 +357,8 @@ int CmdExtract(const Args& args) {
     for (const auto& n : names) RequireShort(n, 255, "the name");
 
     // The whole archive is walked before anything is written: a damaged one
-    // is one error and no files.
+    // (an unreadable archive header, a negative size) is one error and no
+    // files.
     InputFile in = OpenInputFile(cl.Positionals()[0], "archive");
     const std::string& shownArchive = in.Shown;
     const auto inStub = ArchiveInStub(*in.Stream, in.Shown);
@@ -367,13 +370,20 @@ int CmdExtract(const Args& args) {
         if (check.State == payload::SealState::Broken)
             throw Exception(shownArchive + ": damaged setup stub: the seal does not hold: " + check.Why);
     }
-    const ArchiveScan scan = ScanArchive(c, archive, shownArchive);
+    // An archive cut short: the entries whose data are whole are written,
+    // then the cut is reported and the status is 1; the entry cut short is
+    // never begun.
+    const ArchiveScan scan = ScanArchive(c, archive, shownArchive, true);
     NameSelection selection(names);
     NameSelection excluded(cl.Values("--exclude"));
     std::vector<ShortString> stored;
     for (const auto& e : scan.Entries) stored.push_back(e.Name);
+    const bool dataCut = scan.Cut.Where == ArchiveCut::Kind::Data;
+    if (dataCut) stored.push_back(scan.CutName);
     selection.KnowEntries(stored);
     excluded.KnowEntries(stored);
+    // A NAME that picks the entry cut short is answered by the cut's line.
+    if (dataCut) (void)selection.Selects(scan.CutName.view());
     std::vector<const ScannedEntry*> selected;
     int64_t selectedStored = 0;
     int64_t selectedExpanded = 0;
@@ -513,6 +523,7 @@ int CmdExtract(const Args& args) {
     }
     bar.Finish();
 
+    const bool whole = ReportCut(scan, shownArchive);
     const std::vector<std::string> unused = selection.Unused();
     for (const auto& n : unused) PrintError(shownArchive + ": not in the archive: " + Shown(n));
     if (verbosity != Verbosity::Quiet && !toStdout) {
@@ -521,7 +532,7 @@ int CmdExtract(const Args& args) {
         if (failed) summary += ", " + std::to_string(failed) + " failed";
         PrintLine(info, summary);
     }
-    return failed || !unused.empty() ? 1 : 0;
+    return failed || !whole || !unused.empty() ? 1 : 0;
 }
 
 }  // namespace stowix

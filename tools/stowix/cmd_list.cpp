@@ -24,6 +24,8 @@ const char kUsage[] =
     "needed; scrambled: the stored bytes are scrambled with the key too).\n"
     "Control characters in names are shown as \\xNN. A setup stub stands for the\n"
     "archive it carries; one whose seal does not hold is an error (status 1).\n"
+    "An archive cut short lists the entries whose data are whole, then names\n"
+    "where it is cut (status 1).\n"
     "NAMEs choose entries as extract's do (see 'stowix\n"
     "extract --help'); a NAME that matches nothing is an error.\n"
     "\n"
@@ -46,7 +48,8 @@ int CmdList(const Args& args) {
     const auto inStub = ArchiveInStub(*in.Stream, in.Shown);
     TStream& archive = inStub ? static_cast<TStream&>(*inStub) : *in.Stream;
     TStowix c;
-    ArchiveScan scan = ScanArchive(c, archive, in.Shown);
+    // An archive cut short lists its whole entries, then says where it is cut.
+    ArchiveScan scan = ScanArchive(c, archive, in.Shown, true);
     if (!ReportWhatFollows(scan, in.Shown)) return 1;
     const std::vector<std::string> unused =
         KeepSelected(scan, {cl.Positionals().begin() + 1, cl.Positionals().end()});
@@ -60,10 +63,11 @@ int CmdList(const Args& args) {
             status = 1;
         }
     }
-    if (verbosity == Verbosity::Quiet) return status;
+    if (verbosity == Verbosity::Quiet) return ReportCut(scan, in.Shown) ? status : 1;
     if (cl.Has("--names")) {
         for (const ScannedEntry& e : scan.Entries) PrintLine(stdout, ShownName(e.Name));
-        return status;
+        std::fflush(stdout);
+        return ReportCut(scan, in.Shown) ? status : 1;
     }
     const bool verbose = verbosity == Verbosity::Verbose;
     if (verbose)
@@ -95,7 +99,8 @@ int CmdList(const Args& args) {
             std::printf("%zu scrambled (the key undoes it; it is no encryption), %zu readable as they are\n", scrambled,
                         plain);
     }
-    return status;
+    std::fflush(stdout);
+    return ReportCut(scan, in.Shown) ? status : 1;
 }
 
 }  // namespace stowix

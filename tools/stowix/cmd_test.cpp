@@ -29,7 +29,8 @@ const char kUsage[] =
     "ones, and the expanded size of each. Every entry that fails is reported;\n"
     "the exit status is 1 then. A setup stub stands for the archive it carries,\n"
     "and its seal is checked too. NAMEs choose the entries to test, as\n"
-    "extract's do; a NAME that matches nothing is an error.\n"
+    "extract's do; a NAME that matches nothing is an error. An archive cut\n"
+    "short has its whole entries tested, then where it is cut named (status 1).\n"
     "\n"
     "  -k, --key KEY  the 32-bit key of locked entries\n"
     "  -j, --jobs N   expand entries on N threads (default: one per core); the\n"
@@ -66,7 +67,9 @@ int CmdTest(const Args& args) {
     InputFile in = OpenInputFile(cl.Positionals()[0], "archive");
     const auto inStub = ArchiveInStub(*in.Stream, in.Shown);
     TStream& archive = inStub ? static_cast<TStream&>(*inStub) : *in.Stream;
-    ArchiveScan scan = ScanArchive(c, archive, in.Shown);
+    // An archive cut short: its whole entries are tested, then the cut is
+    // reported and the test fails.
+    ArchiveScan scan = ScanArchive(c, archive, in.Shown, true);
     if (!ReportWhatFollows(scan, in.Shown)) return 1;
     const std::vector<std::string> unused =
         KeepSelected(scan, {cl.Positionals().begin() + 1, cl.Positionals().end()});
@@ -130,6 +133,7 @@ int CmdTest(const Args& args) {
         work.Run();
     }
     bar.Finish();
+    if (!ReportCut(scan, in.Shown)) ++failed;
     for (const auto& n : unused) PrintError(in.Shown + ": not in the archive: " + Shown(n));
     failed += unused.size();
     std::string seal;

@@ -200,7 +200,7 @@ TEST(Pack, WantsAnArchiveWithASetupProgramUnlessForced) {
              Bytes a = ArchiveOf({"oxa_s32.exe", "oxa.txt"});
              a.resize(a.size() - 20);
              return a;
-         }(), "truncated"},
+         }(), "archive cut short at entry \"oxa.txt\""},
         {"no setup program", ArchiveOf({"oxa.txt", "setup.inf"}), "holds no setup program (oxa_s32.exe or oxa_s16.exe)"},
         {"the setup program in a folder", ArchiveOf({"bin\\oxa_s32.exe"}), "holds no setup program"},
         {"the 16-bit setup program", ArchiveOf({"oxa.txt", "oxa_s16.exe"}), ""},
