@@ -74,10 +74,10 @@ void TForm1::RunSteps() {
     }
     // The private folder, and room in it for both blobs, or text 5.
     if (!MakeRunFolder()) return FailWithTextFive();
-    const int64_t free = s_.FreeSpaceOf ? s_.FreeSpaceOf(s_.TempDir) : -1;
+    const int64_t free = s_.FreeSpaceOf ? s_.FreeSpaceOf(InRunFolder("")) : -1;
     const int64_t needed = int64_t{std::max(s_.Blob1Size, 0)} + std::max(s_.Blob2Size, 0);
     if (free >= 0 && free < needed) {
-        s_.Cause = s_.PrivateFolder + ": not enough room: " + std::to_string(needed) + " bytes needed, " +
+        s_.Cause = s_.RunFolder.HostPath() + ": not enough room: " + std::to_string(needed) + " bytes needed, " +
                    std::to_string(free) + " free";
         return FailWithTextFive();
     }
@@ -154,7 +154,7 @@ TForm1::TCopyResult TForm1::CopyBlobs() {
         auto copy = [&](const char* name, int32_t size, int32_t& copied) {
             std::unique_ptr<TFileStream> dest;
             try {
-                dest = DosCreateFile(s_.TempDir + name);
+                dest = DosCreateFile(InRunFolder(name));
             } catch (const Exception& e) {
                 s_.Cause = e.Message();
                 throw TWriteFailed{};
@@ -172,7 +172,7 @@ TForm1::TCopyResult TForm1::CopyBlobs() {
                 if (copied > size) n = got - (copied - size);
                 try {
                     if (n > 0 && dest->Write(block.data(), n) != n) {
-                        s_.Cause = s_.PrivateFolder + "/" + (name + 1) + ": the disk is full";
+                        s_.Cause = s_.RunFolder.HostPath() + "/" + (name + 1) + ": the disk is full";
                         throw TWriteFailed{};
                     }
                 } catch (const EWriteError& e) {
@@ -204,13 +204,13 @@ TForm1::TCopyResult TForm1::CopyBlobs() {
 bool TForm1::ExpandPayload() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            c.ExpandFile(s_.TempDir + "\\oxa.dat", nullptr);
+            c.ExpandFile(InRunFolder("\\oxa.dat"), nullptr);
             s_.Cause.clear();
             return true;
         } catch (const EInOutError& e) {
             s_.Cause = e.Message();  // names its file and the system's error
         } catch (const std::exception& e) {
-            s_.Cause = s_.PrivateFolder + "/oxa.dat: " + e.what();
+            s_.Cause = s_.RunFolder.HostPath() + "/oxa.dat: " + e.what();
         }
     }
     return false;

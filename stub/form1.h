@@ -68,6 +68,11 @@ private:
     bool runStarted_ = false;
 };
 
+// A name the run keeps in its folder ("\oxa.dat" and the like; empty for
+// the folder itself) in the form the DOS file services and the component
+// take: relative to the folder held, which is the working directory.
+ShortString InRunFolder(std::string_view name);
+
 // The files that DeleteTempFiles removes from the temporary directory.
 extern const char* const kDeletionList[28];
 

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/directory_exists.h"
-#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/open_file_facts.h"
 #include "platform/rtl/release_info.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/create_backend.h"
@@ -18,7 +17,6 @@
 #include "platform/win/console.h"
 #include "platform/win/module.h"
 #include "stub/exit_status.h"
-#include "stub/find_temp_dir.h"
 #include "stub/form1.h"
 #include "payload/payload_extract.h"
 #include "payload/payload_licence.h"
@@ -71,14 +69,21 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     // unattended run has nobody to read it.
     if (o.Yes) state.SkipPause = true;
     if (!o.TmpDir.empty()) {
-        const std::optional<ShortString> dir = ShortString::Whole(o.TmpDir);
-        if (!dir || !DirectoryExists(*dir)) {
-            const bool there = dir && DosFileExists(*dir);
+        // A host path, checked here and taken as it is; a path longer than
+        // a short string names no folder the run could use. One separator
+        // at the end is not asked of the host (Windows' stat refuses it),
+        // unless it is the root.
+        std::string probe = o.TmpDir;
+        const bool root = probe.size() == 1 || (probe.size() == 3 && probe[1] == ':');
+        if (!root && (probe.back() == '/' || probe.back() == '\\')) probe.pop_back();
+        TOpenFileFacts facts;
+        const bool there = o.TmpDir.size() <= ShortString::MaxLength && FactsOfPath(probe, facts);
+        if (!there || !facts.Folder) {
             std::fprintf(stderr, "%s: --tmpdir %s: %s\n", program.c_str(), o.TmpDir.c_str(),
                          there ? "not a directory" : "no such directory");
             return exit_status::Usage;
         }
-        state.TempBase = *dir;
+        state.TmpDir = o.TmpDir;
     }
     bool inputEnded = false;
     {
@@ -103,12 +108,12 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
     else if (!state.PayloadProblem.empty())
         std::fprintf(stderr, "%s: %s: nothing to install: %s (download it again)\n", program.c_str(),
                      DosToHostPath(state.ModuleFileName).c_str(), state.PayloadProblem.c_str());
-    if (o.NoExec && !state.PrivateFolder.empty() && state.ExitStatus == exit_status::Ok) {
+    if (o.NoExec && state.HasRunFolder() && state.ExitStatus == exit_status::Ok) {
         // The path alone on standard output, for a script to take.
-        std::printf("%s\n", state.PrivateFolder.c_str());
+        std::printf("%s\n", state.RunFolder.HostPath().c_str());
         std::fflush(stdout);
-    } else if ((o.Keep || !o.Target.empty()) && !state.PrivateFolder.empty() && !o.Quiet) {
-        std::fprintf(stderr, "%s: the files are kept in %s\n", program.c_str(), state.PrivateFolder.c_str());
+    } else if ((o.Keep || !o.Target.empty()) && state.HasRunFolder() && !o.Quiet) {
+        std::fprintf(stderr, "%s: the files are kept in %s\n", program.c_str(), state.RunFolder.HostPath().c_str());
     }
     if (state.Launched) return state.ExitStatus >= 0 ? state.ExitStatus : exit_status::Error;
     if (const int sig = DeliveredCloseSignal(); sig != 0) return exit_status::OfSignal(sig);

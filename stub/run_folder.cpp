@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: Zlib
 // The private folder of a run: made inside the temporary directory before
 // anything is copied, held by its descriptor and the working directory for
-// every step after (TempDir is "."), removed whole at the end.
+// every step after (the run names its files relative to it), removed whole
+// at the end.
 //
 // The temporary directory itself is refused when another user could swap
 // what is inside: it must belong to this user or to root and, when others
@@ -14,7 +15,6 @@
 // once do not meet.
 
 #include "platform/dos/dos_files.h"
-#include "platform/dos/dos_path.h"
 #include "platform/dos/held_folder.h"
 #include "payload/payload_extract.h"
 #include "stub/find_temp_dir.h"
@@ -24,12 +24,14 @@ namespace stowix {
 
 namespace {
 constexpr char kFolderPrefix[] = "presetup.";
-// The longest name the run puts behind TempDir: "\oxa_s32.exe" and its
+// The longest name the run puts in its folder: "\oxa_s32.exe" and its
 // kind. The archive's entries are held to the limit by the component.
 constexpr std::size_t kLongestFileName = 12;
 // "\" + the prefix + six random characters.
 constexpr std::size_t kFolderNameLength = 1 + sizeof(kFolderPrefix) - 1 + 6;
 }  // namespace
+
+ShortString InRunFolder(std::string_view name) { return ShortString(".") + name; }
 
 // --target DIR: the folder the caller named stands in for the private one
 // (checked, made and kept to its owner by PrepareTargetFolder) and stays.
@@ -43,15 +45,13 @@ bool TForm1::MakeTargetFolder() {
         s_.Cause = "the temporary directory cannot be used: " + why;
         return false;
     }
-    s_.PrivateFolder = held.HostPath();
     s_.RunFolder = std::move(held);
     s_.Keep = true;
     if (!s_.RunFolder.Enter()) {
-        s_.Cause = s_.PrivateFolder + ": the folder cannot be entered";
+        s_.Cause = s_.RunFolder.HostPath() + ": the folder cannot be entered";
         return false;
     }
-    s_.TempDir = ShortString(".");
-    c.SetTargetPath(s_.TempDir + "\\");
+    c.SetTargetPath(InRunFolder("\\"));
     return true;
 }
 
@@ -60,28 +60,25 @@ bool TForm1::MakeRunFolder() {
     // Paths are short strings: one that would be cut at 255 would name
     // another file, so such a directory counts as none.
     if (s_.TempBase.size() + kFolderNameLength + kLongestFileName > ShortString::MaxLength) {
-        s_.Cause = DosToHostPath(s_.TempBase) + ": the path is too long for the setup's files: use --tmpdir DIR";
+        s_.Cause = s_.TempBase + ": the path is too long for the setup's files: use --tmpdir DIR";
         return false;
     }
     stowix::THeldFolder base, mine;
     stowix::TFolderRefusal why;
-    if (!stowix::THeldFolder::Open(DosToHostPath(s_.TempBase), false, base, why) ||
-        !base.MakePrivate(kFolderPrefix, mine, why)) {
+    if (!stowix::THeldFolder::Open(s_.TempBase, false, base, why) || !base.MakePrivate(kFolderPrefix, mine, why)) {
         // The temporary directory came from TMP/TEMP (not --tmpdir): say
         // when they name nothing that exists.
         s_.Cause = "the temporary directory cannot be used: " + why.Text +
-                   (s_.TempBase == FindTempDir(s_.Environment) ? MissingTempNote(s_.Environment) : "");
+                   (s_.TmpDir.empty() ? MissingTempNote(s_.Environment) : "");
         return false;
     }
-    s_.PrivateFolder = mine.HostPath();
     s_.RunFolder = std::move(mine);
     if (!s_.RunFolder.Enter()) {
-        s_.Cause = s_.PrivateFolder + ": the private folder cannot be entered";
+        s_.Cause = s_.RunFolder.HostPath() + ": the private folder cannot be entered";
         RemoveRunFolder();
         return false;
     }
-    s_.TempDir = ShortString(".");
-    c.SetTargetPath(s_.TempDir + "\\");
+    c.SetTargetPath(InRunFolder("\\"));
     return true;
 }
 
@@ -97,19 +94,17 @@ const char* const kDeletionList[28] = {
 void TForm1::DeleteTempFiles() {
     // Only inside the private folder: before it is made there is nothing of
     // the run's to delete, and with --keep everything stays.
-    if (s_.PrivateFolder.empty() || s_.Keep) return;
-    for (const char* name : kDeletionList) DosDeleteFile(s_.TempDir + name);
+    if (!s_.HasRunFolder() || s_.Keep) return;
+    for (const char* name : kDeletionList) DosDeleteFile(InRunFolder(name));
 }
 
 void TForm1::RemoveRunFolder() {
-    if (s_.PrivateFolder.empty()) return;
+    if (!s_.HasRunFolder()) return;
     // An error leaves what could not go; there is no one to tell. With
     // --keep the folder stays; the working directory goes back either way.
     if (s_.Keep) return s_.RunFolder.Leave();
     (void)s_.RunFolder.Remove();
     s_.RunFolder = stowix::THeldFolder();
-    s_.PrivateFolder.clear();
-    s_.TempDir = ShortString();
 }
 
 }  // namespace stowix

@@ -25,13 +25,13 @@ void TForm1::LaunchSetup() {
     Pause(2);
     EndRunIfClosed();
     Application().Screen().SetCursor(crDefault);
-    ShortString program = s_.TempDir + "\\oxa_s16.exe";
+    ShortString program = InRunFolder("\\oxa_s16.exe");
     if (s_.Offers32BitInterface && s_.Offers32BitInterface()) {
-        if (DosFileExists(s_.TempDir + "\\oxa_s32.exe")) program = s_.TempDir + "\\oxa_s32.exe";
+        if (DosFileExists(InRunFolder("\\oxa_s32.exe"))) program = InRunFolder("\\oxa_s32.exe");
     } else {
-        if (!DosFileExists(s_.TempDir + "\\oxa_s16.exe")) {
+        if (!DosFileExists(InRunFolder("\\oxa_s16.exe"))) {
             Application().MessageBox(s_.ConfigText[3].view(), "Setup", MB_OK);
-            program = s_.TempDir + "\\oxa_s32.exe";
+            program = InRunFolder("\\oxa_s32.exe");
         }
     }
     EndRunIfClosed();
@@ -80,14 +80,14 @@ uint16_t TForm1::LaunchAndWait(const ShortString& path, uint16_t showMode) {
     const std::string commandLine = path.str();
     TProgramStart start;
     start.Arguments = s_.SetupArguments;
-    std::vector<std::pair<std::string, std::string>> vars = {{"TMP", s_.PrivateFolder}, {"TEMP", s_.PrivateFolder}};
+    std::vector<std::pair<std::string, std::string>> vars = {{"TMP", s_.RunFolder.HostPath()}, {"TEMP", s_.RunFolder.HostPath()}};
     if (!s_.CallerDirectory.empty()) vars.emplace_back("USER_PWD", s_.CallerDirectory);
     // The folder the installer file is in, for files shipped beside it.
     std::string source = DosToHostPath(DosDirectoryPart(s_.ModuleFileName.view()).view());
     while (source.size() > 1 && (source.back() == '/' || source.back() == '\\')) source.pop_back();
     if (!source.empty()) vars.emplace_back("SETUP_SOURCE", source);
     start.Environment = WithVariables(s_.Environment.Entries(), vars);
-    // The working directory is the folder held (TempDir is "."): the
+    // The working directory is the folder held (the name is relative): the
     // program starts as .\\NAME from the folder that was checked.
 
     Application().Backend().LendTerminal(true);
@@ -114,14 +114,14 @@ uint16_t TForm1::LaunchAndWait(const ShortString& path, uint16_t showMode) {
 }
 
 void TForm1::Button2Click(TComponent&) {
-    if (!s_.PrivateFolder.empty()) DosDeleteFile(s_.TempDir + "\\oxasetup.bat");
+    if (s_.HasRunFolder()) DosDeleteFile(InRunFolder("\\oxasetup.bat"));
     Application().Terminate();
 }
 
 // On every way out: the copied archive, then the private folder whole.
 void TForm1::FormDestroy(TComponent&) {
-    if (s_.PrivateFolder.empty() || s_.Keep) return;
-    DosDeleteFile(s_.TempDir + "\\oxa.dat");
+    if (!s_.HasRunFolder() || s_.Keep) return;
+    DosDeleteFile(InRunFolder("\\oxa.dat"));
     RemoveRunFolder();
 }
 

@@ -34,16 +34,17 @@ struct TStubState {
     // --yes drops it anyway).
     static TStubState ForThisProgram();
 
-    // The directory FindTempDir found (or --tmpdir named), where the run
-    // makes its private folder. The folder is held by its descriptor and is
-    // the working directory while the run goes on: TempDir is "." once it
-    // is made (every name the run uses is relative to the folder held, so
-    // no path outside it is read again), and empty until then, so that no
-    // step can name a file outside.
-    ShortString TempBase;
-    ShortString TempDir;
-    std::string PrivateFolder;  // host path of the folder (for messages and the setup program); empty until made
+    // The directory where the run makes its private folder, a host path:
+    // --tmpdir's (TmpDir below) or else the one FindTempDir finds, decided
+    // by FormCreate alone.
+    std::string TempBase;
+    // The private folder (or --target's), held by its descriptor and the
+    // working directory while the run goes on: every name the run uses is
+    // relative to it, so no path outside is read again. Its HostPath is for
+    // messages and the setup program; closed, with an empty path, until it
+    // is made and again once it is removed.
     stowix::THeldFolder RunFolder;
+    bool HasRunFolder() const { return !RunFolder.HostPath().empty(); }
     std::array<ShortString, 11> ConfigText;  // 1 to 10; 0 unused
     int32_t BlobStart = 0;
     int32_t Blob1Size = 0;
@@ -66,6 +67,7 @@ struct TStubState {
     bool Keep = false;                         // --keep: the private folder stays
     bool NoExec = false;                       // --noexec: expand, start nothing, keep the folder
     std::string Target;                        // --target DIR (host path, absolute): expand and run there
+    std::string TmpDir;                        // --tmpdir DIR (host path, checked to be a folder)
     std::vector<std::string> SetupArguments;   // -- ARG...: the setup program's arguments
     std::string CallerDirectory;               // passed on in USER_PWD
 

@@ -15,14 +15,9 @@
 namespace stowix {
 
 using testsupport::Bytes;
+using testsupport::ByteSum;
 
 namespace {
-
-uint32_t Sum(const Bytes& b) {
-    uint32_t s = 0;
-    for (uint8_t x : b) s += x;
-    return s;
-}
 
 Bytes Compress(const Bytes& plain, uint8_t method) {
     TStowix c;
@@ -73,7 +68,7 @@ TEST(CutShort, WholeStreamsExpandAndTruncatedOnesAreRefused) {
         for (const Case& k : cases) {
             const Bytes coded = Compress(k.plain, method);
             const auto size = static_cast<int32_t>(k.plain.size());
-            const auto sum = static_cast<int32_t>(Sum(k.plain));
+            const auto sum = static_cast<int32_t>(ByteSum(k.plain));
             {
                 TStowix c;
                 TMemoryStream src(coded);
@@ -107,7 +102,7 @@ TEST(CutShort, ManyLengthsEndingAnywhereInTheLastByte) {
             TMemoryStream src(coded);
             TMemoryStream dst;
             EXPECT_NO_THROW(c.ExpandStream(dst, src, static_cast<int32_t>(coded.size()), static_cast<int32_t>(n),
-                                           static_cast<int32_t>(Sum(plain)), method, "LH5", 0))
+                                           static_cast<int32_t>(ByteSum(plain)), method, "LH5", 0))
                 << n << " " << int(method);
         }
     }
@@ -123,7 +118,7 @@ TEST(CutShort, SourceShorterThanItsSizeIsAskedOnlyAFewTimesMore) {
         TNullStream dst;
         // The header claims the whole stream; the file holds 1000 bytes.
         EXPECT_THROW(c.ExpandStream(dst, src, static_cast<int32_t>(coded.size()), 100000,
-                                    static_cast<int32_t>(Sum(plain)), method, "LZH", 0),
+                                    static_cast<int32_t>(ByteSum(plain)), method, "LZH", 0),
                      ECutShort);
         EXPECT_LE(src.reads, 1 + CodingFrame::ReadAheadAllowance + 1) << int(method);
     }
@@ -148,7 +143,7 @@ TEST(CutShort, CancelledInputIsNoCutShort) {
         TMemoryStream src(coded);
         TNullStream dst;
         EXPECT_THROW(c.ExpandStream(dst, src, static_cast<int32_t>(coded.size()), 30000,
-                                    static_cast<int32_t>(Sum(plain)), method, "LH5", 0),
+                                    static_cast<int32_t>(ByteSum(plain)), method, "LH5", 0),
                      EBadChecksum)
             << int(method);
     }

@@ -14,20 +14,10 @@
 namespace stowix {
 
 using testsupport::Bytes;
+using testsupport::ByteSum;
+using testsupport::PlainBytes;
 
 namespace {
-
-uint32_t Sum(const Bytes& b) {
-    uint32_t s = 0;
-    for (uint8_t x : b) s += x;
-    return s;
-}
-
-Bytes Plain(std::size_t n) {  // bytes that the run-length coder leaves alone
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>('a' + i % 7);
-    return b;
-}
 
 struct Entry {
     Bytes coded;
@@ -68,7 +58,7 @@ Result Expand(const Entry& e, int32_t key, int32_t checksum, int32_t locked, uin
 
 TEST(ExpandStream, LockAndChecksumRules) {
     const Bytes plain = testsupport::TextLike(5000, 9);
-    const auto s = static_cast<int32_t>(Sum(plain));
+    const auto s = static_cast<int32_t>(ByteSum(plain));
     const int32_t key = 4711;
     const auto sPlusKey = static_cast<int32_t>(static_cast<uint32_t>(s) + key);
     const Entry clear = RleEntry(plain);
@@ -136,11 +126,11 @@ TEST(ExpandStream, CustomAndUnknownMethods) {
         source.ReadBuffer(b.data(), srcSize);
         for (auto& x : b) x = static_cast<uint8_t>(x - 32);
         dest.WriteBuffer(b.data(), srcSize);
-        sum = static_cast<int32_t>(Sum(b));
+        sum = static_cast<int32_t>(ByteSum(b));
     };
     TMemoryStream src(e.coded);
     TMemoryStream dst;
-    c.ExpandStream(dst, src, 3, 3, static_cast<int32_t>(Sum(e.plain)), MethodCustom, "MY1", 0);
+    c.ExpandStream(dst, src, 3, 3, static_cast<int32_t>(ByteSum(e.plain)), MethodCustom, "MY1", 0);
     EXPECT_EQ(dst.Bytes(), e.plain);
     EXPECT_EQ(seenId, "MY1");
 }
@@ -148,10 +138,10 @@ TEST(ExpandStream, CustomAndUnknownMethods) {
 TEST(ExpandStream, ElapsedTicksIsSet) {
     TStowix c;
     c.ElapsedTicks = -12345;
-    Entry e = RleEntry(Plain(100000));
+    Entry e = RleEntry(PlainBytes(100000));
     TMemoryStream src(e.coded);
     TNullStream dst;
-    c.ExpandStream(dst, src, static_cast<int32_t>(e.coded.size()), 100000, static_cast<int32_t>(Sum(e.plain)),
+    c.ExpandStream(dst, src, static_cast<int32_t>(e.coded.size()), 100000, static_cast<int32_t>(ByteSum(e.plain)),
                    MethodRLE, "RLE", 0);
     EXPECT_GE(c.ElapsedTicks, 0);
     EXPECT_LT(c.ElapsedTicks, 60000);
@@ -160,10 +150,10 @@ TEST(ExpandStream, ElapsedTicksIsSet) {
 TEST(ExpandStream, CancelledEntryFailsItsChecksumUnlessThatIsZero) {
     TStowix c;
     c.OnShowProgress = [](int32_t& p) { p = -1; };
-    const Bytes in = Plain(5000);
+    const Bytes in = PlainBytes(5000);
     TMemoryStream src2(in);
     TMemoryStream dst2;
-    EXPECT_THROW(c.ExpandStream(dst2, src2, 5000, 5000, static_cast<int32_t>(Sum(in)), MethodRLE, "RLE", 0),
+    EXPECT_THROW(c.ExpandStream(dst2, src2, 5000, 5000, static_cast<int32_t>(ByteSum(in)), MethodRLE, "RLE", 0),
                  EBadChecksum);
     TMemoryStream src3(in);
     EXPECT_NO_THROW(c.ExpandStream(dst2, src3, 5000, 5000, 0, MethodRLE, "RLE", 0));
@@ -215,7 +205,7 @@ TEST(ExpandStream, BadTableOfALockedEntryReportsTheKey) {
 
 TEST(RunCodec, MethodWithoutCodecIsNoSilentSuccess) {
     TStowix c;
-    Bytes in = Plain(10);
+    Bytes in = PlainBytes(10);
     TMemoryStream src(in);
     TMemoryStream dst;
     int32_t sum = 0;

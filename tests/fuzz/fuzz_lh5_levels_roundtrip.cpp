@@ -6,36 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <vector>
 
-#include "archive/stowix.h"
-#include "platform/rtl/streams.h"
-
-using namespace stowix;
+#include "tests/fuzz/round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const int level = 1 + data[0] % 9;
-    ++data;
-    --size;
-    const auto n = static_cast<int32_t>(size);
-    TMemoryStream plain(data, size);
-    TMemoryStream coded;
-    TStowix c;
-    c.NoOutputLimit = true;
-    c.CompressionLevel = level;
-    int32_t sumIn = 0;
-    c.RunCodec(coded, plain, n, 0, MethodLH5, sumIn, cpCompress, false);
-
-    std::vector<uint8_t> stream = coded.Bytes();
-    TMemoryStream source(std::move(stream));
-    TMemoryStream back;
-    TStowix d;
-    int32_t sumOut = 0;
-    d.RunCodec(back, source, static_cast<int32_t>(coded.Bytes().size()), n, MethodLH5, sumOut, cpExpand, false);
-    if (back.Bytes().size() != size || sumIn != sumOut) std::abort();
-    for (size_t i = 0; i < size; ++i)
-        if (back.Bytes()[i] != data[i]) std::abort();
+    stowix::fuzz::CheckRoundTrip(data + 1, size - 1, stowix::MethodLH5, 1 + data[0] % 9);
     return 0;
 }

@@ -5,27 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
-#include "archive/stowix.h"
-#include "platform/rtl/streams.h"
-
-using namespace stowix;
+#include "tests/fuzz/round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto n = static_cast<int32_t>(size);
-    TStowix c;
-    c.NoOutputLimit = true;   // the stream may outgrow the input
-    TMemoryStream plain(data, size);
-    TMemoryStream coded;
-    int32_t inSum = 0;
-    c.RunCodec(coded, plain, n, 0, MethodLZH, inSum, cpCompress, false);
-
-    TMemoryStream back;
-    int32_t outSum = 0;
-    coded.SetPosition(0);
-    c.RunCodec(back, coded, static_cast<int32_t>(coded.Bytes().size()), n, MethodLZH, outSum, cpExpand, false);
-    const auto& b = back.Bytes();
-    if (b.size() != size || inSum != outSum || (size > 0 && std::memcmp(b.data(), data, size) != 0)) __builtin_trap();
+    stowix::fuzz::CheckRoundTrip(data, size, stowix::MethodLZH, 0);
     return 0;
 }

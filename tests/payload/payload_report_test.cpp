@@ -15,6 +15,7 @@ namespace stowix {
 
 using testsupport::Bytes;
 using testsupport::FromString;
+using testsupport::Has;
 
 namespace {
 struct Report {
@@ -54,7 +55,6 @@ struct Files {
     void Write(const Bytes& b) const { testsupport::WriteFile(path, b); }
 };
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 }  // namespace
 
 TEST(PayloadReport, ListShowsEntriesAndTheDataFile) {

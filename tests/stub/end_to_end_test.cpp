@@ -223,13 +223,26 @@ TEST(StubProgram, TerminationSignalsCloseAndCleanUp) {
 
 TEST(StubProgram, SignalWhileTheSetupProgramRunsWaitsForIt) {
     SKIP_UNLESS_PACKABLE("presetup-tty");
-    // The setup program looks for its files a second after the signal.
-    Packed p("presetup-tty", "touch \"$(dirname \"$0\")/../../started\"; sleep 1.5\n");
+    // The setup program looks for its files only once the signal has
+    // reached the stub: the shell notes that in "signalled" when SIGTERM is
+    // no longer pending for the stub (its handler has taken it, /proc says).
+    Packed p("presetup-tty", "touch \"$(dirname \"$0\")/../../started\"; for i in $(seq 1200); do "
+                             "[ -e \"$(dirname \"$0\")/../../signalled\" ] && break; sleep 0.025; done\n");
+    const char* signalTaken = R"SH(
+taken() {
+  for f in SigPnd ShdPnd; do
+    m=$(sed -n "s/^$f:[[:space:]]*//p" "/proc/$1/status") || return 1
+    [ $(( 0x$m & 0x4000 )) -eq 0 ] || return 1
+  done
+}
+)SH";
     auto r = RunProgram({"/bin/sh", "-c",
-                         "DIR=$2; mkfifo \"$2/fifo\"; \"$1\" < \"$2/fifo\" > \"$2/out\" & pid=$!; exec 3> \"$2/fifo\"; " +
-                             std::string(kWaitForDialog) + "; printf '\\n' >&3; "
-                             "for i in $(seq 400); do [ -e \"$2/started\" ] && break; sleep 0.05; done; "
-                             "kill -TERM $pid; wait $pid; echo \"status $?\"",
+                         std::string(signalTaken) +
+                             "DIR=$2; mkfifo \"$2/fifo\"; \"$1\" < \"$2/fifo\" > \"$2/out\" & pid=$!; exec 3> \"$2/fifo\"; " +
+                             kWaitForDialog + "; printf '\\n' >&3; "
+                             "for i in $(seq 1200); do [ -e \"$2/started\" ] && break; sleep 0.025; done; "
+                             "kill -TERM $pid; for i in $(seq 1200); do taken $pid || ! kill -0 $pid 2>/dev/null && break; sleep 0.025; done; "
+                             "touch \"$2/signalled\"; wait $pid; echo \"status $?\"",
                          "sh", p.stub, p.dir.Path().string()},
                         "", p.Env());
     EXPECT_EQ(r.Stdout, "status 0\n") << r.Stderr;

@@ -18,11 +18,10 @@ namespace stowix {
 
 using namespace stubtest;
 using testsupport::FromString;
+using testsupport::Exists;
 using Action = TRecordingBackend::TAction;
 
 namespace {
-bool Exists(const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }
-
 Bytes Padded(Bytes b, std::size_t size) {
     b.resize(size, 0);
     return b;
@@ -185,7 +184,7 @@ TEST(ExtractionRun, ExpansionFailureShowsTextFiveAndRemovesThePrivateFolder) {
     run.Rec().OnMessageBox("Cannot expand.", IDOK, {Action::Call([&] {
         // The box shows before the deletion, with the arrow cursor back.
         EXPECT_EQ(run.Rec().Cursor(), crDefault);
-        folder = run.State().PrivateFolder;
+        folder = run.State().RunFolder.HostPath();
         EXPECT_TRUE(Exists(run.Private("zdata1.dsk")));
     })});
     run.RunToEnd();
@@ -330,7 +329,7 @@ TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
                  deep.append(n, 'd');
                  ::mkdir(deep.c_str(), 0700);
              }
-             r.State().TempBase = ShortString(deep);
+             r.State().TempBase = deep;
          },
          {}, fileFive, "the path is too long for the setup's files: use --tmpdir DIR"},
         {"an entry that cannot be created", nullptr,
@@ -350,7 +349,7 @@ TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
         EXPECT_EQ(run.State().ExitStatus, exit_status::Error);
         EXPECT_FALSE(run.State().Launched);
         EXPECT_FALSE(Exists(run.Log()));
-        EXPECT_TRUE(run.State().PrivateFolder.empty());
+        EXPECT_FALSE(run.State().HasRunFolder());
         EXPECT_TRUE(run.State().Cause.empty());  // shown once, then gone
         if (std::string(c.what).find("too long") == std::string::npos) {
             EXPECT_TRUE(run.SharedHoldsOnly({}));

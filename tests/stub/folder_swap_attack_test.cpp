@@ -35,20 +35,15 @@ using testsupport::RunProgram;
 using testsupport::ScratchDir;
 using testsupport::StowixPath;
 using testsupport::WriteFile;
+using testsupport::HaveSecondUser;
 
 namespace {
 namespace fs = std::filesystem;
 
-constexpr char kUser[] = "stowixprobe";
+constexpr const char* kUser = testsupport::kSecondUser;
 #ifndef RENAME_EXCHANGE
 constexpr unsigned RENAME_EXCHANGE = 2;
 #endif
-
-bool HaveSecondUser() {
-    if (::getpwnam(kUser) != nullptr) return true;
-    (void)RunProgram({"/bin/sh", "-c", std::string("useradd -M -r -s /bin/sh ") + kUser + " 2>/dev/null || true"});
-    return ::getpwnam(kUser) != nullptr;
-}
 
 // The other user, in a child process: swaps folder/name with folder/theirs
 // (a link to a folder of theirs) as fast as it can, at most `count` times
@@ -94,11 +89,8 @@ bool IsEmptyFolder(const std::string& dir) { return fs::is_directory(dir) && fs:
 // The stub tests pack a payload; a sanitizer build's stub is too large for one.
 #define SKIP_UNLESS_ROOT_AND_PACKABLE()                                                 \
     SKIP_UNLESS_ROOT();                                                                 \
-    {                                                                                   \
-        struct stat st {};                                                              \
-        if (::stat((BinDir() + "/presetup-tty").c_str(), &st) != 0 || st.st_size > 655359) \
-            GTEST_SKIP() << "presetup-tty cannot carry a payload (sanitizer build)";    \
-    }
+    if (!testsupport::Packable("presetup-tty"))                                         \
+        GTEST_SKIP() << "presetup-tty cannot carry a payload (sanitizer build)"
 
 struct StubScene {
     ScratchDir dir;

@@ -220,11 +220,17 @@ TEST(Installer, SetupProgramGetsTheTerminalInItsOwnMode) {
     // The setup program reads a line in the terminal's own mode: echo and
     // line editing on, Ctrl-C a signal.
     Installer in("stty -a > \"$LOG.stty\"; read answer; echo \"answer [$answer]\" >> \"$LOG\"\n");
-    auto r = RunProgram({"/bin/sh", "-c",
-                         "{ sleep 0.5; printf '\\n'; sleep 1; printf 'yes\\n'; sleep 1; } | "
-                         "script -qec \"\\\"$1\\\"\" /dev/null",
-                         "sh", in.stub},
-                        "", in.Env());
+    // Each key goes in once the terminal is there for it: Enter once the
+    // dialog shows (script copies the terminal into "typescript" as it
+    // goes), the answer once the setup program has noted its mode; the input
+    // stays open until the answer is in the log.
+    const char* keys = R"SH(
+ts=$2
+gate() { for i in $(seq 1200); do eval "$1" && return 0; sleep 0.025; done; return 1; }
+{ gate 'grep -q "== " "$ts" 2>/dev/null'; printf '\n'; gate '[ -e "$LOG.stty" ]'; printf 'yes\n'
+  gate 'grep -q answer "$LOG" 2>/dev/null'; } | script -qfec "\"$1\"" "$ts"
+)SH";
+    auto r = RunProgram({"/bin/sh", "-c", keys, "sh", in.stub, in.dir / "typescript"}, "", in.Env());
     EXPECT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
     EXPECT_EQ(ReadTextIfPresent(in.log), "answer [yes]\n" + Genuine());
     const std::string stty = ReadTextIfPresent(in.log + ".stty");

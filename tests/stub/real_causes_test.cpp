@@ -22,6 +22,7 @@ using testsupport::RunProgram;
 using testsupport::ScratchDir;
 using testsupport::StowixPath;
 using testsupport::WriteFile;
+using testsupport::Lines;
 
 namespace {
 namespace fs = std::filesystem;
@@ -29,10 +30,7 @@ namespace fs = std::filesystem;
 constexpr char kTextFive[] = "Error decompressing temporary files.";
 constexpr char kLaunchError[] = "Error during launching oxa_s??.exe! Error-Code:_";
 
-bool Packable() {
-    struct stat st {};
-    return ::stat((BinDir() + "/presetup-tty").c_str(), &st) == 0 && st.st_size <= 655359;
-}
+bool Packable() { return testsupport::Packable("presetup-tty"); }
 
 // A terminal stub with the given setup program and 200 KB of data.
 struct CauseInstaller {
@@ -55,17 +53,6 @@ struct CauseInstaller {
         if (r.ExitStatus != 0) throw std::runtime_error("pack: " + r.Stderr);
     }
 };
-
-std::vector<std::string> Lines(const std::string& s) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < s.size()) {
-        const std::size_t nl = s.find('\n', at);
-        out.push_back(s.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
-        at = nl == std::string::npos ? s.size() : nl + 1;
-    }
-    return out;
-}
 
 // The line of standard error right after the one holding the box's text.
 std::string LineAfter(const std::string& err, const std::string& text) {

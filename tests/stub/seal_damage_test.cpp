@@ -21,23 +21,43 @@ using testsupport::ScratchDir;
 using testsupport::StowixPath;
 using testsupport::WriteFile;
 
-TEST(SealDamage, FlippedByteOrShortFileStartsNothing) {
-    struct stat st {};
-    if (::stat((BinDir() + "/presetup-tty").c_str(), &st) != 0 || st.st_size > 655359)
-        GTEST_SKIP() << "presetup-tty cannot carry a payload (sanitizer build)";
+namespace {
+#define SKIP_UNLESS_PACKABLE() \
+    if (!testsupport::Packable("presetup-tty")) GTEST_SKIP() << "presetup-tty cannot carry a payload (sanitizer build)"
+
+// A terminal stub packed into dir/setup: its setup program appends "ran"
+// to dir/log; `text` adds a text file of that size to the archive.
+struct SealedStub {
     ScratchDir dir;
-    const std::string in = dir / "in", tmp = dir / "tmp", log = dir / "log", stub = dir / "setup";
-    std::filesystem::create_directories(in);
-    std::filesystem::create_directories(tmp);
-    WriteFile(in + "/oxa_s32.exe", "#!/bin/sh\necho ran >> '" + log + "'\n");
-    WriteFile(in + "/oxa.txt", testsupport::TextLike(20000, 1));
-    WriteFile(dir / "data.bin", testsupport::RandomBytes(20000, 2));
-    auto r = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" create -m lh5 ../p.arc oxa_s32.exe oxa.txt", "sh", in,
-                         StowixPath()});
+    std::string in = dir / "in", tmp = dir / "tmp", log = dir / "log", stub = dir / "setup";
+
+    // The result of the step that failed, or of the last one.
+    testsupport::RunResult Pack(std::size_t text, const testsupport::Bytes& data) {
+        std::filesystem::create_directories(in);
+        std::filesystem::create_directories(tmp);
+        WriteFile(in + "/oxa_s32.exe", "#!/bin/sh\necho ran >> '" + log + "'\n");
+        std::string names = "oxa_s32.exe";
+        if (text > 0) {
+            WriteFile(in + "/oxa.txt", testsupport::TextLike(text, 1));
+            names += " oxa.txt";
+        }
+        WriteFile(dir / "data.bin", data);
+        auto r = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" create -m lh5 ../p.arc " + names, "sh", in,
+                             StowixPath()});
+        if (r.ExitStatus != 0) return r;
+        return RunProgram({StowixPath(), "pack", "-o", stub, "--archive", dir / "p.arc", "--data", dir / "data.bin",
+                           "--stub", BinDir() + "/presetup-tty"});
+    }
+};
+}  // namespace
+
+TEST(SealDamage, FlippedByteOrShortFileStartsNothing) {
+    SKIP_UNLESS_PACKABLE();
+    SealedStub p;
+    auto r = p.Pack(20000, testsupport::RandomBytes(20000, 2));
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
-    r = RunProgram({StowixPath(), "pack", "-o", stub, "--archive", dir / "p.arc", "--data", dir / "data.bin", "--stub",
-                    BinDir() + "/presetup-tty"});
-    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    const ScratchDir& dir = p.dir;
+    const std::string &tmp = p.tmp, &log = p.log, &stub = p.stub;
     r = RunProgram({StowixPath(), "info", stub});
     if (r.Stdout.find("holds") == std::string::npos) GTEST_SKIP() << "the packer writes no seal";
     const auto good = ReadFile(stub);
@@ -91,21 +111,12 @@ TEST(SealDamage, FlippedByteOrShortFileStartsNothing) {
 // the texts and blobs allow, spare bytes in front of the trailer included,
 // and --check runs every check but cannot vouch for the file.
 TEST(SealDamage, UnsealedStubRunsAndCheckSaysNoSeal) {
-    struct stat st {};
-    if (::stat((BinDir() + "/presetup-tty").c_str(), &st) != 0 || st.st_size > 655359)
-        GTEST_SKIP() << "presetup-tty cannot carry a payload (sanitizer build)";
-    ScratchDir dir;
-    const std::string in = dir / "in", tmp = dir / "tmp", log = dir / "log", stub = dir / "setup";
-    std::filesystem::create_directories(in);
-    std::filesystem::create_directories(tmp);
-    WriteFile(in + "/oxa_s32.exe", "#!/bin/sh\necho ran >> '" + log + "'\n");
-    auto r = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" create -m lh5 ../p.arc oxa_s32.exe", "sh", in,
-                         StowixPath()});
+    SKIP_UNLESS_PACKABLE();
+    SealedStub p;
+    auto r = p.Pack(0, testsupport::RandomBytes(1000, 3));
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
-    WriteFile(dir / "data.bin", testsupport::RandomBytes(1000, 3));
-    r = RunProgram({StowixPath(), "pack", "-o", stub, "--archive", dir / "p.arc", "--data", dir / "data.bin", "--stub",
-                    BinDir() + "/presetup-tty"});
-    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    const ScratchDir& dir = p.dir;
+    const std::string &tmp = p.tmp, &log = p.log, &stub = p.stub;
     const auto good = ReadFile(stub);
     // The seal's magic changed: no seal is present, and the tail and the
     // seal are spare bytes in front of the trailer.

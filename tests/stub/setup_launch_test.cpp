@@ -13,11 +13,10 @@ namespace stowix {
 
 using namespace stubtest;
 using testsupport::FromString;
+using testsupport::Exists;
 using Action = TRecordingBackend::TAction;
 
 namespace {
-bool Exists(const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }
-
 std::string ReadText(const std::string& p) {
     if (!Exists(p)) return "";
     auto b = testsupport::ReadFile(p);
@@ -193,7 +192,7 @@ TEST(SetupLaunch, ProgramGetsItsFolderArgumentsAndStatus) {
     run.Create();
     run.Rec().OnWait(1, Action::Click("Button1"));
     std::string folder;
-    run.Rec().OnProcessMessages(3, Action::Call([&] { folder = run.State().PrivateFolder; }));
+    run.Rec().OnProcessMessages(3, Action::Call([&] { folder = run.State().RunFolder.HostPath(); }));
     run.RunToEnd();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(ReadText(run.Log()), "arg [two words]\narg [$HOME]\narg []\narg [; rm -rf /]\npwd " + folder +
@@ -235,7 +234,7 @@ TEST(SetupLaunch, CloseRequestBeforeTheLaunchStartsNothing) {
             run.Rec().OnProcessMessages(n, Action::Call([&] {
                 if (!closed && c.when(run)) {
                     closed = true;
-                    folder = run.State().PrivateFolder;
+                    folder = run.State().RunFolder.HostPath();
                     run.Form().CloseRequest();
                 }
             }));

@@ -28,19 +28,12 @@ using testsupport::RunProgram;
 using testsupport::ScratchDir;
 using testsupport::StowixPath;
 using testsupport::WriteFile;
+using testsupport::HaveSecondUser;
 
 namespace {
 namespace fs = std::filesystem;
 
-constexpr char kUser[] = "stowixprobe";
-
-// The second user, made once; other test runs on the machine may have made
-// it already, or make it at the same moment.
-bool HaveSecondUser() {
-    if (::getpwnam(kUser) != nullptr) return true;
-    (void)RunProgram({"/bin/sh", "-c", std::string("useradd -M -r -s /bin/sh ") + kUser + " 2>/dev/null || true"});
-    return ::getpwnam(kUser) != nullptr;
-}
+constexpr const char* kUser = testsupport::kSecondUser;
 
 // What a directory holds, without following links: name -> type, owner,
 // inode, size, mode, link target and a file's contents.

@@ -4,17 +4,19 @@
 
 #include <unistd.h>
 
+#include <array>
+
 #include "tests/stub/stub_fixture.h"
+#include "tests/support/dialog_geometry.h"
 
 namespace stowix {
 
 using namespace stubtest;
 using testsupport::FromString;
+using testsupport::Exists;
 using Action = TRecordingBackend::TAction;
 
 namespace {
-bool Exists(const std::string& p) { return ::access(p.c_str(), F_OK) == 0; }
-
 payload::ConfigTexts OwnTexts() {
     payload::ConfigTexts t = ExampleTexts();
     t[1] = "&Quit";
@@ -29,6 +31,47 @@ Bytes SmallStub() {
 }
 }  // namespace
 
+// The window is laid out as written down in dialog_geometry.h: each
+// control where it must be, all inside the client area, none over another,
+// and the picture as large as its control.
+TEST(StartUp, WindowHasTheDialogsGeometry) {
+    StubRun run;
+    run.WriteStub(SmallStub());
+    run.Create();
+    TForm1& f = run.Form();
+    EXPECT_EQ(f.ClientWidth, testsupport::kDialogClientWidth);
+    EXPECT_EQ(f.ClientHeight, testsupport::kDialogClientHeight);
+    EXPECT_EQ(f.Position, TPosition::poScreenCenter);
+    EXPECT_EQ(f.BorderStyle, TBorderStyle::bsDialog);
+    EXPECT_EQ(f.Color, clWhite);
+    EXPECT_EQ(f.ActiveControl, &f.Button1);
+    ASSERT_EQ(f.Controls().size(), testsupport::kDialogControls.size());
+    for (const testsupport::DialogBox& want : testsupport::kDialogControls) {
+        SCOPED_TRACE(want.Name);
+        const TControl* c = nullptr;
+        for (const TControl* k : f.Controls())
+            if (k->Name.view() == want.Name) c = k;
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ((std::array<int, 4>{c->Left, c->Top, c->Width, c->Height}),
+                  (std::array<int, 4>{want.Left, want.Top, want.Width, want.Height}));
+        EXPECT_GE(want.Left, 0);
+        EXPECT_GE(want.Top, 0);
+        EXPECT_LE(want.Right(), testsupport::kDialogClientWidth);
+        EXPECT_LE(want.Bottom(), testsupport::kDialogClientHeight);
+        for (const testsupport::DialogBox& other : testsupport::kDialogControls) {
+            if (other.Name == want.Name) continue;
+            EXPECT_TRUE(want.Right() <= other.Left || other.Right() <= want.Left || want.Bottom() <= other.Top ||
+                        other.Bottom() <= want.Top)
+                << "overlaps " << other.Name;
+        }
+    }
+    EXPECT_TRUE(f.Image1.AutoSize);
+    EXPECT_EQ(f.Image1.Picture.Width(), f.Image1.Width);
+    EXPECT_EQ(f.Image1.Picture.Height(), f.Image1.Height);
+    EXPECT_TRUE(f.Label1.WordWrap);
+    EXPECT_TRUE(f.Button1.Default);
+}
+
 TEST(StartUp, ShowsTheConfiguredTextsThenCancelEnds) {
     StubRun run;
     run.WriteStub(SmallStub());
@@ -37,7 +80,7 @@ TEST(StartUp, ShowsTheConfiguredTextsThenCancelEnds) {
     run.Create();
     // The private folder is made by the run, not before.
     EXPECT_EQ(run.State().TempBase, run.TempDir());
-    EXPECT_TRUE(run.State().TempDir.empty());
+    EXPECT_FALSE(run.State().HasRunFolder());
     EXPECT_EQ(run.State().BlobStart, 5 + static_cast<int32_t>(payload::EncodeTexts(run.State().ConfigText).size()));
     run.Rec().OnWait(1, Action::Click("Button2"));
     run.RunToEnd();

@@ -45,7 +45,7 @@ public:
     std::string TempDir() const { return tempDir_; }  // host path
     std::string Temp(const std::string& name) const { return tempDir_ + "/" + name; }
     // A file in the run's private folder (while it exists, or with Keep).
-    std::string Private(const std::string& name) const { return state_->PrivateFolder + "/" + name; }
+    std::string Private(const std::string& name) const { return state_->RunFolder.HostPath() + "/" + name; }
     // True when the shared temporary directory holds nothing but `planted`.
     bool SharedHoldsOnly(const std::vector<std::string>& planted) const;
     std::string Log() const { return dir_ / "setup.log"; }

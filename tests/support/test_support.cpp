@@ -7,6 +7,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,6 +112,49 @@ Bytes RandomBytes(std::size_t n, uint32_t seed) {
     Bytes b(n);
     for (auto& x : b) x = static_cast<uint8_t>(gen());
     return b;
+}
+
+RunResult Stowix(std::vector<std::string> args, const std::string& stdinData, const std::vector<std::string>& env) {
+    args.insert(args.begin(), StowixPath());
+    return Run(args, stdinData, env);
+}
+
+uint32_t ByteSum(const Bytes& b) {
+    uint32_t s = 0;
+    for (uint8_t x : b) s += x;
+    return s;
+}
+
+Bytes PlainBytes(std::size_t n) {
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>('a' + i % 7);
+    return b;
+}
+
+Bytes PeriodicBytes(std::size_t n, std::size_t period, uint32_t seed) {
+    const Bytes unit = RandomBytes(period, seed);
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = unit[i % period];
+    return b;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
 }
 
 Bytes TextLike(std::size_t n, uint32_t seed) {
@@ -224,6 +268,12 @@ bool PackableImage(const std::string& path) {
 }
 
 #ifndef _WIN32
+bool HaveSecondUser() {
+    if (::getpwnam(kSecondUser) != nullptr) return true;
+    (void)Run({"/bin/sh", "-c", std::string("useradd -M -r -s /bin/sh ") + kSecondUser + " 2>/dev/null || true"});
+    return ::getpwnam(kSecondUser) != nullptr;
+}
+
 bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     if (!path) return false;

@@ -48,6 +48,25 @@ Bytes FromString(const std::string& s);
 Bytes RandomBytes(std::size_t n, uint32_t seed);
 Bytes TextLike(std::size_t n, uint32_t seed);
 
+// The bytes' sum, wrapping as the archive's checksums do.
+uint32_t ByteSum(const Bytes& b);
+// n bytes that the run-length coder leaves alone ("abcdefgabc...").
+Bytes PlainBytes(std::size_t n);
+// n bytes that repeat one random unit of `period` bytes.
+Bytes PeriodicBytes(std::size_t n, std::size_t period, uint32_t seed);
+
+// The lines of a text without their line ends (none after a last "\n").
+std::vector<std::string> Lines(const std::string& text);
+// Whether text holds part.
+bool Has(const std::string& text, const std::string& part);
+// Whether anything stands at the path (a link counts by what it names).
+bool Exists(const std::string& path);
+
+// The second user the attack tests act as; made (useradd) when missing.
+// Other test runs may make it at the same moment. POSIX only.
+constexpr char kSecondUser[] = "stowixprobe";
+bool HaveSecondUser();
+
 struct RunResult {
     int ExitStatus = -1;     // the exit code, or 128 + signal
     std::string Stdout;
@@ -63,6 +82,10 @@ inline RunResult RunProgram(const std::vector<std::string>& argv, const std::str
                             const std::vector<std::string>& env = {}) {
     return Run(argv, stdinData, env);
 }
+
+// stowix (StowixPath) with these arguments.
+RunResult Stowix(std::vector<std::string> args, const std::string& stdinData = "",
+                 const std::vector<std::string>& env = {});
 
 // The build's bin directory (where stowix and the stub are), from the
 // environment the test runner sets.

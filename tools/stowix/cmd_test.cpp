@@ -83,20 +83,24 @@ int CmdTest(const Args& args) {
             bar.Show(p, Percent(done + current * p / 100, scan.CompressedTotal));
         };
     std::size_t failed = 0;
+    // One entry's outcome, in archive order whatever the number of threads.
+    auto report = [&](const ScannedEntry& e, const std::optional<std::string>& why) {
+        if (why) {
+            bar.Finish();
+            PrintError(in.Shown + ": \"" + ShownName(e.Name) + "\": " + *why);
+            ++failed;
+        } else if (verbosity == Verbosity::Verbose) {
+            bar.Finish();
+            PrintLine(stdout, ShownName(e.Name) + ": OK");
+        }
+    };
     const std::string& path = cl.Positionals()[0];
     if (threads == 1 || path == "-" || scan.Entries.size() < 2) {
         for (const ScannedEntry& e : scan.Entries) {
             current = e.Header.CompressedSize;
             bar.SetLabel(ShownName(e.Name));
             bar.Show(0, Percent(done, scan.CompressedTotal));
-            if (const auto why = TestEntry(c, archive, scan, e)) {
-                bar.Finish();
-                PrintError(in.Shown + ": \"" + ShownName(e.Name) + "\": " + *why);
-                ++failed;
-            } else if (verbosity == Verbosity::Verbose) {
-                bar.Finish();
-                PrintLine(stdout, ShownName(e.Name) + ": OK");
-            }
+            report(e, TestEntry(c, archive, scan, e));
             done += current;
         }
     } else {
@@ -121,14 +125,7 @@ int CmdTest(const Args& args) {
             done += e.Header.CompressedSize;
             bar.SetLabel(ShownName(e.Name));
             bar.Show(100, Percent(done, scan.CompressedTotal));
-            if (why) {
-                bar.Finish();
-                PrintError(in.Shown + ": \"" + ShownName(e.Name) + "\": " + *why);
-                ++failed;
-            } else if (verbosity == Verbosity::Verbose) {
-                bar.Finish();
-                PrintLine(stdout, ShownName(e.Name) + ": OK");
-            }
+            report(e, why);
         };
         work.Run();
     }

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "tools/stowix/path_folder.h"
+
 namespace stowix {
 
 // The full path of the running tool; empty when it cannot be had.
@@ -18,6 +20,8 @@ unsigned NewFileMode(unsigned perms);
 // Gives an open file its mode; false with errno set on failure. On Windows
 // there is nothing to set.
 bool ApplyFileMode(int fd, unsigned mode);
+// How the host's paths are written.
+extern const PathStyle kHostPathStyle;
 // Renames from onto to, replacing a file that is there; false with errno set.
 bool ReplaceWith(const std::string& from, const std::string& to);
 

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "tools/stowix/host.h"
+#include "tools/stowix/path_folder.h"
 #include "tools/stowix/tool_files.h"
 
 namespace stowix {
@@ -26,11 +27,10 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
         stream_ = std::make_unique<TFileStream>(path, TFileStream::fmOpenWrite);
         return;
     }
-    std::string dir = ".";
-    auto slash = path.rfind('/');
-    if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
+    // Beside the target, so that Commit's rename stays within one folder
+    // (one volume) and is atomic.
     std::string problem;
-    stream_ = NewScratchFileIn(dir, tempPath_, problem);
+    stream_ = NewScratchFileIn(FolderOfPath(path, kHostPathStyle), tempPath_, problem);
     if (!stream_) throw EFOpenError("Cannot create \"" + path + "\": " + problem);
     held_.emplace(tempPath_);
     mode_ = NewFileMode(0666);

@@ -18,6 +18,8 @@
 namespace stowix {
 
 using testsupport::Bytes;
+using testsupport::ByteSum;
+using testsupport::PlainBytes;
 
 namespace {
 
@@ -47,18 +49,6 @@ public:
 private:
     std::size_t left_;
 };
-
-uint32_t Sum(const Bytes& b) {
-    uint32_t s = 0;
-    for (uint8_t x : b) s += x;
-    return s;
-}
-
-Bytes Plain(std::size_t n) {  // bytes that the run-length coder leaves alone
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>('a' + i % 7);
-    return b;
-}
 
 // One run of the run-length codec on a frame with the settings of run.
 int32_t Rle(TStream& dst, TStream& src, int32_t n, frametest::FrameRun run, TCProcessMode mode,
@@ -93,13 +83,13 @@ TEST(CodingFrame, ProgressOncePerRefillWithItsShare) {
         frametest::FrameRun c;
         std::vector<int32_t> seen;
         c.Progress = [&](int32_t& p) { seen.push_back(p); };
-        Bytes in = Plain(k.size);
+        Bytes in = PlainBytes(k.size);
         TMemoryStream src(in);
         TMemoryStream dst;
         int32_t sum = Rle(dst, src, static_cast<int32_t>(in.size()), c, cpExpand);
         EXPECT_EQ(seen, k.calls) << k.size;
         EXPECT_EQ(dst.Bytes(), in);
-        EXPECT_EQ(static_cast<uint32_t>(sum), Sum(in));
+        EXPECT_EQ(static_cast<uint32_t>(sum), ByteSum(in));
     }
 }
 
@@ -107,7 +97,7 @@ TEST(CodingFrame, ProgressForALargeEntryDividesByAHundredth) {
     frametest::FrameRun c;
     std::vector<int32_t> seen;
     c.Progress = [&](int32_t& p) { seen.push_back(p); };
-    Bytes in = Plain(1785684);
+    Bytes in = PlainBytes(1785684);
     TMemoryStream src(in);
     TNullStream dst;
     Rle(dst, src, static_cast<int32_t>(in.size()), c, cpExpand);
@@ -121,7 +111,7 @@ TEST(CodingFrame, ProgressForALargeEntryDividesByAHundredth) {
 TEST(CodingFrame, CancelStopsTheRunLengthExpander) {
     frametest::FrameRun c;
     c.Progress = [](int32_t& p) { p = -1; };
-    Bytes in = Plain(5000);
+    Bytes in = PlainBytes(5000);
     TMemoryStream src(in);
     TMemoryStream dst;
     int32_t sum = Rle(dst, src, 5000, c, cpExpand);
@@ -140,7 +130,7 @@ TEST(CodingFrame, OutputIsWrittenInBlocksWhenTheNextByteArrives) {
     };
     for (const Case& k : cases) {
         frametest::FrameRun c;
-        Bytes in = Plain(k.size);
+        Bytes in = PlainBytes(k.size);
         TMemoryStream src(in);
         WriteLog dst;
         Rle(dst, src, static_cast<int32_t>(in.size()), c, cpExpand);
@@ -150,7 +140,7 @@ TEST(CodingFrame, OutputIsWrittenInBlocksWhenTheNextByteArrives) {
 
 TEST(CodingFrame, ShortSourceEndsTheInputAndRetriesEachFetch) {
     frametest::FrameRun c;
-    Bytes in = Plain(100);
+    Bytes in = PlainBytes(100);
     ShortSource src(in, 40);
     TMemoryStream dst;
     Rle(dst, src, 100, c, cpExpand);
@@ -181,7 +171,7 @@ TEST(CodingFrame, CompressAllowanceIsTheSourceSize) {
     TMemoryStream dst2;
     sum = Rle(dst2, src2, 10, c, cpCompress);
     EXPECT_EQ(dst2.Bytes().size(), 20u);
-    EXPECT_EQ(static_cast<uint32_t>(sum), Sum(in));
+    EXPECT_EQ(static_cast<uint32_t>(sum), ByteSum(in));
 }
 
 TEST(CodingFrame, CompressWithKeyScramblesAndExpandUnscrambles) {
@@ -191,7 +181,7 @@ TEST(CodingFrame, CompressWithKeyScramblesAndExpandUnscrambles) {
     TMemoryStream src(in);
     TMemoryStream coded;
     int32_t sum = Rle(coded, src, static_cast<int32_t>(in.size()), c, cpCompress);
-    EXPECT_EQ(static_cast<uint32_t>(sum), Sum(in));
+    EXPECT_EQ(static_cast<uint32_t>(sum), ByteSum(in));
     ASSERT_GT(coded.Bytes().size(), 4u);
     // Key bytes go least significant first, restarting with each run.
     EXPECT_EQ(coded.Bytes()[0], in[0] ^ 0x0D);

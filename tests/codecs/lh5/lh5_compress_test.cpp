@@ -21,16 +21,10 @@ namespace stowix {
 using testsupport::Bytes;
 using testsupport::FromHex;
 using testsupport::ToHex;
+using testsupport::PeriodicBytes;
 using namespace lh5test;
 
 namespace {
-
-Bytes Periodic(std::size_t n, std::size_t period, uint32_t seed) {
-    Bytes unit = testsupport::RandomBytes(period, seed);
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = unit[i % period];
-    return b;
-}
 
 // Byte i (of 19) occurs Fibonacci(i + 1) times, in random order: the
 // Huffman tree of such a block is deeper than 16.
@@ -89,9 +83,9 @@ TEST(LH5Compress, RoundTrips) {
         {"16128 bytes: the second slide", testsupport::TextLike(16128, 4), 16128},
         {"8192 bytes: one whole first fill", testsupport::RandomBytes(8192, 5), 8192 + 8192 / 8},
         // Matches at distance 8191 across the slides keep it small.
-        {"period 8191", Periodic(5 * 8191 + 77, 8191, 6), 8191 + 8191 / 8 + 2000},
+        {"period 8191", PeriodicBytes(5 * 8191 + 77, 8191, 6), 8191 + 8191 / 8 + 2000},
         // The window keeps 8191 strings back, so period 8192 finds no matches.
-        {"period 8192", Periodic(4 * 8192 + 5, 8192, 7), 4 * 8192 + 5 + 4 * 8192 / 8},
+        {"period 8192", PeriodicBytes(4 * 8192 + 5, 8192, 7), 4 * 8192 + 5 + 4 * 8192 / 8},
         {"300 equal bytes", Bytes(300, 'x'), 20},
         {"70000 equal bytes", Bytes(70000, 0), 200},
         {"random", testsupport::RandomBytes(100000, 8), 100000 + 100000 / 8},

@@ -20,16 +20,10 @@ namespace stowix {
 using testsupport::Bytes;
 using testsupport::FromHex;
 using testsupport::ToHex;
+using testsupport::PeriodicBytes;
 using namespace lh5test;
 
 namespace {
-
-Bytes Periodic(std::size_t n, std::size_t period, uint32_t seed) {
-    Bytes unit = testsupport::RandomBytes(period, seed);
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = unit[i % period];
-    return b;
-}
 
 // Text with runs of one byte and stretches of noise between.
 Bytes Mixed(std::size_t n, uint32_t seed) {
@@ -59,8 +53,8 @@ std::vector<Case> Inputs() {
         {"7936 bytes of text", testsupport::TextLike(7936, 2)},
         {"16128 bytes of text", testsupport::TextLike(16128, 4)},
         // Matches at the farthest distance, across refills of the window.
-        {"period 8191", Periodic(9 * 8191 + 77, 8191, 6)},
-        {"period 8192", Periodic(3 * 8192 + 5, 8192, 7)},
+        {"period 8191", PeriodicBytes(9 * 8191 + 77, 8191, 6)},
+        {"period 8192", PeriodicBytes(3 * 8192 + 5, 8192, 7)},
         {"random", testsupport::RandomBytes(50000, 8)},
         // Past the fast levels' 64 KiB refills and the optimal levels'
         // 128 KiB chunks, with blocks of many sizes.

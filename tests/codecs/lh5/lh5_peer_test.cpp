@@ -17,6 +17,8 @@
 
 namespace stowix {
 
+using testsupport::PeriodicBytes;
+
 using namespace testsupport;
 using namespace lh5test;
 
@@ -26,13 +28,6 @@ bool HavePeer(const std::string& name) {
     if (OnPath(name)) return true;
     ADD_FAILURE() << name << " is not installed (scripts/install-deps lh5-peers)";
     return false;
-}
-
-Bytes Periodic(std::size_t n, std::size_t period, uint32_t seed) {
-    Bytes unit = RandomBytes(period, seed);
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = unit[i % period];
-    return b;
 }
 
 struct Sample {
@@ -53,7 +48,7 @@ std::vector<Sample> Samples() {
         {"equal300.bin", Bytes(300, 'x'), false},
         {"slide7936.txt", TextLike(7936, 33), false},
         {"slide16128.txt", TextLike(16128, 34), false},
-        {"period8191.bin", Periodic(4 * 8191 + 9, 8191, 35), false},
+        {"period8191.bin", PeriodicBytes(4 * 8191 + 9, 8191, 35), false},
         {"random.bin", RandomBytes(70000, 36), false},
         {"mixed.bin", mixed, false},
         {"text.txt", TextLike(1 << 20, 37), false},

@@ -14,15 +14,10 @@ namespace stowix {
 using namespace lzhtest;
 using testsupport::RandomBytes;
 using testsupport::TextLike;
+using testsupport::ByteSum;
+using testsupport::PeriodicBytes;
 
 namespace {
-
-Bytes Periodic(std::size_t period, std::size_t n, uint32_t seed) {
-    const Bytes unit = RandomBytes(period, seed);
-    Bytes out(n);
-    for (std::size_t i = 0; i < n; ++i) out[i] = unit[i % period];
-    return out;
-}
 
 // Machine-code-like bytes: little-endian words from a few slowly moving
 // counters, opcode-like runs from a small alphabet, and stretches of noise.
@@ -48,12 +43,6 @@ Bytes BinaryLike(std::size_t n, uint32_t seed) {
     return out;
 }
 
-uint32_t Sum(const Bytes& b) {
-    uint32_t s = 0;
-    for (uint8_t x : b) s += x;
-    return s;
-}
-
 }  // namespace
 
 TEST(LzhRoundTrip, InputsComeBackWhole) {
@@ -71,10 +60,10 @@ TEST(LzhRoundTrip, InputsComeBackWhole) {
         {"a run of 1000 equal bytes", Bytes(1000, 'x'), true},
         {"a run of zeros longer than the window", Bytes(10000, 0), true},
         {"all 256 byte values, twice", [] { Bytes b; for (int r = 0; r < 2; ++r) for (int i = 0; i < 256; ++i) b.push_back(static_cast<uint8_t>(i)); return b; }()},
-        {"period 4036 (the farthest match)", Periodic(4036, 20000, 5), true},
-        {"period 4095", Periodic(4095, 20000, 6)},  // no shorter: see above
-        {"period 4096", Periodic(4096, 20000, 7)},
-        {"period 3", Periodic(3, 20000, 8), true},
+        {"period 4036 (the farthest match)", PeriodicBytes(20000, 4036, 5), true},
+        {"period 4095", PeriodicBytes(20000, 4095, 6)},  // no shorter: see above
+        {"period 4096", PeriodicBytes(20000, 4096, 7)},
+        {"period 3", PeriodicBytes(20000, 3, 8), true},
         {"random", RandomBytes(100000, 9)},
         {"text, past several rebuilds of the model", TextLike(3000000, 10), true},
         {"binary", BinaryLike(2000000, 11), true},
@@ -85,7 +74,7 @@ TEST(LzhRoundTrip, InputsComeBackWhole) {
         const Bytes back = Expand(coded, static_cast<int32_t>(k.plain.size()), &sum);
         ASSERT_EQ(back.size(), k.plain.size()) << k.what;
         EXPECT_TRUE(back == k.plain) << k.what;
-        EXPECT_EQ(static_cast<uint32_t>(sum), Sum(k.plain)) << k.what;
+        EXPECT_EQ(static_cast<uint32_t>(sum), ByteSum(k.plain)) << k.what;
         if (k.shrinks) {
             EXPECT_LT(coded.size(), k.plain.size()) << k.what;
         }

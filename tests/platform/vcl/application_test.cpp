@@ -15,13 +15,6 @@ namespace stowix {
 
 namespace {
 
-struct Fixture {
-    std::vector<std::string> notes;
-    TRecordingBackend* rec;
-    TApplication app;
-    Fixture() : Fixture(std::make_unique<TRecordingBackend>()) {}
-    explicit Fixture(std::unique_ptr<TRecordingBackend> r) : rec(r.get()), app(std::move(r)) {}
-};
 
 struct CreateExtra {
     explicit CreateExtra(std::function<void()> f) { TTestForm::OnCreateExtra = std::move(f); }
@@ -31,7 +24,7 @@ struct CreateExtra {
 }  // namespace
 
 TEST(Application, LifeCycleFromCreateToDestroy) {
-    Fixture f;
+    RecordingApp f;
     f.app.SetTitle("PreSetup");
     TTestForm& form = f.app.CreateForm<TTestForm>(f.notes);
     EXPECT_EQ(f.app.MainForm(), &form);
@@ -50,7 +43,7 @@ TEST(Application, LifeCycleFromCreateToDestroy) {
 }
 
 TEST(Application, QuitIsTakenOnlyByTheNextMessageProcessing) {
-    Fixture f;
+    RecordingApp f;
     f.app.CreateForm<TTestForm>(f.notes);
     f.app.Terminate();
     EXPECT_FALSE(f.app.Terminated());
@@ -65,7 +58,7 @@ TEST(Application, QuitIsTakenOnlyByTheNextMessageProcessing) {
 }
 
 TEST(Application, TerminateDuringCreateEndsWithoutShowingTheWindow) {
-    Fixture f;
+    RecordingApp f;
     CreateExtra extra([&f] { f.app.Terminate(); });
     f.app.CreateForm<TTestForm>(f.notes);
     f.app.Run();
@@ -75,7 +68,7 @@ TEST(Application, TerminateDuringCreateEndsWithoutShowingTheWindow) {
 }
 
 TEST(Application, ExceptionsFromHandlersGoToTheErrorReport) {
-    Fixture f;
+    RecordingApp f;
     f.app.SetTitle("PreSetup");
     CreateExtra extra([] { throw std::runtime_error("'x' is not a valid integer value"); });
     TTestForm& form = f.app.CreateForm<TTestForm>(f.notes);
@@ -91,7 +84,7 @@ TEST(Application, ExceptionsFromHandlersGoToTheErrorReport) {
 }
 
 TEST(Application, ClosingTheMainFormTerminates) {
-    Fixture f;
+    RecordingApp f;
     TTestForm& form = f.app.CreateForm<TTestForm>(f.notes);
     form.OnOk = [&form] { form.Close(); };
     f.rec->OnWait(1, TRecordingBackend::TAction::Click("Button1"));
@@ -132,7 +125,7 @@ TEST(Input, KeysReachOnlyEnabledButtons) {
         {'\r', true, ""},               {'k', true, ""},
     };
     for (const auto& c : cases) {
-        Fixture f;
+        RecordingApp f;
         TTestForm& form = f.app.CreateForm<TTestForm>(f.notes);
         if (c.DisableOk) form.Button1.SetEnabled(false);
         f.rec->OnWait(1, TRecordingBackend::TAction::PressKey(c.Key));
@@ -143,7 +136,7 @@ TEST(Input, KeysReachOnlyEnabledButtons) {
 }
 
 TEST(Input, NothingIsPressedWhileTheFormIsHidden) {
-    Fixture f;
+    RecordingApp f;
     TTestForm& form = f.app.CreateForm<TTestForm>(f.notes);
     EXPECT_FALSE(form.PressButton(form.Button1));
     EXPECT_FALSE(form.KeyPress('\r'));
@@ -151,7 +144,7 @@ TEST(Input, NothingIsPressedWhileTheFormIsHidden) {
 }
 
 TEST(Screen, CursorGoesToTheBackendAtOnce) {
-    Fixture f;
+    RecordingApp f;
     f.app.Screen().SetCursor(crHourGlass);
     EXPECT_EQ(f.app.Screen().Cursor(), crHourGlass);
     EXPECT_EQ(f.rec->Cursor(), crHourGlass);

@@ -14,18 +14,8 @@ namespace stowix {
 
 using TAction = TRecordingBackend::TAction;
 
-namespace {
-struct Fixture {
-    std::vector<std::string> notes;
-    TRecordingBackend* rec;
-    TApplication app;
-    Fixture() : Fixture(std::make_unique<TRecordingBackend>()) {}
-    explicit Fixture(std::unique_ptr<TRecordingBackend> r) : rec(r.get()), app(std::move(r)) {}
-};
-}  // namespace
-
 TEST(Recording, OperationsWithTheirArguments) {
-    Fixture f;
+    RecordingApp f;
     TTestForm& form = f.app.CreateForm<TTestForm>(f.notes);
     form.OnOk = [&] {
         f.app.Screen().SetCursor(crHourGlass);
@@ -66,7 +56,7 @@ TEST(Recording, ScriptedInputArrivesAtTheChosenProcessMessages) {
     // Clicks nested inside a running handler: the 3rd ProcessMessages of the
     // run delivers a second OK press (which the handler must not restart),
     // the 5th the close box.
-    Fixture f;
+    RecordingApp f;
     TTestForm& form = f.app.CreateForm<TTestForm>(f.notes);
     int depth = 0, maxDepth = 0;
     std::vector<int> pumpsAtClose;
@@ -92,7 +82,7 @@ TEST(Recording, ScriptedInputArrivesAtTheChosenProcessMessages) {
 }
 
 TEST(Recording, MessageBoxAnswersByText) {
-    Fixture f;
+    RecordingApp f;
     f.app.CreateForm<TTestForm>(f.notes);
     f.rec->OnMessageBox("disk", IDCANCEL).OnMessageBox("again", IDRETRY);
     EXPECT_EQ(f.app.MessageBox("Insert disk 2", "Setup", MB_OKCANCEL), IDCANCEL);
@@ -104,7 +94,7 @@ TEST(Recording, MessageBoxAnswersByText) {
 TEST(Recording, ABoxKeepsItsCauseApartFromItsText) {
     // The answer is found by the text alone; the cause is recorded behind
     // the flags, and a box without one looks as ever.
-    Fixture f;
+    RecordingApp f;
     f.app.CreateForm<TTestForm>(f.notes);
     f.rec->OnMessageBox("room", IDCANCEL);
     EXPECT_EQ(f.app.MessageBox("Disk full", "Setup", MB_OKCANCEL, "/tmp/x: no room: 9 bytes needed, 1 free"), IDOK);
@@ -115,7 +105,7 @@ TEST(Recording, ABoxKeepsItsCauseApartFromItsText) {
 }
 
 TEST(Recording, ClicksAreBlockedWhileAMessageBoxShows) {
-    Fixture f;
+    RecordingApp f;
     TTestForm& form = f.app.CreateForm<TTestForm>(f.notes);
     bool called = false;
     form.OnOk = [&] {
@@ -130,7 +120,7 @@ TEST(Recording, ClicksAreBlockedWhileAMessageBoxShows) {
 }
 
 TEST(Recording, ExposeRestoresTheWindowUntilTheNextDrawing) {
-    Fixture f;
+    RecordingApp f;
     TTestForm& form = f.app.CreateForm<TTestForm>(f.notes);
     form.OnOk = [&] {
         form.Canvas.Brush.SetColor(clActiveCaption);
@@ -146,7 +136,7 @@ TEST(Recording, ExposeRestoresTheWindowUntilTheNextDrawing) {
 }
 
 TEST(Recording, TheEndOfTheScriptIsTheCloseBox) {
-    Fixture f;
+    RecordingApp f;
     f.app.CreateForm<TTestForm>(f.notes);
     f.rec->OnWait(3, TAction::Expose());
     f.app.Run();  // waits 1 and 2 idle, 3 exposes, 4 has nothing left: closed
@@ -156,7 +146,7 @@ TEST(Recording, TheEndOfTheScriptIsTheCloseBox) {
 }
 
 TEST(Recording, MessageProcessingLinesCanBeLeftOut) {
-    Fixture f;
+    RecordingApp f;
     f.rec->RecordMessageProcessing(false);
     for (int i = 0; i < 1000; ++i) f.app.ProcessMessages();
     EXPECT_TRUE(f.rec->Log().empty());
@@ -164,7 +154,7 @@ TEST(Recording, MessageProcessingLinesCanBeLeftOut) {
 }
 
 TEST(Recording, AnIdleLoopWithoutAWindowFailsInsteadOfHanging) {
-    Fixture f;
+    RecordingApp f;
     TTestForm& form = f.app.CreateForm<TTestForm>(f.notes);
     form.OnOk = [&] { f.app.Backend().HideForm(form); };  // gone, but not terminated
     f.rec->OnWait(1, TAction::Click("Button1"));

@@ -18,9 +18,9 @@ namespace stowix {
 
 using testsupport::BinDir;
 using testsupport::RunProgram;
+using testsupport::Has;
 
 namespace {
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 }  // namespace
 
 TEST(TerminalDialog, KeysFromAPipe) {

@@ -2,13 +2,15 @@
 // SPDX-License-Identifier: Zlib
 #pragma once
 // A small form for the tests: two buttons and a label, handlers that note
-// what happened.
+// what happened; and an application on the recording backend for it.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/application.h"
+#include "platform/vcl/recording_backend.h"
 
 namespace stowix {
 
@@ -41,6 +43,16 @@ public:
 
 private:
     std::vector<std::string>& notes_;
+};
+
+// The application and its recording backend, with the notes a TTestForm
+// takes.
+struct RecordingApp {
+    std::vector<std::string> notes;
+    TRecordingBackend* rec;
+    TApplication app;
+    RecordingApp() : RecordingApp(std::make_unique<TRecordingBackend>()) {}
+    explicit RecordingApp(std::unique_ptr<TRecordingBackend> r) : rec(r.get()), app(std::move(r)) {}
 };
 
 }  // namespace stowix

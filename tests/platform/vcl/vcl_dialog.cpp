@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the stowix authors
 // SPDX-License-Identifier: Zlib
-// A dialog laid out as the setup stub's, for driving the backends from
+// A dialog with the geometry the setup stub's window must have
+// (tests/support/dialog_geometry.h), for driving the backends from
 // outside (a pipe, an X server). Events go to stderr, one a line.
 //
 //   vcl_dialog [--message TEXT] [--box TEXT] [--steps N] [--step-ms MS] [--hold-ms MS] [--after-ms MS]
@@ -28,6 +29,7 @@
 
 #include "platform/vcl/application.h"
 #include "platform/vcl/create_backend.h"
+#include "tests/support/dialog_geometry.h"
 
 using namespace stowix;
 
@@ -66,23 +68,21 @@ public:
         : TForm(app, "Form1"), Button1(*this, "Button1"), Label1(*this, "Label1"), Button2(*this, "Button2"),
           Image1(*this, "Image1"), Gauge1(*this, "Gauge1"), options_(o) {
         SetCaption("PreSetup");
-        ClientWidth = 319;
-        ClientHeight = 92;
+        ClientWidth = testsupport::kDialogClientWidth;
+        ClientHeight = testsupport::kDialogClientHeight;
         Position = TPosition::poScreenCenter;
         Color = clWhite;
-        Image1.Left = 3, Image1.Top = 3, Image1.Width = 63, Image1.Height = 57;
+        for (TControl* c : Controls())
+            for (const testsupport::DialogBox& b : testsupport::kDialogControls)
+                if (c->Name.view() == b.Name) c->Left = b.Left, c->Top = b.Top, c->Width = b.Width, c->Height = b.Height;
         Image1.AutoSize = true;
         Image1.Picture = Picture();
-        Label1.Left = 66, Label1.Top = 8, Label1.Width = 245, Label1.Height = 38;
         Label1.WordWrap = true;
         Label1.Transparent = true;
-        Gauge1.Left = 67, Gauge1.Top = 49, Gauge1.Width = 241, Gauge1.Height = 10;
         Gauge1.ShowText = false;
         Gauge1.ForeColor = clActiveCaption;
-        Button1.Left = 68, Button1.Top = 66, Button1.Width = 85, Button1.Height = 23;
         Button1.SetCaption("O&k");
         Button1.Default = true;
-        Button2.Left = 158, Button2.Top = 66, Button2.Width = 85, Button2.Height = 23;
         Button2.SetCaption("Abbr");
         ActiveControl = &Button1;
         Button1.OnClick = [this](TComponent&) { Button1Click(); };

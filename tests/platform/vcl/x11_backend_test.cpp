@@ -15,11 +15,11 @@
 
 namespace stowix {
 
+using testsupport::Has;
+
 using namespace testsupport;
 
 namespace {
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // Width and height from a PNG file's header.
 std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
     const Bytes b = ReadFile(path);

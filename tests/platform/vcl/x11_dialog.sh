@@ -35,10 +35,10 @@ export DISPLAY=":$n"
 # png24: always RGB, so that a screen of greys reads as srgb() too.
 shot() { xwd -root -silent | convert xwd:- "png24:$1"; }
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
-# Takes screenshots into $1 until pixel ($2,$3) is $4 or 10 seconds passed,
+# Takes screenshots into $1 until pixel ($2,$3) is $4 or 30 seconds passed,
 # so a slow machine gets the time it needs to paint.
 shot_until() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     shot "$1"
     [ "$(pixel "$1" "$2" "$3")" = "$4" ] && return 0
     sleep 0.1
@@ -47,7 +47,7 @@ shot_until() {
 # The dialog's picture (its top left pixel) shows once the window has
 # painted and takes keys.
 painted() { shot_until "$out/$1.png" 243 257 "srgb(0,0,160)"; }
-window() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
+window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
 key() {
   xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers "$2"
@@ -103,7 +103,7 @@ for run in "4 k" "5 alt+k"; do
   "$dialog" 2>"$out/run$1.events" &
   pid=$!; pids+=("$pid")
   w=$(window '^PreSetup')
-  sleep 0.3
+  painted "run$1"
   key "$w" "$2"
   # A key that presses nothing leaves the dialog open: end it after a while.
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

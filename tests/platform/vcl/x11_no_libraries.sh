@@ -60,23 +60,25 @@ in_root "$plain" "$dialog" 2>"$out/plain.events" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
 w=""
-for _ in $(seq 100); do
+# Limits of 30 s: the test shares the machine with whole builds.
+for _ in $(seq 300); do
   w=$(xdotool search --onlyvisible --name '^PreSetup' 2>/dev/null | head -n 1 || true)
   [ -n "$w" ] && break
   sleep 0.1
 done
-# Once the picture shows, the window has painted.
-for _ in $(seq 100); do
+# Once the picture and the label's text show, the window has painted.
+for _ in $(seq 300); do
   xwd -root -silent | convert xwd:- "png:$out/core-root.png"
-  [ "$(convert "$out/core-root.png" -format "%[pixel:p{243,257}]" info:)" = "srgb(0,0,160)" ] && break
+  convert "$out/core-root.png" -crop 245x38+306+262 +repage "$out/core-root-label.png"
+  [ "$(convert "$out/core-root.png" -format "%[pixel:p{243,257}]" info:)" = "srgb(0,0,160)" ] &&
+    [ "$(convert "$out/core-root-label.png" -unique-colors -format "%w" info:)" -gt 1 ] && break
   sleep 0.1
 done
-convert "$out/core-root.png" -crop 245x38+306+262 +repage "$out/core-root-label.png"
 echo "plain-label-colours $(convert "$out/core-root-label.png" -unique-colors -format "%w" info:)"
 echo "plain-label-ink $(convert "$out/core-root-label.png" -colorspace gray -format "%[fx:minima]" info:)"
 [ -n "$w" ] && xdotool windowfocus --sync "$w" >/dev/null 2>&1 || true
 xdotool key --clearmodifiers c
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 status=0; wait "$pid" || status=$?
 echo "plain exit $status"
 sed 's/^/plain /' "$out/plain.events"

@@ -170,6 +170,20 @@ check "exit status of the unattended run" "$status" 7
 check "arguments as given" "$(tr -d '\r' < "$report" 2>/dev/null | sed -n 's/^arg //p' | tr '\n' '|')" '[two words]|[say "hi"]|[C:\dir\]|[]|[back\slash]|'
 check "temporary files left after the unattended run" "$(leftovers)" ""
 
+# 5b. --tmpdir as Windows writes it, with a "\" at its end: the private
+#     folder is made inside it and goes again; one that is not there is a
+#     usage error.
+mkdir -p "$work/mytemp"
+rm -f "$report"
+wine "$work/setup.exe" --yes --tmpdir "Z:${work//\//\\}\\mytemp\\" >>"$work/runs.log" 2>&1 &
+pid=$!
+ended "$pid"
+check "exit status with --tmpdir" "$status" 0
+check "it ran from a private folder in --tmpdir" "$(tr -d '\r' < "$report" 2>/dev/null | sed -n 's/^program .*\\mytemp\\presetup\.[a-z0-9]*\\\(oxa_s32.exe\)$/\1/p')" oxa_s32.exe
+check "--tmpdir left as it was" "$(ls -A "$work/mytemp")" ""
+status=0; wine "$work/setup.exe" --yes --tmpdir 'Z:\no\such\dir\' > "$work/notmp.txt" 2>&1 || status=$?
+check "a --tmpdir that is not there" "$status $(tr -d '\r' < "$work/notmp.txt" | grep -c 'no such directory')" "2 1"
+
 # 6. The options print where the caller reads them.
 version=$("$host/stowix" --version | cut -d' ' -f2)
 check "--version" "$(wine "$work/setup.exe" --version 2>&1 | tr -d '\r' | sed 's/ (commit [^)]*)$//')" "setup.exe (stowix) $version"

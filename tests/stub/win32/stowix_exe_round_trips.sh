@@ -78,4 +78,21 @@ for m in rle lzh lh5; do
   run expand -m "$m" -s "$size" "lin.$m" > "back.$m"
   check cmp "back.$m" tree/sub/deeper/lines.txt
 done
+
+# The scratch file lies beside its target by Windows' rules ("\" separates,
+# "Z:name" is in drive Z's current folder): a target in a folder that is not
+# there is refused before any work, the others are written where they belong
+# and no scratch file stays anywhere.
+mkdir -p outdir
+run compress -m lzh tree/sub/deeper/lines.txt 'outdir\beside.lzh'
+check cmp outdir/beside.lzh lin.lzh
+run compress -m lzh tree/sub/deeper/lines.txt 'Z:drive.lzh'
+check cmp drive.lzh lin.lzh
+set +e
+run compress -m lzh tree/sub/deeper/lines.txt 'nosuch\out.lzh' 2> nosuch.err
+status=$?
+set -e
+check test "$status" = 1
+check grep -q 'Cannot create "nosuch\\out.lzh"' nosuch.err
+check test -z "$(find . -name '.stowix-*')"
 exit $fail

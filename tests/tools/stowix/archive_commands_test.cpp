@@ -71,11 +71,6 @@ void ExpectSameTree(const std::string& a, const std::string& b) {
     }
 }
 
-RunResult Stowix(std::vector<std::string> args) {
-    args.insert(args.begin(), StowixPath());
-    return RunProgram(args);
-}
-
 // Runs stowix with standard error on a pseudo-terminal (standard output
 // goes nowhere) and returns what it drew there.
 std::string RunOnTerminal(std::vector<std::string> args, int& status) {

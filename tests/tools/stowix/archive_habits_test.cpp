@@ -23,15 +23,13 @@
 
 namespace stowix {
 
+using testsupport::Has;
+using testsupport::Lines;
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 
 namespace {
-
-RunResult Stowix(std::vector<std::string> args, const std::string& stdinData = "") {
-    args.insert(args.begin(), StowixPath());
-    return RunProgram(args, stdinData);
-}
 
 // stowix with standard input a real pipe (no seeking, no size) fed from file.
 RunResult StowixFromPipe(const std::string& file, const std::vector<std::string>& args) {
@@ -39,20 +37,6 @@ RunResult StowixFromPipe(const std::string& file, const std::vector<std::string>
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProgram(argv);
 }
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The permission bits of every file below root, by relative path (diff -r
 // compares contents only).

@@ -29,14 +29,13 @@ using testsupport::RunProgram;
 using testsupport::ScratchDir;
 using testsupport::StowixPath;
 using testsupport::WriteFile;
+using testsupport::Has;
 
 using packtest::ArchiveOf;
 using packtest::LayoutOf;
 using packtest::PackInputs;
 
 namespace {
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 using testsupport::Packable;  // a sanitizer build's stub programs are too large to carry a payload
 }  // namespace
 

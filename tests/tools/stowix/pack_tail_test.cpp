@@ -22,9 +22,9 @@ using testsupport::ReadFile;
 using testsupport::RunProgram;
 using testsupport::StowixPath;
 using testsupport::WriteFile;
+using testsupport::Has;
 
 namespace {
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 }  // namespace
 
 TEST(PackTail, LicenceTextIsARecordTheSealCovers) {

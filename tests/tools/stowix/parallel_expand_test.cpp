@@ -22,11 +22,6 @@ using namespace testsupport;
 
 namespace {
 
-RunResult Stowix(std::vector<std::string> args) {
-    args.insert(args.begin(), StowixPath());
-    return RunProgram(args);
-}
-
 // Every file and folder below root with what a user sees of it: the bytes,
 // the modification time, the mode.
 struct Seen {

@@ -25,13 +25,6 @@ using namespace testsupport;
 
 namespace {
 
-RunResult Stowix(std::vector<std::string> args, const std::string& stdinData = "") {
-    args.insert(args.begin(), StowixPath());
-    return RunProgram(args, stdinData);
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 // Every file below root (relative path -> bytes), hidden ones and scratch

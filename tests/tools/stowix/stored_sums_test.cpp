@@ -15,13 +15,6 @@ namespace stowix {
 namespace fs = std::filesystem;
 using namespace testsupport;
 
-namespace {
-RunResult Stowix(std::vector<std::string> args) {
-    args.insert(args.begin(), StowixPath());
-    return RunProgram(args);
-}
-}  // namespace
-
 TEST(StoredSums, FlippedByteInAStoredEntryFailsTestAndExtract) {
     ScratchDir d;
     const Bytes data = TextLike(3000, 7);

@@ -23,30 +23,13 @@
 
 namespace stowix {
 
+using testsupport::Has;
+using testsupport::Lines;
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 
 namespace {
-
-RunResult Stowix(std::vector<std::string> args, const std::string& stdinData = "",
-                 const std::vector<std::string>& env = {}) {
-    args.insert(args.begin(), StowixPath());
-    return RunProgram(args, stdinData, env);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The terminal stub of this build; empty when it is too large to carry a
 // payload (a sanitizer build's).
@@ -430,10 +413,8 @@ TEST(TarHabitsStub, StubMessages) {
 
     // A stub its user may run but not read: the reason, not "too short".
     if (::geteuid() == 0 && OnPath("setpriv") && OnPath("useradd")) {
-        const char* user = "stowixprobe";
-        if (::getpwnam(user) == nullptr)
-            (void)RunProgram({"/bin/sh", "-c", std::string("useradd -M -r -s /bin/sh ") + user + " 2>/dev/null || true"});
-        if (::getpwnam(user) != nullptr) {
+        const char* user = testsupport::kSecondUser;
+        if (testsupport::HaveSecondUser()) {
             ::chmod(d.Path().c_str(), 0755);
             ::chmod(stub.c_str(), 0711);
             RunResult r = RunProgram({"setpriv", std::string("--reuid=") + user, std::string("--regid=") + user,

@@ -19,6 +19,8 @@ std::string OwnProgramPath() {
 
 std::string StubProgramName() { return "presetup"; }
 
+const PathStyle kHostPathStyle = PathStyle::Posix;
+
 unsigned NewFileMode(unsigned perms) {
     const mode_t mask = ::umask(0);
     ::umask(mask);

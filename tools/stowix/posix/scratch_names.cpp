@@ -5,29 +5,17 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstring>
 #include <mutex>
+
+#include "tools/stowix/scratch_table.h"
 
 namespace stowix {
 
 namespace {
-// A signal handler can reach nothing but static data, so the names live in
-// a fixed table; a slot's path is complete before its flag is set, and the
-// flag is cleared before the path is touched again. The tool holds one or
-// two names at a time, or one for each entry extract -j has in flight.
-constexpr int kSlots = 2056;  // extract -j holds at most 2048 entries in flight
-constexpr std::size_t kPathBytes = 4096;
-struct Slot {
-    std::atomic<int> Held{0};
-    char Path[kPathBytes] = {};
-};
-Slot g_slots[kSlots];
-std::mutex g_claim;  // claiming and releasing run outside the handler
+ScratchTable<char> g_names;
 
 extern "C" void RemoveScratchAndEnd(int sig) {
-    for (Slot& s : g_slots)
-        if (s.Held.load() == 1) ::unlink(s.Path);
+    g_names.ForEachHeld([](const char* path) { ::unlink(path); });
     ::_exit(128 + sig);
 }
 
@@ -49,22 +37,9 @@ void InstallOnce() {
 
 ScratchName::ScratchName(const std::string& hostPath) {
     InstallOnce();
-    if (hostPath.size() >= kPathBytes) return;
-    std::lock_guard<std::mutex> lock(g_claim);
-    for (int i = 0; i < kSlots; ++i) {
-        Slot& s = g_slots[i];
-        if (s.Held.load() != 0) continue;
-        std::memcpy(s.Path, hostPath.c_str(), hostPath.size() + 1);
-        s.Held.store(1);
-        slot_ = i;
-        return;
-    }
+    slot_ = g_names.Claim(hostPath);
 }
 
-ScratchName::~ScratchName() {
-    if (slot_ < 0) return;
-    std::lock_guard<std::mutex> lock(g_claim);
-    g_slots[slot_].Held.store(0);
-}
+ScratchName::~ScratchName() { g_names.Release(slot_); }
 
 }  // namespace stowix

@@ -26,11 +26,17 @@ std::string OwnProgramPath() {
 
 std::string StubProgramName() { return "presetup.exe"; }
 
+const PathStyle kHostPathStyle = PathStyle::Windows;
+
 unsigned NewFileMode(unsigned perms) { return perms; }
 
 bool ApplyFileMode(int, unsigned) { return true; }
 
 // The C library's rename does not replace an existing file on Windows.
+// Without MOVEFILE_COPY_ALLOWED on purpose: the scratch file lies in the
+// target's own folder (FolderOfPath), so both are on one volume and the
+// move is a rename, atomic; a move that would need a copy could leave a
+// half-written target, so it fails instead.
 bool ReplaceWith(const std::string& from, const std::string& to) {
     if (::MoveFileExW(WideFromCp1252(from).c_str(), WideFromCp1252(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
     errno = ::GetLastError() == ERROR_ACCESS_DENIED || ::GetLastError() == ERROR_SHARING_VIOLATION ? EACCES : ENOENT;
