@@ -168,7 +168,7 @@ namespace stowix {
 // The application hands every backend the licence cleaned; an unscripted
 // licence is declined, a scripted one answered once.
 TEST(Recording, LicenceCleanedAndAnsweredAsScripted) {
-    Fixture f;
+    RecordingApp f;
     f.rec->OnLicence(true);
     EXPECT_TRUE(f.app.ShowLicence("Setup - Licence", "Use it.\r\n\x1b[2J\tfree\xFF"));
     EXPECT_FALSE(f.app.ShowLicence("Setup - Licence", "again"));
