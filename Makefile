@@ -7,7 +7,10 @@
 # make bench  runs the benchmarks and the side-by-side comparison
 # make install PREFIX=/usr/local   installs the tool, the stubs, the man pages
 #             and the library (DESTDIR=... stages it, as usual)
-# make windows  cross-builds presetup.exe and stowix.exe into build-win/
+# make windows  cross-builds presetup.exe, presetup-con.exe and stowix.exe into
+#             build-win/bin/
+# make install-windows WIN_PREFIX=dist/windows   installs them as a tree to copy
+#             to Windows: bin/stowix.exe, libexec/stowix/presetup*.exe
 # make deb    builds the Debian packages stowix and libstowix-dev into dist/ and
 #             checks them with lintian (scripts/check-deb installs them into a
 #             fresh Debian 12 root and tries them there)
@@ -20,6 +23,7 @@ FUZZ_BUILD ?= build-fuzz
 WIN_BUILD ?= build-win
 FUZZ_SECONDS ?= 10
 PREFIX ?= /usr/local
+WIN_PREFIX ?= dist/windows
 # The test builds turn every compiler warning into an error.
 WERROR = -DSTOWIX_WERROR=ON
 # The stubs that are built, installed and packed by default come from a
@@ -28,7 +32,7 @@ WERROR = -DSTOWIX_WERROR=ON
 STUBS ?= debian11
 STUB_BUILD = -DSTOWIX_STUB_BUILD=$(STUBS) -DSTOWIX_STUB_JOBS=$(JOBS)
 
-.PHONY: all deps build install test test-plain test-asan fuzz-smoke test-windows windows demo bench deb clean
+.PHONY: all deps build install install-windows test test-plain test-asan fuzz-smoke test-windows windows demo bench deb clean
 
 all: build
 
@@ -65,7 +69,13 @@ fuzz-smoke:
 windows: deps
 	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=scripts/mingw-w64.cmake \
 	  -DSTOWIX_BENCH=OFF -DSTOWIX_HOST_BIN_DIR=$(CURDIR)/$(BUILD)/bin -DSTOWIX_STUB_JOBS=$(JOBS)
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target presetup stowix
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target presetup presetup-con stowix
+
+# The Windows programs as a tree to copy to Windows (cmake --install of the
+# Windows build): bin/stowix.exe, libexec/stowix/presetup.exe and
+# presetup-con.exe, where the installed stowix.exe finds them.
+install-windows: windows
+	cmake --install $(WIN_BUILD) --prefix $(WIN_PREFIX)
 
 # The Windows tests under Wine, beside the Linux tool of test-plain (one
 # Wine prefix and one Xvfb for the run: scripts/test-windows).

@@ -2,7 +2,17 @@
 // SPDX-License-Identifier: Zlib
 #include "archive/entry_names.h"
 
+#include <optional>
+
+#include "platform/rtl/utf8.h"
+
 namespace stowix {
+
+ShortString EntryHostName(const ShortString& stored) {
+    const std::optional<ShortString> name = ShortString::Whole(StoredNameText(stored.view()));
+    if (!name) throw EUnsafeEntryName(stored, "its name is longer than 255 bytes once it is brought to UTF-8");
+    return *name;
+}
 
 bool IsUnsafeEntryName(std::string_view name) {
     name = name.substr(0, name.find('\0'));

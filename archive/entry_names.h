@@ -23,6 +23,12 @@ public:
         : Exception("Refused entry \"" + name.str() + "\": " + reason) {}
 };
 
+// The name under which an entry is written on the host, from its stored
+// bytes: UTF-8 when they decode as UTF-8, otherwise Windows-1252 (older
+// writers), brought to UTF-8. The stub and the tool both write through it.
+// Raises EUnsafeEntryName when the name no longer fits 255 bytes.
+ShortString EntryHostName(const ShortString& stored);
+
 // The host cuts a path at its first NUL, so the test looks at what the host
 // would see.
 bool IsUnsafeEntryName(std::string_view name);

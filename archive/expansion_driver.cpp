@@ -30,14 +30,14 @@ namespace stowix {
 
 namespace {
 
-ShortString DropTrailingSeparator(ShortString dir) {
-    if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.SetLength(dir.size() - 1);
+std::string DropTrailingSeparator(std::string dir) {
+    if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
     return dir;
 }
 
 // A folder present already is left as it is.
-void MakeFolderEntry(const ShortString& path, std::string_view trusted, bool ownerOnly) {
-    const ShortString dir = DropTrailingSeparator(path);
+void MakeFolderEntry(const std::string& path, std::string_view trusted, bool ownerOnly) {
+    const std::string dir = DropTrailingSeparator(path);
     if (dir.empty() || TStowix::DirectoryPresent(dir)) return;
     TStowix::MakeDirectoryPath(DosDirectoryPart(dir), trusted);
     DosCreateDirectory(dir, trusted, ownerOnly);
@@ -77,13 +77,9 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
         // entry's file (the setup program's, say) instead.
         if (HostAltersName(Name.view()))
             throw EUnsafeEntryName(Name, "a part of its name ends in a dot or a space, which this system drops");
-        if (!AllowUnsafePaths) {
-            if (IsUnsafeEntryName(Name)) throw EUnsafeEntryName(Name);
-            // A path is a short string: one cut at 255 would name another file.
-            if (TargetPath().size() + Name.size() > ShortString::MaxLength)
-                throw EUnsafeEntryName(Name, "its target path would be longer than 255 characters");
-        }
-        ShortString path = fromRoot ? Name : TargetPath() + Name;
+        if (!AllowUnsafePaths && IsUnsafeEntryName(Name)) throw EUnsafeEntryName(Name);
+        // The host path is as long as it needs to be.
+        std::string path = fromRoot ? EntryHostName(Name).str() : TargetPath() + EntryHostName(Name).str();
         if (OnCheckFile) {
             OnCheckFile(path, cpExpand);
             if (path.empty()) {
@@ -96,7 +92,8 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
         // the stored name decides, and no link there is followed. A path
         // that OnCheckFile moved elsewhere is walked from its root.
         const std::string_view trusted =
-            path.view().substr(0, TargetPath().size()) == TargetPath().view() ? TargetPath().view() : std::string_view();
+            std::string_view(path).substr(0, TargetPath().size()) == TargetPath() ? std::string_view(TargetPath())
+                                                                                   : std::string_view();
         if (Entry.IsFolder()) {
             // A folder that held nothing: made (with the folders above it,
             // whatever MakeDirectories says, as it is the entry itself), its
@@ -110,7 +107,7 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
             ExpandedNames.Add(path);
             continue;
         }
-        if (SpaceAvailable(path) < Entry.ExpandedSize) throw EInsufficientDiskSpace(path.str());
+        if (SpaceAvailable(path) < Entry.ExpandedSize) throw EInsufficientDiskSpace(path);
 
         std::unique_ptr<TFileStream> file;
         try {
@@ -164,7 +161,7 @@ bool TStowix::NameInList(const TStringList& List, const ShortString& Name) {
     return std::any_of(List.begin(), List.end(), [&](const ShortString& item) { return SameTextAscii(item, Name); });
 }
 
-int32_t TStowix::SpaceAvailable(const ShortString& Path) {
+int32_t TStowix::SpaceAvailable(std::string_view Path) {
     constexpr int64_t Largest = INT32_MAX;
     if (!CheckSpaceBeforeExpand) return INT32_MAX;
     // Asked of the volume that holds the target path itself: every drive
@@ -178,19 +175,19 @@ int32_t TStowix::SpaceAvailable(const ShortString& Path) {
     return static_cast<int32_t>(result);
 }
 
-bool TStowix::DirectoryPresent(ShortString Dir) { return DirectoryExists(Dir); }
+bool TStowix::DirectoryPresent(std::string_view Dir) { return DirectoryExists(Dir); }
 
 // Stops at the root ("\" becomes empty) and at a bare drive ("c:", also
 // from "c:\"), which are never made; any other folder is, however short
 // its name.
-void TStowix::MakeDirectoryPath(ShortString Dir, std::string_view Trusted) {
+void TStowix::MakeDirectoryPath(std::string Dir, std::string_view Trusted) {
     if (Dir.empty()) return;
-    Dir = DropTrailingSeparator(Dir);
+    Dir = DropTrailingSeparator(std::move(Dir));
     if (Dir.empty() || (Dir.size() == 2 && Dir[1] == ':') || DirectoryPresent(Dir)) return;
-    ShortString parent = DosDirectoryPart(Dir);
+    std::string parent = DosDirectoryPart(Dir);
     // A name that ends in ":" ("x\c:") is its own directory part; take the
     // part before it so that every step is shorter than the last.
-    if (parent.size() >= Dir.size()) parent = DosDirectoryPart(Dir.view().substr(0, Dir.size() - 1));
+    if (parent.size() >= Dir.size()) parent = DosDirectoryPart(std::string_view(Dir).substr(0, Dir.size() - 1));
     MakeDirectoryPath(parent, Trusted);
     try {
         DosCreateDirectory(Dir, Trusted);

@@ -4,8 +4,8 @@
 
 namespace stowix {
 
-void TStowix::SetTargetPath(const ShortString& Value) {
-    targetPath_ = Value;
+void TStowix::SetTargetPath(std::string_view Value) {
+    targetPath_ = std::string(Value);
     if (!Value.empty() && Value.back() != '\\') targetPath_ += '\\';
 }
 

@@ -32,8 +32,10 @@ public:
     TFilenameCheckEvent OnCheckFile;
     TRecognizeEvent OnRecognize;
     TShowProgressEvent OnShowProgress;
-    const ShortString& TargetPath() const { return targetPath_; }
-    void SetTargetPath(const ShortString& Value);
+    // A host path, of any length (only what an archive stores is held to
+    // 255 bytes).
+    const std::string& TargetPath() const { return targetPath_; }
+    void SetTargetPath(std::string_view Value);
     bool MakeDirectories = false;
     bool ExceptionOnFileError = false;
     int32_t Key = 0;
@@ -75,14 +77,14 @@ public:
     void ExpandFile(const ShortString& FileName, TStringList* FileList);
     void ExpandFromStream(TStream& Stream, TStringList* FileList);
     static bool NameInList(const TStringList& List, const ShortString& Name);
-    int32_t SpaceAvailable(const ShortString& Path);
-    static bool DirectoryPresent(ShortString Dir);
+    int32_t SpaceAvailable(std::string_view Path);
+    static bool DirectoryPresent(std::string_view Dir);
     // Folders of Dir after Trusted (a leading part the host vouches for)
     // are made and reached without following links (EFOpenError for one).
-    static void MakeDirectoryPath(ShortString Dir, std::string_view Trusted = {});
+    static void MakeDirectoryPath(std::string Dir, std::string_view Trusted = {});
 
 private:
-    ShortString targetPath_;
+    std::string targetPath_;
 };
 
 }  // namespace stowix

@@ -30,6 +30,7 @@ using TStowixEvent = std::function<void(TStream& dest, TStream& source, ShortStr
 using TExpandEvent = std::function<void(TStream& dest, TStream& source, int32_t Sourcesize, int32_t Destsize,
                                         const ShortString& CompressID, int32_t& checksum)>;
 using TRecognizeEvent = std::function<void(const ShortString& CompressID, bool& recognized)>;
-using TFilenameCheckEvent = std::function<void(ShortString& filepath, TCProcessMode mode)>;
+// filepath is the host path of the entry's file, of any length.
+using TFilenameCheckEvent = std::function<void(std::string& filepath, TCProcessMode mode)>;
 
 }  // namespace stowix

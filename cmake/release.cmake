@@ -101,13 +101,106 @@ function(stowix_collect_notices target out)
   set(${out} ${parts} PARENT_SCOPE)
 endfunction()
 
-# stowix_release_info(TARGET PROGRAM [STUB]): the version, the commit and the
-# notices compiled into TARGET (platform/rtl/release_info.h declares them).
-# PROGRAM is the name --licenses and the marker give (presetup, presetup.exe).
-# STUB adds the version marker. MAP names the link map (default: the program
-# file's name with ".map" added). Call it once the target's links are set.
+# stowix_windows_resources(TARGET PROGRAM DESCRIPTION): what Explorer and the
+# loader read of a Windows program. VERSIONINFO: the numbers, and the
+# program's name, version and description as texts. The application
+# manifest (resource 1 of type 24): run as the caller (asInvoker), Windows 7
+# to 11 supported, per-monitor DPI awareness (PerMonitorV2, PerMonitor on
+# Windows 8.1 and early 10, "true/pm" before), long paths, and version 6 of
+# the common controls (themed buttons).
+#
+# The execution level keeps room for the longest level: spaces behind its
+# closing quote, where XML ignores them, so that `stowix pack --elevate`
+# can write requireAdministrator in place (payload/pe_manifest.h) without
+# moving a byte of the image.
+function(stowix_windows_resources target program description)
+  if(NOT description)
+    set(description "${program}")
+  endif()
+  set(dir ${CMAKE_BINARY_DIR}/release)
+  set(v ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
+  string(REGEX REPLACE "\\.exe$" "" identity "${program}")
+  # "requireAdministrator" is 11 characters longer than "asInvoker".
+  set(level_room "           ")
+  stowix_write_if_changed(${dir}/${target}.manifest
+"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>
+<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">
+  <assemblyIdentity type=\"win32\" name=\"stowix.${identity}\" version=\"${PROJECT_VERSION}.0\" processorArchitecture=\"*\"/>
+  <description>${description}</description>
+  <trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\">
+    <security>
+      <requestedPrivileges>
+        <requestedExecutionLevel level=\"asInvoker\"${level_room} uiAccess=\"false\"/>
+      </requestedPrivileges>
+    </security>
+  </trustInfo>
+  <compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">
+    <application>
+      <!-- Windows 7 -->
+      <supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>
+      <!-- Windows 8 -->
+      <supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>
+      <!-- Windows 8.1 -->
+      <supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>
+      <!-- Windows 10 and 11 -->
+      <supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>
+    </application>
+  </compatibility>
+  <application xmlns=\"urn:schemas-microsoft-com:asm.v3\">
+    <windowsSettings>
+      <dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>
+      <dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, PerMonitor</dpiAwareness>
+      <longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>
+    </windowsSettings>
+  </application>
+  <dependency>
+    <dependentAssembly>
+      <assemblyIdentity type=\"win32\" name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\" processorArchitecture=\"*\" publicKeyToken=\"6595b64144ccf1df\" language=\"*\"/>
+    </dependentAssembly>
+  </dependency>
+</assembly>
+")
+  stowix_write_if_changed(${dir}/${target}_version.rc
+"1 VERSIONINFO
+FILEVERSION ${v}
+PRODUCTVERSION ${v}
+FILEOS 0x40004
+FILETYPE 1
+BEGIN
+  BLOCK \"StringFileInfo\"
+  BEGIN
+    BLOCK \"040904B0\"
+    BEGIN
+      VALUE \"FileDescription\", \"${description}\"
+      VALUE \"FileVersion\", \"${PROJECT_VERSION}\"
+      VALUE \"InternalName\", \"${identity}\"
+      VALUE \"OriginalFilename\", \"${program}\"
+      VALUE \"ProductName\", \"stowix\"
+      VALUE \"ProductVersion\", \"${PROJECT_VERSION}\"
+      VALUE \"LegalCopyright\", \"the stowix authors (zlib licence); --licenses\"
+    END
+  END
+  BLOCK \"VarFileInfo\"
+  BEGIN
+    VALUE \"Translation\", 0x409, 1200
+  END
+END
+1 24 \"${dir}/${target}.manifest\"
+")
+  set_source_files_properties(${dir}/${target}_version.rc PROPERTIES OBJECT_DEPENDS ${dir}/${target}.manifest)
+  target_sources(${target} PRIVATE ${dir}/${target}_version.rc)
+endfunction()
+
+# stowix_release_info(TARGET PROGRAM [STUB] [MAP FILE] [DESCRIPTION TEXT]):
+# the version, the commit and the notices compiled into TARGET
+# (platform/rtl/release_info.h declares them). PROGRAM is the name
+# --licenses and the marker give (presetup, presetup.exe). STUB adds the
+# version marker (on Windows every program carries VERSIONINFO, which is the
+# stubs' marker). MAP names the link map (default: the program file's name
+# with ".map" added). DESCRIPTION is the Windows file description. Call it
+# once the target's links are set.
 function(stowix_release_info target program)
-  cmake_parse_arguments(R "STUB" "MAP" "" ${ARGN})
+  cmake_parse_arguments(R "STUB" "MAP;DESCRIPTION" "" ${ARGN})
   if(NOT R_MAP)
     set(R_MAP "$<TARGET_FILE:${target}>.map")
   endif()
@@ -169,35 +262,8 @@ const char kNotices[] = {
 ${marker}")
   target_sources(${target} PRIVATE ${dir}/${target}_release.cpp)
 
-  if(R_STUB AND WIN32)
-    # VERSIONINFO: the numbers, and the program's name and version as texts.
-    set(v ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
-    stowix_write_if_changed(${dir}/${target}_version.rc
-"1 VERSIONINFO
-FILEVERSION ${v}
-PRODUCTVERSION ${v}
-FILEOS 0x40004
-FILETYPE 1
-BEGIN
-  BLOCK \"StringFileInfo\"
-  BEGIN
-    BLOCK \"040904B0\"
-    BEGIN
-      VALUE \"FileDescription\", \"Setup\"
-      VALUE \"FileVersion\", \"${PROJECT_VERSION}\"
-      VALUE \"OriginalFilename\", \"${program}\"
-      VALUE \"ProductName\", \"stowix\"
-      VALUE \"ProductVersion\", \"${PROJECT_VERSION}\"
-      VALUE \"LegalCopyright\", \"the stowix authors (zlib licence); --licenses\"
-    END
-  END
-  BLOCK \"VarFileInfo\"
-  BEGIN
-    VALUE \"Translation\", 0x409, 1200
-  END
-END
-")
-    target_sources(${target} PRIVATE ${dir}/${target}_version.rc)
+  if(WIN32)
+    stowix_windows_resources(${target} ${program} "${R_DESCRIPTION}")
   endif()
 
   # The link map, which tests/release reads to check the notices.

@@ -114,7 +114,7 @@ int Extract(const std::string& stubPath, const std::string& dir, std::FILE* out)
         c.SetTargetPath(ShortString(".\\"));
         c.MakeDirectories = true;
         c.ExceptionOnFileError = true;
-        c.OnCheckFile = [&files](ShortString&, TCProcessMode) { ++files; };
+        c.OnCheckFile = [&files](std::string&, TCProcessMode) { ++files; };
         self.SetPosition(layout.BlobStart);
         c.ExpandFromStream(self, nullptr);
         auto data = DosCreateFile(ShortString(".\\zdata1.dsk"));

@@ -20,10 +20,12 @@
 #include "platform/dos/dos_date_time.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/hex_escape.h"
+#include "platform/rtl/utf8.h"
 #include "platform/rtl/streams.h"
 #include "payload/blob_stream.h"
 #include "payload/payload_layout.h"
 #include "payload/payload_seal.h"
+#include "payload/pe_manifest.h"
 #include "payload/stub_marker.h"
 
 namespace stowix {
@@ -123,11 +125,26 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
+// A stored name as the host's text (UTF-8, or Windows-1252 from an older
+// writer), "/" between folders, its control characters escaped: C0 and DEL,
+// and the C1 controls U+0080 to U+009F.
 std::string Shown(const ShortString& stored) {
-    std::string s = stored.str();
-    for (char& ch : s)
-        if (ch == '\\') ch = '/';
-    return Escaped(s);
+    const std::string s = StoredNameText(stored.view());
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = Utf8SequenceLength(s, i);
+        const auto b = static_cast<uint8_t>(s[i]);
+        const bool control = n == 0 || b < 0x20 || b == 0x7F || (n == 2 && b == 0xC2 && static_cast<uint8_t>(s[i + 1]) < 0xA0);
+        const std::size_t len = n == 0 ? 1 : n;
+        if (control)
+            for (std::size_t k = 0; k < len; ++k) AppendHexEscape(out, static_cast<uint8_t>(s[i + k]));
+        else if (b == '\\')
+            out += '/';
+        else
+            out.append(s, i, len);
+        i += len;
+    }
+    return out;
 }
 
 // The file, its layout and where its blobs lie; what is wrong goes to err
@@ -214,6 +231,7 @@ int InfoPayload(const std::string& stubPath, std::FILE* out, std::FILE* err) {
         std::fprintf(out, "stub:        %s %s\n", marker->Program.c_str(), marker->Version.c_str());
     else
         std::fprintf(out, "stub:        built before 1.1.0 (see SECURITY.md)\n");
+    if (const auto level = ReadExecutionLevel(image)) std::fprintf(out, "%s\n", LevelLine(*level).c_str());
     std::fprintf(out, "texts:       at %" PRId64 "\n", o.L.TextsStart);
     for (int k = 1; k <= kTextCount; ++k)
         std::fprintf(out, "  %2d %-13s \"%s\"\n", k, TextName(k), Escaped(o.L.Texts[static_cast<std::size_t>(k)].view()).c_str());

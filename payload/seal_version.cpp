@@ -2,14 +2,18 @@
 // SPDX-License-Identifier: Zlib
 #include "payload/seal_version.h"
 
+#include <string_view>
+
+#include "payload/stub_marker.h"
+
 namespace stowix {
 
 namespace payload {
 
-// Every image counts as one that carries a marker for now: the fixture
-// images of pack's tests carry none, and they must first gain one before
-// ReadStubMarker (payload/stub_marker.h) decides here.
-int SealVersionForStub(const std::vector<uint8_t>&) { return 2; }
+int SealVersionForStub(const std::vector<uint8_t>& image) {
+    const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+    return ReadStubMarker(bytes) ? 2 : 1;
+}
 
 }  // namespace payload
 

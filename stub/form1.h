@@ -49,6 +49,10 @@ public:
     void LaunchSetup();
     void Pause(int16_t seconds);
     uint16_t LaunchAndWait(const ShortString& path, uint16_t showMode);
+    // The setup program asks for an administrator and the run has none:
+    // the stub starts itself again as one (see elevated_restart.cpp).
+    bool ElevationWouldHelp() const;
+    uint16_t RestartElevated();
     void DeleteTempFiles();
     // Removes the private folder whole, unless it is to be kept.
     void RemoveRunFolder();

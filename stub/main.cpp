@@ -10,6 +10,7 @@
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/open_file_facts.h"
+#include "platform/rtl/console_text.h"
 #include "platform/rtl/release_info.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/create_backend.h"
@@ -36,9 +37,11 @@ std::string ProgramName(const char* argv0) {
 }
 
 // The dialog, or the unattended run; returns the exit status.
-int RunSetup(const std::string& program, const TStubOptions& o) {
+// arguments: the program's own, for a start of itself as an administrator.
+int RunSetup(const std::string& program, const TStubOptions& o, const std::vector<std::string>& arguments) {
     // The state outlives the application, whose window refers to it.
     TStubState state = TStubState::ForThisProgram();
+    state.OwnArguments = arguments;
     state.Keep = o.Keep;
     state.NoExec = o.NoExec;
     if (!o.Target.empty()) {
@@ -93,6 +96,8 @@ int RunSetup(const std::string& program, const TStubOptions& o) {
         // Declined: the cancel status. A close signal meanwhile ends the
         // program as signals do; nothing has been made yet.
         if (licence.Text.empty() || app.ShowLicence(licence.Title + " - Licence", licence.Text)) {
+            // A start of itself as an administrator does not ask again.
+            if (!licence.Text.empty()) state.OwnArguments.insert(state.OwnArguments.begin(), "--accept");
             InstallCloseSignals();
             app.CreateForm<TForm1>(state);
             app.Run();
@@ -131,8 +136,10 @@ using namespace stowix;
 int main(int argc, char** argv) {
     // Windows: the console of the caller, or a message box at the end.
     const TConsoleOutput console("PreSetup");
-    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
-    const TParsedOptions parsed = ParseStubOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    // The arguments as typed, in UTF-8 (on Windows from the wide command line).
+    const std::string program = ProgramName(ProgramArgumentZero(argc, argv).c_str());
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    const TParsedOptions parsed = ParseStubOptions(arguments);
     if (!parsed.Error.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), parsed.Error.c_str());
         return exit_status::Usage;
@@ -168,6 +175,6 @@ int main(int argc, char** argv) {
                 return exit_status::Usage;
             }
             return payload::ExtractPayload(self, o.ExtractDir, stdout, stderr, program);
-        default: return RunSetup(program, o);
+        default: return RunSetup(program, o, arguments);
     }
 }

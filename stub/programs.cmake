@@ -19,13 +19,23 @@
 # build is left out.
 # On Linux the window is the x11 backend (Xlib and Xft loaded at run time,
 # so neither the build nor the program needs X libraries).
+# On Windows both programs show the Win32 dialog: presetup.exe is a GUI
+# program (a double click opens no console), presetup-con.exe the same stub
+# as a console program, which cmd and scripts wait for and whose exit status
+# they see.
 set(stowix_stub_backend_presetup-tty stowix_vcl_terminal)
 if(WIN32)
   set(stowix_stub_backend_presetup stowix_vcl_win32)
+  set(stowix_stub_backend_presetup-con stowix_vcl_win32)
+  set(stowix_stub_candidates presetup presetup-con)
 else()
   set(stowix_stub_backend_presetup stowix_vcl_x11)
+  set(stowix_stub_candidates presetup presetup-tty)
 endif()
-set(stowix_stub_candidates presetup presetup-tty)
+# The Windows file description of each stub (VERSIONINFO).
+set(stowix_stub_description_presetup "Setup")
+set(stowix_stub_description_presetup-con "Setup (console)")
+set(stowix_stub_description_presetup-tty "Setup")
 
 if(STOWIX_STUBS_ONLY)
   # Which programs to build, comma-separated; all that can be built when empty.
@@ -63,24 +73,33 @@ if(STOWIX_STUBS_ONLY)
     if(NOT TARGET ${backend})
       message(FATAL_ERROR "${p} needs the dialog backend ${backend}, which this machine cannot build")
     endif()
-    if(WIN32 AND p STREQUAL "presetup")
-      # presetup.exe: a GUI program with the real Win32 dialog and the icon as
-      # the resource MAINICON. The icon file is drawn from the same pictures
-      # by a small program compiled for the build machine, so the build needs
-      # no Wine.
-      find_program(STOWIX_HOST_CXX NAMES g++ c++ clang++ REQUIRED)
+    if(WIN32)
+      # The Windows stubs carry the icon as the resource MAINICON (and
+      # VERSIONINFO and the manifest, cmake/release.cmake). The icon file is
+      # drawn from the same pictures by a small program compiled for the
+      # build machine, so the build needs no Wine; the stubs share it.
       set(icon ${CMAKE_CURRENT_BINARY_DIR}/presetup.ico)
-      set(icon_tool ${CMAKE_CURRENT_BINARY_DIR}/make_icon)
-      set(icon_sources ${CMAKE_CURRENT_SOURCE_DIR}/win32/make_icon.cpp ${CMAKE_CURRENT_SOURCE_DIR}/pictures.cpp
-        ${PROJECT_SOURCE_DIR}/platform/vcl/icon_file.cpp ${PROJECT_SOURCE_DIR}/platform/vcl/bitmap.cpp)
-      add_custom_command(OUTPUT ${icon}
-        COMMAND ${STOWIX_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} ${icon_sources} -o ${icon_tool}
-        COMMAND ${icon_tool} ${icon}
-        DEPENDS ${icon_sources} VERBATIM)
-      set(rc ${CMAKE_CURRENT_BINARY_DIR}/presetup.rc)
+      if(NOT TARGET stowix_stub_icon)
+        find_program(STOWIX_HOST_CXX NAMES g++ c++ clang++ REQUIRED)
+        set(icon_tool ${CMAKE_CURRENT_BINARY_DIR}/make_icon)
+        set(icon_sources ${CMAKE_CURRENT_SOURCE_DIR}/win32/make_icon.cpp ${CMAKE_CURRENT_SOURCE_DIR}/pictures.cpp
+          ${PROJECT_SOURCE_DIR}/platform/vcl/icon_file.cpp ${PROJECT_SOURCE_DIR}/platform/vcl/bitmap.cpp)
+        add_custom_command(OUTPUT ${icon}
+          COMMAND ${STOWIX_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} ${icon_sources} -o ${icon_tool}
+          COMMAND ${icon_tool} ${icon}
+          DEPENDS ${icon_sources} VERBATIM)
+        add_custom_target(stowix_stub_icon DEPENDS ${icon})
+      endif()
+      set(rc ${CMAKE_CURRENT_BINARY_DIR}/${p}.rc)
       file(WRITE ${rc} "MAINICON ICON \"${icon}\"\n")
       set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${icon})
-      add_executable(${p} WIN32 main.cpp quiet_terminate.cpp ${rc})
+      # presetup.exe is a GUI program; presetup-con.exe a console one.
+      if(p STREQUAL "presetup")
+        add_executable(${p} WIN32 main.cpp quiet_terminate.cpp ${rc})
+      else()
+        add_executable(${p} main.cpp quiet_terminate.cpp ${rc})
+      endif()
+      add_dependencies(${p} stowix_stub_icon)
     else()
       add_executable(${p} main.cpp quiet_terminate.cpp)
     endif()
@@ -88,7 +107,8 @@ if(STOWIX_STUBS_ONLY)
     target_link_options(${p} PRIVATE ${link_flags})
     # Version, commit, notices and the version marker (cmake/release.cmake);
     # the link map goes to maps/, where tests/release and bench/stub-map read it.
-    stowix_release_info(${p} ${p}${CMAKE_EXECUTABLE_SUFFIX} STUB MAP ${map_dir}/${p}.map)
+    stowix_release_info(${p} ${p}${CMAKE_EXECUTABLE_SUFFIX} STUB MAP ${map_dir}/${p}.map
+      DESCRIPTION "${stowix_stub_description_${p}}")
   endforeach()
   return()
 endif()

@@ -70,10 +70,14 @@ struct TStubState {
     std::string TmpDir;                        // --tmpdir DIR (host path, checked to be a folder)
     std::vector<std::string> SetupArguments;   // -- ARG...: the setup program's arguments
     std::string CallerDirectory;               // passed on in USER_PWD
+    std::vector<std::string> OwnArguments;     // the stub's own, for a start of itself as an administrator
 
     // Services the run asks, which tests replace.
     std::function<payload::SealCheck(TStream&)> SealOf = payload::CheckSeal;
     std::function<int64_t(const ShortString&)> FreeSpaceOf = DosDiskFreeOfPath;  // -1: unknown
+    // Whether the run has an administrator's rights: a setup program that
+    // asks for them then cannot be helped by starting the stub again.
+    std::function<bool()> RunsElevated = ProcessIsElevated;
 
     // The outcome: the exit status so far, and whether the setup program ran.
     int ExitStatus = exit_status::Cancelled;

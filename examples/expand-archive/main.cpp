@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
     // Called with the target of each entry before it is written. Targets are
     // DOS paths, "\" between folders.
     bool lineOpen = false;
-    stowix.OnCheckFile = [&lineOpen](ShortString& target, TCProcessMode) {
-        std::string shown = target.str();
+    stowix.OnCheckFile = [&lineOpen](std::string& target, TCProcessMode) {
+        std::string shown = target;
         for (char& ch : shown)
             if (ch == '\\') ch = '/';
         std::printf("%s%s", lineOpen ? "\n" : "", shown.c_str());

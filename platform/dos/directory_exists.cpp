@@ -7,8 +7,9 @@
 
 namespace stowix {
 
-bool DirectoryExists(ShortString name) {
-    if (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.SetLength(name.size() - 1);
+bool DirectoryExists(std::string_view given) {
+    std::string name(given);
+    if (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
     if (name.empty()) return false;
     if (name.size() == 2 && name[1] == ':') name += "\\*.*";
     auto found = DosFindFirst(name, faDirectory | faReadOnly | faHidden | faSysFile | faArchive);

@@ -12,11 +12,13 @@
 
 #include <cstdint>
 
+#include <string_view>
+
 #include "platform/rtl/short_string.h"
 
 namespace stowix {
 
 int64_t DosDiskFree(int drive);
-int64_t DosDiskFreeOfPath(const ShortString& path);
+int64_t DosDiskFreeOfPath(std::string_view path);
 
 }  // namespace stowix

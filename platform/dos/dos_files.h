@@ -63,22 +63,22 @@ struct TCreateGuard {
 // exclusively, as tar does. Refused with EFOpenError naming the path: a
 // directory, a FIFO, device or socket at the name; the guard's file; a link
 // in a folder of the path after the trusted part.
-std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path, const TCreateGuard& guard);
+std::unique_ptr<TFileStream> DosCreateFile(std::string_view path, const TCreateGuard& guard);
 // The same with the path's own folder vouched for (a name the caller made).
-std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path);
+std::unique_ptr<TFileStream> DosCreateFile(std::string_view path);
 
 // Opens a file for reading only, with exclusive sharing: while it is open a
 // second exclusive opener fails (an advisory lock).
-std::unique_ptr<TFileStream> DosOpenExclusive(const ShortString& path);
+std::unique_ptr<TFileStream> DosOpenExclusive(std::string_view path);
 
 // True when path names an existing entry that is not a directory (a
 // symbolic link counts as itself, not as what it points to).
-bool DosFileExists(const ShortString& path);
+bool DosFileExists(std::string_view path);
 // The size of that entry; EInOutError when it cannot be had.
-int64_t DosFileSize(const ShortString& path);
+int64_t DosFileSize(std::string_view path);
 
 // Removes a file; false when it could not be removed.
-bool DosDeleteFile(const ShortString& path);
+bool DosDeleteFile(std::string_view path);
 
 // Sets the modification time of an open file to a packed DOS date and time
 // (local time). A value that is not a date leaves the time as it is.
@@ -88,17 +88,17 @@ void DosSetFileDate(TFileStream& file, int32_t dosDateTime);
 // write. faExecutable adds the execute permission wherever the file may be
 // read (and never takes one away); faPrivate then leaves the owner's
 // permissions alone. The other attribute bits are kept nowhere.
-void DosSetAttributes(const ShortString& path, uint16_t attributes);
+void DosSetAttributes(std::string_view path, uint16_t attributes);
 // The same through an open file, whatever has become of its name since.
 void DosSetAttributes(TFileStream& file, uint16_t attributes);
 // faDirectory for a directory, faArchive for anything else, plus
 // faReadOnly when the owner may not write.
-uint16_t DosGetAttributes(const ShortString& path);
+uint16_t DosGetAttributes(std::string_view path);
 
 // Creates one directory; its parent must exist. Folders of the path after
 // the trusted part (see TCreateGuard) are reached without following links;
 // a link among them is EFOpenError naming the path, any other failure
 // EInOutError. ownerOnly: only the owner may enter it (0700 on POSIX).
-void DosCreateDirectory(const ShortString& path, std::string_view trusted = {}, bool ownerOnly = false);
+void DosCreateDirectory(std::string_view path, std::string_view trusted = {}, bool ownerOnly = false);
 
 }  // namespace stowix

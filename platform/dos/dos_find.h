@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+#include <string_view>
+
 #include "platform/rtl/short_string.h"
 
 namespace stowix {
@@ -21,7 +23,7 @@ struct TSearchRec {
     int32_t Time = 0;   // packed DOS date and time of the last change
 };
 
-std::optional<TSearchRec> DosFindFirst(const ShortString& path, uint16_t attributeMask);
+std::optional<TSearchRec> DosFindFirst(std::string_view path, uint16_t attributeMask);
 
 // DOS name matching of one name against a pattern with "*" and "?".
 bool DosNameMatches(std::string_view pattern, std::string_view name);

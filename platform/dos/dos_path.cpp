@@ -15,10 +15,10 @@ int DosDriveOfPath(std::string_view dosPath) {
     return d - 'A' + 1;
 }
 
-ShortString DosDirectoryPart(std::string_view dosPath) {
+std::string DosDirectoryPart(std::string_view dosPath) {
     auto at = dosPath.find_last_of("\\/:");
-    if (at == std::string_view::npos) return ShortString();
-    return ShortString(dosPath.substr(0, at + 1));
+    if (at == std::string_view::npos) return std::string();
+    return std::string(dosPath.substr(0, at + 1));
 }
 
 }  // namespace stowix

@@ -28,6 +28,6 @@ int DosDriveOfPath(std::string_view dosPath);
 
 // Everything up to and including the last "\", "/" or ":" (empty when the
 // path has none).
-ShortString DosDirectoryPart(std::string_view dosPath);
+std::string DosDirectoryPart(std::string_view dosPath);
 
 }  // namespace stowix

@@ -15,6 +15,7 @@
 // a table that goes away forgets its children without waiting for them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,17 @@ struct TProgramStart {
 // The current directory as a host path; empty when it cannot be had.
 std::string CurrentDirectory();
 
+// A start the system refused for want of an administrator's rights.
+// ElevationRequired: the program's manifest asks for an administrator and
+// this process has none (Windows' ERROR_ELEVATION_REQUIRED, 740; WinExec
+// gives 11). ConsentRefused: the consent asked for was refused or nobody
+// gave it (ERROR_CANCELLED, 1223; StartElevated gives 5).
+enum class TStartRefusal { None, ElevationRequired, ConsentRefused };
+
+// Whether this process runs with an administrator's rights: an elevated
+// token on Windows, the effective user root elsewhere.
+bool ProcessIsElevated();
+
 class TProcessTable {
 public:
     TProcessTable() = default;
@@ -70,10 +82,31 @@ public:
     // words (the system's error text, the path, the remedy where there is
     // one); empty when it is not known.
     const std::string& FailureCause() const { return failureCause_; }
+    // The refusal behind the last start that failed (None for any other
+    // failure, and after a start that succeeded).
+    TStartRefusal LastRefusal() const { return lastRefusal_; }
+
+    // Starts the program file at a host path as an administrator: on
+    // Windows through the shell's "runas" verb, so that Windows asks for an
+    // administrator's consent first; the program gets the system's own
+    // environment for an elevated program. Elsewhere there is nothing to ask
+    // for and the program starts as WinExec starts it. Arguments are handed
+    // over as WinExec hands them; the handle and the error codes are
+    // WinExec's, a refused consent being 5 with LastRefusal ConsentRefused.
+    HINSTANCE StartElevated(const std::string& hostPath, const std::vector<std::string>& arguments);
+
+    // Tests stand in for the system's refusals here (an administrator's
+    // consent cannot be refused on a test machine, and Wine runs everything
+    // as one): asked before each start with the host path and whether the
+    // start is StartElevated's, a refusal other than None fails the start as
+    // the system would have.
+    std::function<TStartRefusal(const std::string& hostPath, bool elevated)> InjectRefusal;
 
 private:
     HINSTANCE Start(const std::string& host, uint16_t cmdShow, const TProgramStart& start, int& err);
     static std::string CauseOf(const std::string& host, int err);
+    // Fails a start with the refusal: its code, its cause, LastRefusal.
+    HINSTANCE Refuse(const std::string& hostPath, TStartRefusal refusal);
     struct Started {
         HINSTANCE Instance;
         intptr_t Process;  // the pid; on Windows the process handle, which the table closes
@@ -83,6 +116,7 @@ private:
     std::vector<Started> started_;
     HINSTANCE next_ = 32;
     std::string failureCause_;
+    TStartRefusal lastRefusal_ = TStartRefusal::None;
 };
 
 }  // namespace stowix

@@ -32,10 +32,11 @@ TEST(Component, SetTargetPathAddsOneBackslash) {
     }
 }
 
-TEST(Component, TargetPathStaysAShortString) {
+// A host path: never cut, whatever its length.
+TEST(Component, TargetPathIsAHostPathOfAnyLength) {
     TStowix c;
-    c.SetTargetPath(std::string(255, 'a'));
-    EXPECT_EQ(c.TargetPath().size(), 255u);  // no room for the backslash: cut at 255
+    c.SetTargetPath(std::string(300, 'a'));
+    EXPECT_EQ(c.TargetPath(), std::string(300, 'a') + "\\");
 }
 
 template <class E>

@@ -58,7 +58,7 @@ TEST_F(SmallDisk, SpaceCheckRefusesBeforeWriting) {
         Expand(b.Archive);
         ADD_FAILURE() << "expanded";
     } catch (const EInsufficientDiskSpace& e) {
-        EXPECT_EQ(e.Message(), "Not enough disk space to expand " + c.TargetPath().str() + "big.bin");
+        EXPECT_EQ(e.Message(), "Not enough disk space to expand " + c.TargetPath() + "big.bin");
     }
     EXPECT_EQ(ReadFile(at("small.txt")), Bytes(1000, 's'));
     EXPECT_FALSE(fs::exists(at("big.bin")));

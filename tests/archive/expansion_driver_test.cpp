@@ -119,7 +119,7 @@ TEST_F(Driver, RunningTotalAgainstASmallTotalSize) {
         fs::create_directory(out());
         Built b = Build(ThreeFiles());
         Put32(b.Archive, TotalSizeAt, k.total);
-        c.OnCheckFile = [&](ShortString& p, TCProcessMode) {
+        c.OnCheckFile = [&](std::string& p, TCProcessMode) {
             if (!k.skipByCheck.empty() && p == c.TargetPath() + k.skipByCheck) p = "";
         };
         TStringList list;
@@ -140,7 +140,7 @@ TEST_F(Driver, RunningTotalAgainstASmallTotalSize) {
 TEST_F(Driver, OnCheckFileSkipsStopsOrRedirects) {
     Built b = Build(ThreeFiles());
     {
-        c.OnCheckFile = [](ShortString& p, TCProcessMode mode) {
+        c.OnCheckFile = [](std::string& p, TCProcessMode mode) {
             EXPECT_EQ(mode, cpExpand);
             p = "";
         };
@@ -153,7 +153,7 @@ TEST_F(Driver, OnCheckFileSkipsStopsOrRedirects) {
     }
     {
         int n = 0;
-        c.OnCheckFile = [&](ShortString& p, TCProcessMode) {
+        c.OnCheckFile = [&](std::string& p, TCProcessMode) {
             if (++n == 3) p = "*";
         };
         TStringList list;
@@ -168,7 +168,7 @@ TEST_F(Driver, OnCheckFileSkipsStopsOrRedirects) {
     }
     {
         fs::create_directory(dir / "elsewhere");
-        c.OnCheckFile = [&](ShortString& p, TCProcessMode) {
+        c.OnCheckFile = [&](std::string& p, TCProcessMode) {
             if (p == c.TargetPath() + "two.txt") p = dir / "elsewhere/renamed.txt";
         };
         Expand(b.Archive);
@@ -308,7 +308,7 @@ TEST_F(Driver, UnsafeNamesAreRefusedBeforeAnythingIsWritten) {
         fs::create_directory(out());
         c.MakeDirectories = true;
         bool checked = false;
-        c.OnCheckFile = [&](ShortString&, TCProcessMode) { checked = true; };
+        c.OnCheckFile = [&](std::string&, TCProcessMode) { checked = true; };
         Built b = Build({{"fine.txt", Text("fine")}, {name, Text("evil")}});
         try {
             Expand(b.Archive);
@@ -348,22 +348,24 @@ TEST_F(Driver, UnsafeNamesAreUsedAsGivenWhenAllowed) {
 
 TEST_F(Driver, PathFromOnCheckFileIsTheHostsChoice) {
     fs::create_directory(dir / "chosen");
-    c.OnCheckFile = [&](ShortString& p, TCProcessMode) { p = dir / "chosen/..\\picked.txt"; };
+    c.OnCheckFile = [&](std::string& p, TCProcessMode) { p = dir / "chosen/..\\picked.txt"; };
     Expand(Build({{"a.txt", Text("a")}}).Archive);
     EXPECT_EQ(ReadFile(dir / "picked.txt"), Text("a"));
 }
 
-TEST_F(Driver, TargetPathLongerThanAShortStringIsRefused) {
-    const std::string name = std::string(255 - c.TargetPath().size(), 'n');
-    Expand(Build({{name, Text("fits")}}).Archive);
-    EXPECT_EQ(ReadFile(at(name)), Text("fits"));
-    try {
-        Expand(Build({{name + "x", Text("cut")}}).Archive);
-        ADD_FAILURE() << "not refused";
-    } catch (const EUnsafeEntryName& e) {
-        EXPECT_NE(e.Message().find("255"), std::string::npos) << e.Message();
-    }
-    EXPECT_EQ(ReadFile(at(name)), Text("fits"));
+// Only the stored name is held to 255 bytes: the target path on the host is
+// as long as the folders and the name make it.
+TEST_F(Driver, TargetPathsLongerThanAShortStringAreWritten) {
+    const std::string name = std::string(120, 'n') + "\\" + std::string(120, 'm');
+    c.MakeDirectories = true;
+    Expand(Build({{name, Text("long")}}).Archive);
+    ASSERT_GT(c.TargetPath().size() + name.size(), 255u);
+    EXPECT_EQ(ReadFile(at(std::string(120, 'n') + "/" + std::string(120, 'm'))), Text("long"));
+    std::string deep = out();
+    for (int i = 0; i < 3; ++i) deep += "/" + std::string(120, static_cast<char>('a' + i));
+    c.SetTargetPath(deep);
+    Expand(Build({{"below.txt", Text("deep")}}).Archive);
+    EXPECT_EQ(ReadFile(deep + "/below.txt"), Text("deep"));
 }
 
 TEST_F(Driver, NextEntryStartsBehindTheStoredDataWhateverTheCodecLeftUnread) {
@@ -392,6 +394,40 @@ TEST_F(Driver, NextEntryStartsBehindTheStoredDataWhateverTheCodecLeftUnread) {
     Put32(custom.Archive, custom.HeaderOffsets[0] + EntryChecksumAt, 0);
     Expand(custom.Archive);
     EXPECT_EQ(ReadFile(at("after.txt")), Text("after"));
+}
+
+// One rule for stored names on every host: UTF-8 bytes are written as they
+// are, anything else is Windows-1252 from an older writer and is written in
+// UTF-8; OnCheckFile and the file list see the host's name.
+TEST_F(Driver, StoredNamesAreUtf8WhenTheyDecodeOtherwiseWindows1252) {
+    c.MakeDirectories = true;
+    Built b = Build({{"docs\\caf\xC3\xA9.txt", Text("utf-8"), MethodStored},
+                     {"old\\r\xE9sum\xE9 \x80.txt", Text("1252"), MethodRLE},
+                     {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt", Text("cyrillic"), MethodStored}});
+    std::vector<std::string> checked;
+    c.OnCheckFile = [&](std::string& path, TCProcessMode) { checked.push_back(path); };
+    Expand(b.Archive);
+    EXPECT_EQ(ReadFile(at("docs/caf\xC3\xA9.txt")), Text("utf-8"));
+    EXPECT_EQ(ReadFile(at("old/r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC.txt")), Text("1252"));
+    EXPECT_EQ(ReadFile(at("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt")), Text("cyrillic"));
+    ASSERT_EQ(checked.size(), 3u);
+    EXPECT_EQ(checked[1], c.TargetPath() + "old\\r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC.txt");
+    // The folder holds the UTF-8 name alone, not the stored bytes.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::path(std::u8string(u8"") + reinterpret_cast<const char8_t*>(at("old").c_str())))) {
+        const std::u8string n = e.path().filename().u8string();
+        names.emplace_back(n.begin(), n.end());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC.txt"});
+}
+
+TEST(EntryNames, HostNameFollowsTheOneRuleAndStaysAShortString) {
+    EXPECT_EQ(EntryHostName("a\\b.txt"), "a\\b.txt");
+    EXPECT_EQ(EntryHostName("\xE6\x97\xA5\xE6\x9C\xAC.txt"), "\xE6\x97\xA5\xE6\x9C\xAC.txt");
+    EXPECT_EQ(EntryHostName("na\xEFve"), "na\xC3\xAFve");
+    // 200 bytes of Windows-1252 letters are 400 in UTF-8: refused, not cut.
+    EXPECT_THROW(EntryHostName(ShortString(std::string(200, '\xE9'))), EUnsafeEntryName);
+    EXPECT_EQ(EntryHostName(ShortString(std::string(127, '\xE9'))).size(), 254u);
 }
 
 }  // namespace stowix

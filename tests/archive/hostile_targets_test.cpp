@@ -133,7 +133,7 @@ TEST_F(Hostile, OnlyAFileOrALinkAtTheNameIsReplaced) {
     c.ExceptionOnFileError = true;
     // Straight from the stored name, and through an OnCheckFile redirect.
     EXPECT_THROW(Expand(Build({{"fifo", FromString("x")}}).Archive), EFOpenError);
-    c.OnCheckFile = [&](ShortString& p, TCProcessMode) { p = ShortString(at("fifo")); };
+    c.OnCheckFile = [&](std::string& p, TCProcessMode) { p = ShortString(at("fifo")); };
     EXPECT_THROW(Expand(Build({{"redirected", FromString("x")}}).Archive), EFOpenError);
     c.OnCheckFile = nullptr;
     EXPECT_TRUE(fs::is_fifo(at("fifo")));

@@ -159,8 +159,8 @@ TEST(PayloadReport, CheckAndListFindDamage) {
 }
 
 // Names and header bytes come from whoever made the stub: --list and --check
-// show control bytes as \xNN, so that looking into a stub cannot act on the
-// terminal.
+// show control characters as \xNN, so that looking into a stub cannot act on
+// the terminal. A name that is not UTF-8 is Windows-1252 (0x9B is "›").
 TEST(PayloadReport, ControlBytesFromThePayloadAreShownEscaped) {
     Files f;
     const Bytes archive = stubtest::MakeArchive(
@@ -173,14 +173,14 @@ TEST(PayloadReport, ControlBytesFromThePayloadAreShownEscaped) {
     auto raw = [](const std::string& text) {
         return std::any_of(text.begin(), text.end(), [](char ch) {
             const auto b = static_cast<uint8_t>(ch);
-            return (b < 0x20 && b != '\n') || (b >= 0x7F && b < 0xA0);
-        });
+            return (b < 0x20 && b != '\n') || b == 0x7F;
+        }) || text.find("\xC2\x9B") != std::string::npos;
     };
     f.Write(stubtest::Sealed(stubtest::MakeStubFile(FromString("IMAGE"), stubtest::ExampleTexts(), archive, Bytes(7, 'D'))));
     for (Reporter what : {payload::ListPayload, payload::CheckPayload}) {
         const Report r = RunReport(what, f.path);
         EXPECT_EQ(r.Status, 0) << r.Err;
-        EXPECT_TRUE(Has(r.Out, "title\\x1B]0;owned\\x07\\x9B.txt")) << r.Out;
+        EXPECT_TRUE(Has(r.Out, "title\\x1B]0;owned\\x07\xE2\x80\xBA.txt")) << r.Out;
         EXPECT_FALSE(raw(r.Out + r.Err)) << r.Out << r.Err;
     }
     f.Write(stubtest::MakeStubFile(FromString("IMAGE"), stubtest::ExampleTexts(), badId, Bytes(7, 'D')));

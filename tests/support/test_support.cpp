@@ -55,8 +55,12 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+// Paths are host texts, UTF-8 on Windows too (not the ANSI code page the
+// library would read a char string in); POSIX takes the bytes as they are.
+static std::filesystem::path HostFsPath(const std::string& path) { return std::filesystem::path(std::u8string(path.begin(), path.end())); }
+
 Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(HostFsPath(path), std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -69,7 +73,7 @@ std::string ReadTextIfPresent(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, const Bytes& data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(HostFsPath(path), std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write " + path);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
@@ -155,6 +159,29 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 bool Exists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
+}
+
+Bytes WithStubMarker(Bytes image) {
+    // The ELF header (64 bytes), one program header (56) and the note behind
+    // them: sizes 7 and 19, type 1, "stowix\0" padded to 8, the text and
+    // its 0 padded to 20.
+    const auto put = [&image](std::size_t at, uint64_t v, int size) {
+        for (int i = 0; i < size; ++i) image.at(at + static_cast<std::size_t>(i)) = static_cast<uint8_t>(v >> (8 * i));
+    };
+    const std::string note = std::string("\7\0\0\0\x13\0\0\0\1\0\0\0stowix\0\0", 20) +
+                             std::string("presetup-tty 1.1.0\0\0", 20);
+    constexpr std::size_t kNoteAt = 64 + 56;
+    if (image.size() < kNoteAt + note.size()) throw std::runtime_error("WithStubMarker: the image is too short");
+    std::fill(image.begin(), image.begin() + kNoteAt, uint8_t{0});
+    std::copy_n("\x7f" "ELF\2\1\1", 7, image.begin());
+    put(32, 64, 8);  // e_phoff
+    put(54, 56, 2);  // e_phentsize
+    put(56, 1, 2);   // e_phnum
+    put(64, 4, 4);   // PT_NOTE
+    put(64 + 8, kNoteAt, 8);
+    put(64 + 32, note.size(), 8);
+    std::copy(note.begin(), note.end(), image.begin() + kNoteAt);
+    return image;
 }
 
 Bytes TextLike(std::size_t n, uint32_t seed) {

@@ -48,6 +48,12 @@ Bytes FromString(const std::string& s);
 Bytes RandomBytes(std::size_t n, uint32_t seed);
 Bytes TextLike(std::size_t n, uint32_t seed);
 
+// A stub image of 1.1.0 or later for pack's tests: `image` with its first
+// 120 bytes replaced by a 64-bit ELF header whose one note segment holds the
+// stub's version marker ("presetup-tty 1.1.0"), so that pack gives it the
+// version 2 seal. The image must be at least that long.
+Bytes WithStubMarker(Bytes image);
+
 // The bytes' sum, wrapping as the archive's checksums do.
 uint32_t ByteSum(const Bytes& b);
 // n bytes that the run-length coder leaves alone ("abcdefgabc...").

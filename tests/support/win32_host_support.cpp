@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/rtl/win32/wide_text.h"
 #include "tests/support/test_support.h"
 
 namespace stowix {
@@ -51,7 +52,7 @@ std::wstring QuoteArgument(const std::wstring& a) {
     return q;
 }
 
-std::wstring Wide(const std::string& s) { return std::filesystem::path(s).wstring(); }
+std::wstring Wide(const std::string& s) { return WideFromUtf8(s); }
 
 struct THandle {
     HANDLE h = nullptr;

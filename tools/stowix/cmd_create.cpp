@@ -20,6 +20,7 @@
 #include "tools/stowix/archive_input.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
+#include "tools/stowix/host.h"
 #include "tools/stowix/name_selection.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/output_file.h"
@@ -99,11 +100,11 @@ public:
               std::function<void(const std::string&)> refuse)
         : rules_(rules), excluded_(excluded), refuse_(std::move(refuse)) {
         std::error_code ec;
-        if (archive != "-") archive_ = fs::weakly_canonical(archive, ec);
+        if (archive != "-") archive_ = fs::weakly_canonical(FsPath(archive), ec);
     }
 
     void AddPath(const std::string& typed, const std::string& baseDir) {
-        fs::path host = baseDir.empty() ? fs::path(typed) : fs::path(baseDir) / typed;
+        fs::path host = baseDir.empty() ? FsPath(typed) : FsPath(baseDir) / FsPath(typed);
         // The stored form of the path as typed: relative, "\" between parts.
         std::string stored;
         std::size_t start = 0;
@@ -133,7 +134,7 @@ public:
 private:
     void Refuse(const fs::path& host, const std::string& why) {
         ++refusals_;
-        refuse_("cannot store \"" + Shown(host.string()) + "\": " + why);
+        refuse_("cannot store \"" + Shown(HostText(host)) + "\": " + why);
     }
 
     void Visit(const fs::path& host, const std::string& stored, fs::file_status st) {
@@ -146,7 +147,7 @@ private:
             std::sort(children.begin(), children.end());
             const std::size_t before = Files.size(), refusedBefore = refusals_;
             for (const auto& child : children) {
-                const std::string part = child.filename().string();
+                const std::string part = HostText(child.filename());
                 if (std::string why = PartProblem(part); !why.empty()) {
                     Refuse(child, why);
                     continue;
@@ -161,7 +162,7 @@ private:
                 if (stored.size() > ShortString::MaxLength)
                     return Refuse(host, "its stored name has " + std::to_string(stored.size()) +
                                             " bytes, at most 255 fit");
-                Files.push_back({host.string(), stored, 0, true});
+                Files.push_back({HostText(host), stored, 0, true});
             }
             return;
         }
@@ -173,7 +174,7 @@ private:
                                                                                     : "not a regular file";
             if (rules_.Warn)
                 std::fprintf(stderr, "stowix: left out \"%s\": %s (the archive holds files and folders only)\n",
-                             Shown(host.string()).c_str(), kind);
+                             Shown(HostText(host)).c_str(), kind);
             return;
         }
         if (!archive_.empty() && fs::weakly_canonical(host, ec) == archive_) return;
@@ -182,10 +183,10 @@ private:
             return Refuse(host, "its stored name has " + std::to_string(stored.size()) + " bytes, at most 255 fit");
         // Opened once now, so that a file nobody may read is one line here
         // and not a hole in the archive later.
-        if (std::string why = ReadProblem(host.string()); !why.empty()) return Refuse(host, why);
+        if (std::string why = ReadProblem(HostText(host)); !why.empty()) return Refuse(host, why);
         const auto size = static_cast<int64_t>(fs::file_size(host, ec));
         if (ec) return Refuse(host, ec.message());
-        Files.push_back({host.string(), stored, size});
+        Files.push_back({HostText(host), stored, size});
     }
 
     CollectRules rules_;

@@ -14,9 +14,11 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/utf8.h"
 #include "tools/stowix/archive_input.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
+#include "tools/stowix/host.h"
 #include "tools/stowix/commands.h"
 #include "tools/stowix/name_selection.h"
 #include "tools/stowix/ordered_work.h"
@@ -84,32 +86,29 @@ void RequireShort(const std::string& s, std::size_t limit, const char* what) {
 // target's name only once it is whole: an entry that fails (damaged data, a
 // full disk, a wrong key) leaves nothing half-written, and the file it would
 // have replaced stays as it was. The scratch name is one that nothing holds
-// yet; empty where it would not fit in a path of 255 characters, and the
-// entry is then written in place. The search is bounded: a folder that
-// holds a thousand of them in a row is refused.
-ShortString ScratchNameBeside(const ShortString& target, std::atomic<unsigned>& serial) {
-    const ShortString dir = DosDirectoryPart(target.view());
+// yet. The search is bounded: a folder that holds a thousand of them in a
+// row is refused.
+std::string ScratchNameBeside(const std::string& target, std::atomic<unsigned>& serial) {
+    const std::string dir = DosDirectoryPart(target);
     for (int tries = 0; tries < 1000; ++tries) {
-        const std::optional<ShortString> candidate =
-            ShortString::Whole(dir.str() + ".stowix-partial-" + std::to_string(++serial));
-        if (!candidate) return ShortString();
-        if (!IdentityOfName(DosToHostPath(*candidate))) return *candidate;
+        const std::string candidate = dir + ".stowix-partial-" + std::to_string(++serial);
+        if (!IdentityOfName(DosToHostPath(candidate))) return candidate;
     }
-    throw EFOpenError("Cannot create file \"" + target.str() + "\": no free scratch name beside it");
+    throw EFOpenError("Cannot create file \"" + target + "\": no free scratch name beside it");
 }
 
 // What stands at a target name and may not be replaced: a FIFO, device or
 // socket (a folder makes the rename fail on its own).
 bool IsSpecialFile(const std::string& hostPath) {
     std::error_code ec;
-    const auto type = std::filesystem::symlink_status(hostPath, ec).type();
+    const auto type = std::filesystem::symlink_status(FsPath(hostPath), ec).type();
     return type == std::filesystem::file_type::fifo || type == std::filesystem::file_type::socket ||
            type == std::filesystem::file_type::block || type == std::filesystem::file_type::character;
 }
 
-void RefuseSpecialTarget(const ShortString& target) {
-    if (IsSpecialFile(DosToHostPath(target.view())))
-        throw EFOpenError("Cannot create file \"" + target.str() +
+void RefuseSpecialTarget(const std::string& target) {
+    if (IsSpecialFile(DosToHostPath(target)))
+        throw EFOpenError("Cannot create file \"" + target +
                           "\": not a regular file (a FIFO, device or socket is never replaced)");
 }
 
@@ -117,32 +116,32 @@ void RefuseSpecialTarget(const ShortString& target) {
 // the folder that holds them, reached without following a link below the
 // target folder (see tool_files.h); nothing after the driver's walk goes by
 // path.
-int64_t WrittenSize(const ShortString& file, std::size_t trusted) {
+int64_t WrittenSize(const std::string& file, std::size_t trusted) {
     std::string problem;
-    const int64_t size = ScratchFileSize(DosToHostPath(file.view()), trusted, problem);
-    if (size < 0) throw EFOpenError("Cannot create file \"" + file.str() + "\": " + problem);
+    const int64_t size = ScratchFileSize(DosToHostPath(file), trusted, problem);
+    if (size < 0) throw EFOpenError("Cannot create file \"" + file + "\": " + problem);
     return size;
 }
 
 // Gives the finished scratch file its target's name; a file or link there
 // is replaced, never written through.
-void PlaceScratch(const ShortString& scratch, const ShortString& target, std::size_t trusted) {
-    const ScratchPlacement placed = PlaceScratchFile(DosToHostPath(scratch.view()), DosToHostPath(target.view()), trusted);
-    if (!placed.Done) throw EFOpenError("Cannot create file \"" + target.str() + "\": " + placed.Problem);
+void PlaceScratch(const std::string& scratch, const std::string& target, std::size_t trusted) {
+    const ScratchPlacement placed = PlaceScratchFile(DosToHostPath(scratch), DosToHostPath(target), trusted);
+    if (!placed.Done) throw EFOpenError("Cannot create file \"" + target + "\": " + placed.Problem);
 }
 
 // Removes what a failed entry left at its scratch name. The driver may have
 // failed before it made the file (a link on the way, a folder it could not
 // make), so the name is taken only as a regular file reached through no
 // link below the target folder.
-void RemoveScratch(const ShortString& scratch, std::size_t trusted) {
-    if (!scratch.empty()) RemoveScratchFile(DosToHostPath(scratch.view()), trusted);
+void RemoveScratch(const std::string& scratch, std::size_t trusted) {
+    if (!scratch.empty()) RemoveScratchFile(DosToHostPath(scratch), trusted);
 }
 
 // A message about the scratch file speaks of the target instead.
-std::string ForTarget(std::string message, const ShortString& scratch, const ShortString& target) {
+std::string ForTarget(std::string message, const std::string& scratch, const std::string& target) {
     if (scratch.empty()) return message;
-    const std::string from = ShownPath(scratch.view()), to = ShownPath(target.view());
+    const std::string from = ShownPath(scratch), to = ShownPath(target);
     for (auto at = message.find(from); at != std::string::npos; at = message.find(from, at + to.size()))
         message.replace(at, from.size(), to);
     return message;
@@ -172,7 +171,7 @@ std::string FolderProblem(const std::string& dir, const std::exception& ex) {
     for (std::size_t at = dir.find_first_of("\\/", 1); at != std::string::npos; at = dir.find_first_of("\\/", at + 1)) {
         std::error_code ec;
         const std::string part = DosToHostPath(dir.substr(0, at));
-        const auto type = std::filesystem::status(part, ec).type();
+        const auto type = std::filesystem::status(FsPath(part), ec).type();
         if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::directory &&
             type != std::filesystem::file_type::none)
             return "\"" + ShownPath(dir.substr(0, at)) + "\" is not a folder";
@@ -185,7 +184,7 @@ std::string FolderProblem(const std::string& dir, const std::exception& ex) {
 // to print (after the archive's name, and the entry's unless unsafe).
 struct EntryOutcome {
     enum class Kind { Expanded, Kept, Failed, Unsafe } State = Kind::Expanded;
-    ShortString Target, Scratch;
+    std::string Target, Scratch;
     std::unique_ptr<ScratchName> Held;
     std::string Message;
 };
@@ -210,11 +209,11 @@ using PlacedFiles = std::map<std::pair<uint64_t, uint64_t>, PlacedEntry>;
 // always has. But two different stored names may reach one file of the host
 // ("A" and "a" where case does not count, "d\\f" and "d\\\\f"): the later one
 // is refused, and the file keeps what the earlier entry wrote.
-void RefuseWrittenAlready(const PlacedFiles& placed, const std::optional<FileIdentity>& there, const ShortString& path) {
+void RefuseWrittenAlready(const PlacedFiles& placed, const std::optional<FileIdentity>& there, const std::string& path) {
     if (!there) return;
     const auto earlier = placed.find(std::make_pair(there->Device, there->Number));
-    if (earlier != placed.end() && earlier->second.Target != path.str())
-        throw EFOpenError("Cannot create file \"" + path.str() + "\": the entry \"" + earlier->second.Name +
+    if (earlier != placed.end() && earlier->second.Target != path)
+        throw EFOpenError("Cannot create file \"" + path + "\": the entry \"" + earlier->second.Name +
                           "\" was written to that file already");
 }
 
@@ -227,26 +226,26 @@ EntryOutcome ExpandToScratch(TStowix& c, TStream& archive, const ScannedEntry& e
     EntryOutcome o;
     bool isArchive = false;
     const bool folder = e.Header.IsFolder();
-    c.OnCheckFile = [&](ShortString& path, TCProcessMode) {
-        if (rules.Strip) path = c.TargetPath() + StrippedName(e.Name, rules.Strip);
+    c.OnCheckFile = [&](std::string& path, TCProcessMode) {
+        if (rules.Strip) path = c.TargetPath() + StrippedName(EntryHostName(e.Name), rules.Strip).str();
         o.Target = path;
         if (folder) return;  // made as it is, or found there
         const std::optional<FileIdentity> there = IdentityOfName(DosToHostPath(path));
         if (there == rules.ArchiveId && there) {
             isArchive = true;
-            path = ShortString();
+            path.clear();
             return;
         }
         if (placed) RefuseWrittenAlready(*placed, there, path);
         if (there && rules.KeepOld) {
             o.State = EntryOutcome::Kind::Kept;
-            path = ShortString();
+            path.clear();
             return;
         }
         if (there) RefuseSpecialTarget(path);
         o.Scratch = ScratchNameBeside(path, serial);
         if (!o.Scratch.empty()) {
-            o.Held = std::make_unique<ScratchName>(DosToHostPath(o.Scratch.view()));
+            o.Held = std::make_unique<ScratchName>(DosToHostPath(o.Scratch));
             path = o.Scratch;
         }
     };
@@ -258,7 +257,7 @@ EntryOutcome ExpandToScratch(TStowix& c, TStream& archive, const ScannedEntry& e
                                  e.DataOffset + std::max<int32_t>(e.Header.CompressedSize, 0));
             c.ExpandFromStream(view, nullptr);
             if (isArchive)
-                throw Exception("Cannot create file \"" + o.Target.str() + "\": it is the archive being read");
+                throw Exception("Cannot create file \"" + o.Target + "\": it is the archive being read");
             if (o.State != EntryOutcome::Kind::Kept && !folder)
                 CheckExpandedSize(WrittenSize(o.Scratch.empty() ? o.Target : o.Scratch, rules.Trusted), e.Header);
         }
@@ -286,7 +285,7 @@ void PlaceEntry(EntryOutcome& o, std::size_t targetPath, bool keepOld, const Pla
     // Kept on a worker: the file may be one an earlier entry wrote.
     const bool keptEarly = o.State == Kind::Kept;
     if (!keptEarly && ((o.State != Kind::Expanded && o.State != Kind::Failed) || o.Scratch.empty())) return;
-    const std::optional<FileIdentity> there = IdentityOfName(DosToHostPath(o.Target.view()));
+    const std::optional<FileIdentity> there = IdentityOfName(DosToHostPath(o.Target));
     try {
         RefuseWrittenAlready(placed, there, o.Target);
     } catch (const EFOpenError& ex) {
@@ -345,7 +344,6 @@ int CmdExtract(const Args& args) {
     if (auto k = cl.Value("-k")) c.Key = ParseLongint(*k, "-k");
     if (auto dir = cl.Value("-C")) {
         if (dir->empty()) throw UsageError("-C needs a folder");
-        RequireShort(*dir, 254, "the folder");
         c.SetTargetPath(*dir);
     }
     std::vector<std::string> names(cl.Positionals().begin() + 1, cl.Positionals().end());
@@ -397,7 +395,7 @@ int CmdExtract(const Args& args) {
 
     // The declared sizes must fit before the first byte is written (each
     // entry is checked again as it comes).
-    const std::string targetDir = c.TargetPath().empty() ? std::string(".") : c.TargetPath().str();
+    const std::string targetDir = c.TargetPath().empty() ? std::string(".") : c.TargetPath();
     const int64_t free = toStdout ? -1 : DosDiskFreeOfPath(ShortString(targetDir));
     if (free >= 0 && selectedExpanded > free) {
         PrintError(shownArchive + ": not enough disk space: the entries to write hold " +
@@ -410,7 +408,7 @@ int CmdExtract(const Args& args) {
     // each entry.
     if (!toStdout && !c.TargetPath().empty() && !selected.empty()) {
         try {
-            TStowix::MakeDirectoryPath(c.TargetPath(), c.TargetPath().view());
+            TStowix::MakeDirectoryPath(c.TargetPath(), c.TargetPath());
         } catch (const Exception& ex) {
             PrintError("cannot write below \"" + ShownPath(DropSeparator(targetDir)) + "\": " + FolderProblem(targetDir, ex));
             return 1;
@@ -432,7 +430,7 @@ int CmdExtract(const Args& args) {
 
     // The part of every target path that the user chose: links in it are
     // followed, none below it.
-    const std::size_t trusted = DosToHostPath(c.TargetPath().view()).size();
+    const std::size_t trusted = DosToHostPath(c.TargetPath()).size();
     std::size_t written = 0, kept = 0, failed = 0;
     std::atomic<unsigned> scratchSerial{0};
     PlacedFiles placed;
@@ -455,13 +453,13 @@ int CmdExtract(const Args& args) {
                 ++kept;
                 if (verbosity != Verbosity::Quiet) {
                     bar.Finish();
-                    PrintLine(info, "kept the existing " + ShownPath(o.Target.view()));
+                    PrintLine(info, "kept the existing " + ShownPath(o.Target));
                 }
                 break;
             case EntryOutcome::Kind::Expanded:
                 if (!toStdout && !e.Header.IsFolder())
-                    if (const auto id = IdentityOfName(DosToHostPath(o.Target.view())))
-                        placed.emplace(std::make_pair(id->Device, id->Number), PlacedEntry{ShownName(e.Name), o.Target.str()});
+                    if (const auto id = IdentityOfName(DosToHostPath(o.Target)))
+                        placed.emplace(std::make_pair(id->Device, id->Number), PlacedEntry{ShownName(e.Name), o.Target});
                 ++written;
                 if (verbosity == Verbosity::Verbose) {
                     bar.Finish();
@@ -494,19 +492,13 @@ int CmdExtract(const Args& args) {
             wa->C.MakeDirectories = c.MakeDirectories;
             wa->C.CheckSpaceBeforeExpand = c.CheckSpaceBeforeExpand;
             wa->C.Key = c.Key;
-            if (!c.TargetPath().empty()) wa->C.SetTargetPath(c.TargetPath().str());
+            if (!c.TargetPath().empty()) wa->C.SetTargetPath(c.TargetPath());
             workers.push_back(std::move(wa));
         }
-        constexpr std::size_t kScratchSuffix = sizeof(".stowix-partial-") - 1 + 10;
         OrderedWork<EntryOutcome> work;
         work.Count = selected.size();
         work.Threads = threads;
-        work.MustRunAlone = [&](std::size_t i) {
-            const ScannedEntry& e = *selected[i];
-            if (e.Header.IsFolder()) return true;
-            const ShortString name = strip ? StrippedName(e.Name, strip) : e.Name;
-            return c.TargetPath().size() + DosDirectoryPart(name.view()).size() + kScratchSuffix > ShortString::MaxLength;
-        };
+        work.MustRunAlone = [&](std::size_t i) { return selected[i]->Header.IsFolder(); };
         work.Work = [&](int w, std::size_t i) {
             if (w == threads) return ExpandToScratch(c, archive, *selected[i], rules, scratchSerial, &placed);
             return ExpandToScratch(workers[w]->C, workers[w]->Archive(), *selected[i], rules, scratchSerial, nullptr);

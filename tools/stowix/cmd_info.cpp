@@ -15,6 +15,8 @@
 #include "payload/blob_stream.h"
 #include "payload/payload_layout.h"
 #include "payload/payload_seal.h"
+#include "payload/pe_manifest.h"
+#include "payload/pe_resources.h"
 #include "tools/stowix/archive_input.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
@@ -79,7 +81,12 @@ std::string ProgramKind(const std::string& image) {
         return image.find("libX11.so") != std::string::npos
                    ? "presetup (a window; the terminal dialog where no display answers)"
                    : "presetup-tty (the terminal dialog)";
-    if (image.compare(0, 2, "MZ") == 0) return "a Windows program";
+    if (image.compare(0, 2, "MZ") == 0) {
+        const auto subsystem = payload::PeSubsystem(image);
+        if (subsystem == 2) return "a Windows program with a window (presetup.exe: the dialog)";
+        if (subsystem == 3) return "a Windows console program (presetup-con.exe: the dialog; cmd and scripts wait for it)";
+        return "a Windows program";
+    }
     return "not a program this tool knows";
 }
 
@@ -179,6 +186,7 @@ int CmdInfo(const Args& args) {
     else
         std::printf("stub:        built before 1.1.0 (see SECURITY.md)\n");
     std::printf("program:     %s\n", ProgramKind(image).c_str());
+    if (const auto level = payload::ReadExecutionLevel(image)) std::printf("%s\n", payload::LevelLine(*level).c_str());
     std::printf("texts:       at %lld\n", static_cast<long long>(l.TextsStart));
     for (int k = 1; k <= payload::kTextCount; ++k)
         std::printf("  %2d %-13s %s\n", k, TextKeyName(k), Quoted(l.Texts[static_cast<std::size_t>(k)]).c_str());

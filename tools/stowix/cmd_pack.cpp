@@ -16,6 +16,7 @@
 #include "payload/payload_seal.h"
 #include "payload/payload_writer.h"
 #include "payload/pe_image.h"
+#include "payload/pe_manifest.h"
 #include "payload/seal_version.h"
 #include "tools/stowix/archive_scan.h"
 #include "tools/stowix/command_line.h"
@@ -34,7 +35,7 @@ namespace stowix {
 namespace {
 const char kUsage[] =
     "usage: stowix pack -o OUT --archive FILE --data FILE [--stub FILE] [--config FILE] [--text K=VALUE]...\n"
-    "                   [--license FILE] [--force]\n"
+    "                   [--license FILE] [--elevate] [--force]\n"
     "\n"
     "Builds a setup stub: the stub program, its ten texts, the archive (which the\n"
     "stub expands into the temporary directory; make it with 'stowix create') and\n"
@@ -55,6 +56,9 @@ const char kUsage[] =
     "      --license FILE the licence text (UTF-8), carried in the payload; the\n"
     "                     installer shows it before its dialog (Accept/Decline)\n"
     "                     and needs --accept for --yes and --extract\n"
+    "      --elevate      a Windows installer that needs an administrator: its\n"
+    "                     manifest asks for one (requireAdministrator), so Windows\n"
+    "                     asks before the stub starts and everything runs elevated\n"
     "      --force        pack an archive that does not read as one, that holds\n"
     "                     no setup program (oxa_s32.exe or oxa_s16.exe) or that\n"
     "                     holds locked entries, or texts that do not fit the dialog\n"
@@ -218,6 +222,7 @@ int CmdPack(const Args& args) {
                                         {"", "--config", true},
                                         {"", "--text", true},
                                         {"", "--license", true},
+                                        {"", "--elevate", false},
                                         {"", "--force", false}}));
     const Verbosity verbosity = VerbosityOf(cl);
     if (!cl.Positionals().empty()) throw UsageError("unexpected argument '" + cl.Positionals()[0] + "'");
@@ -267,6 +272,17 @@ int CmdPack(const Args& args) {
         licence.assign(static_cast<std::size_t>(in->Size()), '\0');
         if (!licence.empty()) in->ReadBuffer(licence.data(), static_cast<int32_t>(licence.size()));
         if (!IsUtf8(licence)) throw Exception("--license " + *lic + ": the text is not UTF-8");
+    }
+    // --elevate: the level in the stub's manifest, rewritten in place, so
+    // the image keeps its length; the seal and the checksum cover it.
+    if (cl.Has("--elevate")) {
+        if (sealVersion == 1)
+            throw Exception("--elevate: the stub \"" + stubPath +
+                            "\" was built before 1.1.0 (it has no version marker) and keeps no room for the level");
+        if (!payload::WriteExecutionLevel(image, payload::kLevelRequireAdministrator))
+            throw Exception("--elevate: the stub \"" + stubPath +
+                            "\" has no application manifest with room for its execution level (the Windows stubs "
+                            "presetup.exe and presetup-con.exe have one)");
     }
     if (sealVersion == 1 && verbosity != Verbosity::Quiet)
         std::fprintf(stderr,

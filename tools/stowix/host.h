@@ -5,6 +5,7 @@
 // the file mode of what it writes, and replacing a file by a finished one.
 // posix/host.cpp and win32/host.cpp implement it.
 
+#include <filesystem>
 #include <string>
 
 #include "tools/stowix/path_folder.h"
@@ -24,5 +25,11 @@ bool ApplyFileMode(int fd, unsigned mode);
 extern const PathStyle kHostPathStyle;
 // Renames from onto to, replacing a file that is there; false with errno set.
 bool ReplaceWith(const std::string& from, const std::string& to);
+
+// A host path (UTF-8 on Windows, the bytes themselves on POSIX) as the
+// standard library's path, and back, losing nothing: the library's own
+// conversion from char would go through Windows' ANSI code page.
+std::filesystem::path FsPath(const std::string& hostPath);
+std::string HostText(const std::filesystem::path& path);
 
 }  // namespace stowix

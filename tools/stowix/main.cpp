@@ -7,7 +7,9 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
+#include "platform/rtl/console_text.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/release_info.h"
 #include "tools/stowix/command_line.h"
@@ -71,11 +73,15 @@ bool WantsHelp(const Args& args, const char* usage) {
 using namespace stowix;
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    // Output to a console as characters; the arguments as typed, in UTF-8
+    // (on Windows from the wide command line).
+    const ConsoleText console;
+    const std::vector<std::string> given = ProgramArguments(argc, argv);
+    if (given.empty()) {
         PrintUsage(stderr);
         return 2;
     }
-    std::string name = argv[1];
+    std::string name = given[0];
     if (name == "-h" || name == "--help" || name == "help") {
         PrintUsage(stdout);
         return 0;
@@ -88,7 +94,7 @@ int main(int argc, char** argv) {
         std::fputs(stowix::release::kNotices, stdout);
         return 0;
     }
-    Args args(argv + 2, argv + argc);
+    Args args(given.begin() + 1, given.end());
     for (const auto& c : kCommands) {
         if (name != c.name && !(c.letter && name == c.letter)) continue;
         try {

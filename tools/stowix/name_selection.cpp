@@ -4,6 +4,7 @@
 
 #include "platform/dos/dos_find.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/utf8.h"
 #include "tools/stowix/output_file.h"
 #include "tools/stowix/shown_text.h"
 
@@ -54,13 +55,14 @@ void NameSelection::KnowEntries(const std::vector<ShortString>& stored) {
         p.ExactCase = true;
         bool carried = false;
         for (const ShortString& s : stored)
-            if ((carried = PatternMatches(p, SplitParts(s.view())))) break;
+            if ((carried = PatternMatches(p, SplitParts(StoredNameText(s.view()))))) break;
         p.ExactCase = carried;
     }
 }
 
 bool NameSelection::Matches(std::string_view stored) {
-    const std::vector<std::string> parts = SplitParts(stored);
+    // A name is matched as the host spells it (UTF-8 or Windows-1252 bytes alike).
+    const std::vector<std::string> parts = SplitParts(StoredNameText(stored));
     bool any = false;
     for (Pattern& p : patterns_)
         if (PatternMatches(p, parts)) any = p.Used = true;

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/hex_escape.h"
+#include "platform/rtl/utf8.h"
 #include "tools/stowix/tool_files.h"
 
 namespace stowix {
@@ -63,7 +64,7 @@ std::string ShownPath(std::string_view dosPath) {
     return Shown(host);
 }
 
-std::string ShownName(const ShortString& stored) { return ShownPath(stored.view()); }
+std::string ShownName(const ShortString& stored) { return ShownPath(StoredNameText(stored.view())); }
 
 std::string HostMessage(const std::exception& e) {
     // Message(), not what(): a stored name may hold a NUL.

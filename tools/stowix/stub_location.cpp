@@ -28,7 +28,7 @@ constexpr const char* kSeparators = "/";
 std::filesystem::path ExecutableDir() {
     const std::string self = OwnProgramPath();
     if (self.empty()) return {};
-    return std::filesystem::path(self).parent_path();
+    return FsPath(self).parent_path();
 }
 
 bool IsFile(const std::string& path) { return RegularFileSize(path).has_value(); }
@@ -38,7 +38,7 @@ bool IsFile(const std::string& path) { return RegularFileSize(path).has_value();
 std::vector<std::string> StubPlaces(const std::string& name) {
     const std::filesystem::path dir = ExecutableDir();
     if (dir.empty()) return {};
-    return {(dir / name).string(), (dir / STOWIX_STUB_DIR_FROM_BIN / name).lexically_normal().string()};
+    return {HostText(dir / FsPath(name)), HostText((dir / STOWIX_STUB_DIR_FROM_BIN / FsPath(name)).lexically_normal())};
 }
 
 std::string FindStub(const std::string& name) {

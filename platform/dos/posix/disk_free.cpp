@@ -30,7 +30,7 @@ int64_t DosDiskFree(int drive) {
     return FreeOf("/");
 }
 
-int64_t DosDiskFreeOfPath(const ShortString& path) {
+int64_t DosDiskFreeOfPath(std::string_view path) {
     std::string host = DosToHostPath(path);
     // Walk up to the nearest directory that exists; a relative path ends at
     // the current directory, an absolute one at the root.

@@ -21,13 +21,13 @@
 namespace stowix {
 
 namespace {
-[[noreturn]] void RaiseOpenError(const std::string& verb, const ShortString& path, int err) {
-    throw EFOpenError(verb + " file \"" + path.str() + "\": " + std::strerror(err) + " (DOS error " +
+[[noreturn]] void RaiseOpenError(const std::string& verb, std::string_view path, int err) {
+    throw EFOpenError(verb + " file \"" + std::string(path) + "\": " + std::strerror(err) + " (DOS error " +
                       std::to_string(DosErrorCodeOf(err)) + ")");
 }
 
-[[noreturn]] void RaiseRefused(const std::string& verb, const ShortString& path, const std::string& reason) {
-    throw EFOpenError(verb + " \"" + path.str() + "\": " + reason + " (DOS error " +
+[[noreturn]] void RaiseRefused(const std::string& verb, std::string_view path, const std::string& reason) {
+    throw EFOpenError(verb + " \"" + std::string(path) + "\": " + reason + " (DOS error " +
                       std::to_string(dos_error::AccessDenied) + ")");
 }
 
@@ -46,7 +46,7 @@ std::size_t TrustedLength(std::string_view trusted, const std::string& host) {
 }
 
 // The folder that will hold path, reached as TCreateGuard describes.
-TParentFolder OpenParent(const std::string& verb, const ShortString& path, const std::string& host,
+TParentFolder OpenParent(const std::string& verb, std::string_view path, const std::string& host,
                          std::string_view trusted) {
     TParentFolder parent;
     TWalkFailure failure;
@@ -59,7 +59,7 @@ TParentFolder OpenParent(const std::string& verb, const ShortString& path, const
 }
 }  // namespace
 
-std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path, const TCreateGuard& guard) {
+std::unique_ptr<TFileStream> DosCreateFile(std::string_view path, const TCreateGuard& guard) {
     const std::string host = DosToHostPath(path);
     TParentFolder parent = OpenParent("Cannot create", path, host, guard.Trusted);
     if (parent.Leaf.empty()) RaiseOpenError("Cannot create", path, EISDIR);
@@ -82,19 +82,19 @@ std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path, const TCreat
     // removed, this fails instead of following it.
     int fd = ::openat(dir, leaf, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, guard.OwnerOnly ? 0600 : 0666);
     if (fd < 0) RaiseOpenError("Cannot create", path, errno);
-    return std::make_unique<TFileStream>(fd, true, path.str());
+    return std::make_unique<TFileStream>(fd, true, std::string(path));
 }
 
-std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path) {
-    const ShortString folder = DosDirectoryPart(path);
-    return DosCreateFile(path, TCreateGuard{folder.view(), nullptr});
+std::unique_ptr<TFileStream> DosCreateFile(std::string_view path) {
+    const std::string folder = DosDirectoryPart(path);
+    return DosCreateFile(path, TCreateGuard{folder, nullptr});
 }
 
-std::unique_ptr<TFileStream> DosOpenExclusive(const ShortString& path) {
+std::unique_ptr<TFileStream> DosOpenExclusive(std::string_view path) {
     const std::string host = DosToHostPath(path);
     int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) RaiseOpenError("Cannot open", path, errno);
-    auto file = std::make_unique<TFileStream>(fd, true, path.str());
+    auto file = std::make_unique<TFileStream>(fd, true, std::string(path));
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) RaiseOpenError("Cannot open", path, EISDIR);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -104,18 +104,18 @@ std::unique_ptr<TFileStream> DosOpenExclusive(const ShortString& path) {
     return file;
 }
 
-bool DosFileExists(const ShortString& path) {
+bool DosFileExists(std::string_view path) {
     struct stat st {};
     return ::lstat(DosToHostPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-int64_t DosFileSize(const ShortString& path) {
+int64_t DosFileSize(std::string_view path) {
     struct stat st {};
-    if (::lstat(DosToHostPath(path).c_str(), &st) != 0) RaiseInOutError("Cannot size", path.str(), errno);
+    if (::lstat(DosToHostPath(path).c_str(), &st) != 0) RaiseInOutError("Cannot size", std::string(path), errno);
     return static_cast<int64_t>(st.st_size);
 }
 
-bool DosDeleteFile(const ShortString& path) {
+bool DosDeleteFile(std::string_view path) {
     const std::string host = DosToHostPath(path);
     struct stat st {};
     if (::lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
@@ -140,13 +140,13 @@ mode_t ModeWithAttributes(mode_t mode, uint16_t attributes) {
 }
 }  // namespace
 
-void DosSetAttributes(const ShortString& path, uint16_t attributes) {
+void DosSetAttributes(std::string_view path, uint16_t attributes) {
     const std::string host = DosToHostPath(path);
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) RaiseInOutError("Cannot set the attributes of", path.str(), errno);
+    if (::stat(host.c_str(), &st) != 0) RaiseInOutError("Cannot set the attributes of", std::string(path), errno);
     const mode_t mode = ModeWithAttributes(st.st_mode & 07777, attributes);
     if (mode != (st.st_mode & 07777) && ::chmod(host.c_str(), mode) != 0)
-        RaiseInOutError("Cannot set the attributes of", path.str(), errno);
+        RaiseInOutError("Cannot set the attributes of", std::string(path), errno);
 }
 
 void DosSetAttributes(TFileStream& file, uint16_t attributes) {
@@ -157,15 +157,15 @@ void DosSetAttributes(TFileStream& file, uint16_t attributes) {
         RaiseInOutError("Cannot set the attributes of", file.FileName(), errno);
 }
 
-uint16_t DosGetAttributes(const ShortString& path) {
+uint16_t DosGetAttributes(std::string_view path) {
     struct stat st {};
-    if (::stat(DosToHostPath(path).c_str(), &st) != 0) RaiseInOutError("Cannot read the attributes of", path.str(), errno);
+    if (::stat(DosToHostPath(path).c_str(), &st) != 0) RaiseInOutError("Cannot read the attributes of", std::string(path), errno);
     uint16_t a = S_ISDIR(st.st_mode) ? faDirectory : faArchive;
     if ((st.st_mode & S_IWUSR) == 0) a |= faReadOnly;
     return a;
 }
 
-void DosCreateDirectory(const ShortString& path, std::string_view trusted, bool ownerOnly) {
+void DosCreateDirectory(std::string_view path, std::string_view trusted, bool ownerOnly) {
     const std::string host = DosToHostPath(path);
     std::string leafless = host;
     while (leafless.size() > 1 && leafless.back() == '/') leafless.pop_back();
@@ -176,12 +176,12 @@ void DosCreateDirectory(const ShortString& path, std::string_view trusted, bool 
             RaiseRefused("Cannot create directory", path,
                          "the folder \"" + failure.LinkAt + "\" on its way is a symbolic link");
         const int err = failure.Error;
-        RaiseInOutError("Cannot create directory", path.str(), err, err == ENOENT ? dos_error::PathNotFound : -1);
+        RaiseInOutError("Cannot create directory", std::string(path), err, err == ENOENT ? dos_error::PathNotFound : -1);
     }
     if (parent.Leaf.empty() || parent.Leaf == "/" || ::mkdirat(parent.Fd.Get(), parent.Leaf.c_str(), ownerOnly ? 0700 : 0777) != 0) {
         int err = parent.Leaf.empty() ? EEXIST : errno;
         // A missing parent is "path not found" to DOS.
-        RaiseInOutError("Cannot create directory", path.str(), err, err == ENOENT ? dos_error::PathNotFound : -1);
+        RaiseInOutError("Cannot create directory", std::string(path), err, err == ENOENT ? dos_error::PathNotFound : -1);
     }
 }
 

@@ -32,7 +32,7 @@ std::optional<TSearchRec> Describe(const std::string& host, std::string_view nam
 }
 }  // namespace
 
-std::optional<TSearchRec> DosFindFirst(const ShortString& path, uint16_t attributeMask) {
+std::optional<TSearchRec> DosFindFirst(std::string_view path, uint16_t attributeMask) {
     const std::string host = DosToHostPath(path);
     auto slash = host.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));

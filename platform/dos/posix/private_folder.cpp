@@ -36,6 +36,9 @@ bool NamesIn(int fd, std::vector<std::string>& names) {
         ::close(copy);
         return false;
     }
+    // The copy shares the descriptor's position: a listing before (IsEmpty)
+    // left it at the end.
+    ::rewinddir(d);
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         if (name != "." && name != "..") names.push_back(name);

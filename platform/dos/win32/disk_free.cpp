@@ -19,7 +19,7 @@ int64_t FreeOf(const wchar_t* dir) {
 }
 
 bool IsDirectory(const std::string& host) {
-    const DWORD a = ::GetFileAttributesW(WideFromCp1252(host).c_str());
+    const DWORD a = ::GetFileAttributesW(WidePath(host).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 }  // namespace
@@ -31,7 +31,7 @@ int64_t DosDiskFree(int drive) {
     return FreeOf(root);
 }
 
-int64_t DosDiskFreeOfPath(const ShortString& path) {
+int64_t DosDiskFreeOfPath(std::string_view path) {
     std::string host = DosToHostPath(path);
     // Walk up to the nearest directory that exists; a relative path ends at
     // the current directory.
@@ -39,7 +39,7 @@ int64_t DosDiskFreeOfPath(const ShortString& path) {
         if (host.empty()) return FreeOf(nullptr);
         if (IsDirectory(host)) {
             if (host.back() != '\\' && host.back() != '/') host += '\\';
-            return FreeOf(WideFromCp1252(host).c_str());
+            return FreeOf(WidePath(host).c_str());
         }
         const auto cut = host.find_last_of("\\/");
         if (cut == std::string::npos) return FreeOf(nullptr);

@@ -25,7 +25,7 @@
 namespace stowix {
 
 namespace {
-std::wstring Wide(const ShortString& path) { return WideFromCp1252(DosToHostPath(path)); }
+std::wstring Wide(std::string_view path) { return WidePath(DosToHostPath(path)); }
 
 constexpr DWORD kDosAttributeBits =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
@@ -55,7 +55,7 @@ std::string LinkOnTheWay(const std::string& path, std::string_view trusted) {
          at = path.find_first_of("\\/", at + 1)) {
         if (at == 0) continue;
         const std::string folder = path.substr(0, at);
-        const DWORD a = ::GetFileAttributesW(WideFromCp1252(folder).c_str());
+        const DWORD a = ::GetFileAttributesW(WidePath(folder).c_str());
         if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) return folder;
     }
     return {};
@@ -78,59 +78,60 @@ bool IsTheOpenFile(const std::wstring& path, const TFileStream& open) {
     return same;
 }
 
-std::unique_ptr<TFileStream> OpenWith(const ShortString& path, const char* verb, int flags, int share) {
+std::unique_ptr<TFileStream> OpenWith(std::string_view path, const char* verb, int flags, int share) {
     int fd = -1;
     const std::wstring wide = Wide(path);
     if (::_wsopen_s(&fd, wide.c_str(), flags | _O_BINARY | _O_NOINHERIT, share, _S_IREAD | _S_IWRITE) != 0 || fd < 0) {
         // The run-time keeps the system's code of the failed call.
-        RaiseWinOpenError(verb, path.str(), static_cast<uint32_t>(_doserrno));
+        RaiseWinOpenError(verb, std::string(path), static_cast<uint32_t>(_doserrno));
     }
-    return std::make_unique<TFileStream>(fd, true, path.str());
+    return std::make_unique<TFileStream>(fd, true, std::string(path));
 }
 }  // namespace
 
-std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path) {
-    return DosCreateFile(path, TCreateGuard{DosDirectoryPart(path).view(), nullptr});
+std::unique_ptr<TFileStream> DosCreateFile(std::string_view path) {
+    const std::string folder = DosDirectoryPart(path);
+    return DosCreateFile(path, TCreateGuard{folder, nullptr});
 }
 
-std::unique_ptr<TFileStream> DosCreateFile(const ShortString& path, const TCreateGuard& guard) {
+std::unique_ptr<TFileStream> DosCreateFile(std::string_view path, const TCreateGuard& guard) {
     const std::wstring wide = Wide(path);
     const std::string link = LinkOnTheWay(DosToHostPath(path), guard.Trusted);
     if (!link.empty())
-        throw EFOpenError("Cannot create file \"" + path.str() + "\": the folder \"" + link + "\" is a link");
+        throw EFOpenError("Cannot create file \"" + std::string(path) + "\": the folder \"" + link + "\" is a link");
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) RaiseWinOpenError("Cannot create", path.str(), ERROR_ACCESS_DENIED);
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) RaiseWinOpenError("Cannot create", std::string(path), ERROR_ACCESS_DENIED);
         if (guard.NotThis != nullptr && IsTheOpenFile(wide, *guard.NotThis))
-            throw EFOpenError("Cannot create file \"" + path.str() + "\": it is the file being read");
+            throw EFOpenError("Cannot create file \"" + std::string(path) + "\": it is the file being read");
         // A symbolic link is deleted itself, never what it points to.
         if (!DeleteEvenReadOnly(wide, attributes) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
-            RaiseWinOpenError("Cannot create", path.str(), ::GetLastError());
+            RaiseWinOpenError("Cannot create", std::string(path), ::GetLastError());
     }
     // Exclusive creation: whatever appeared at the name since is not opened.
     return OpenWith(path, "Cannot create", _O_RDWR | _O_CREAT | _O_EXCL, _SH_DENYNO);
 }
 
-std::unique_ptr<TFileStream> DosOpenExclusive(const ShortString& path) {
+std::unique_ptr<TFileStream> DosOpenExclusive(std::string_view path) {
     const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        RaiseWinOpenError("Cannot open", path.str(), ERROR_ACCESS_DENIED);
+        RaiseWinOpenError("Cannot open", std::string(path), ERROR_ACCESS_DENIED);
     return OpenWith(path, "Cannot open", _O_RDONLY, _SH_DENYRW);
 }
 
-bool DosFileExists(const ShortString& path) {
+bool DosFileExists(std::string_view path) {
     const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-int64_t DosFileSize(const ShortString& path) {
+int64_t DosFileSize(std::string_view path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data))
-        RaiseWinInOutError("Cannot size", path.str(), ::GetLastError());
+        RaiseWinInOutError("Cannot size", std::string(path), ::GetLastError());
     return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-bool DosDeleteFile(const ShortString& path) {
+bool DosDeleteFile(std::string_view path) {
     const std::wstring wide = Wide(path);
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
@@ -150,14 +151,14 @@ void DosSetFileDate(TFileStream& file, int32_t dosDateTime) {
         RaiseWinInOutError("Cannot set the date of", file.FileName(), ::GetLastError());
 }
 
-void DosSetAttributes(const ShortString& path, uint16_t attributes) {
+void DosSetAttributes(std::string_view path, uint16_t attributes) {
     const std::wstring wide = Wide(path);
     const DWORD now = ::GetFileAttributesW(wide.c_str());
-    if (now == INVALID_FILE_ATTRIBUTES) RaiseWinInOutError("Cannot set the attributes of", path.str(), ::GetLastError());
+    if (now == INVALID_FILE_ATTRIBUTES) RaiseWinInOutError("Cannot set the attributes of", std::string(path), ::GetLastError());
     DWORD wanted = (now & ~kDosAttributeBits) | (attributes & kDosAttributeBits);
     if ((wanted & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY)) == 0) wanted |= FILE_ATTRIBUTE_NORMAL;
     if (wanted != now && !::SetFileAttributesW(wide.c_str(), wanted & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY)))
-        RaiseWinInOutError("Cannot set the attributes of", path.str(), ::GetLastError());
+        RaiseWinInOutError("Cannot set the attributes of", std::string(path), ::GetLastError());
 }
 
 void DosSetAttributes(TFileStream& file, uint16_t attributes) {
@@ -176,18 +177,18 @@ void DosSetAttributes(TFileStream& file, uint16_t attributes) {
         RaiseWinInOutError("Cannot set the attributes of", file.FileName(), ::GetLastError());
 }
 
-uint16_t DosGetAttributes(const ShortString& path) {
+uint16_t DosGetAttributes(std::string_view path) {
     const DWORD a = ::GetFileAttributesW(Wide(path).c_str());
-    if (a == INVALID_FILE_ATTRIBUTES) RaiseWinInOutError("Cannot read the attributes of", path.str(), ::GetLastError());
+    if (a == INVALID_FILE_ATTRIBUTES) RaiseWinInOutError("Cannot read the attributes of", std::string(path), ::GetLastError());
     return static_cast<uint16_t>(a & (kDosAttributeBits | FILE_ATTRIBUTE_DIRECTORY));
 }
 
-void DosCreateDirectory(const ShortString& path, std::string_view trusted, bool /*ownerOnly*/) {
+void DosCreateDirectory(std::string_view path, std::string_view trusted, bool /*ownerOnly*/) {
     const std::string link = LinkOnTheWay(DosToHostPath(path), trusted);
     if (!link.empty())
-        throw EFOpenError("Cannot create directory \"" + path.str() + "\": the folder \"" + link + "\" is a link");
+        throw EFOpenError("Cannot create directory \"" + std::string(path) + "\": the folder \"" + link + "\" is a link");
     if (!::CreateDirectoryW(Wide(path).c_str(), nullptr))
-        RaiseWinInOutError("Cannot create directory", path.str(), ::GetLastError());
+        RaiseWinInOutError("Cannot create directory", std::string(path), ::GetLastError());
 }
 
 }  // namespace stowix

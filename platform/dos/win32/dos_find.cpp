@@ -40,7 +40,7 @@ std::optional<TSearchRec> Describe(const WIN32_FIND_DATAW& data, std::string nam
 
 std::optional<TSearchRec> DescribePath(const std::string& host, const std::string& name, uint16_t mask) {
     WIN32_FILE_ATTRIBUTE_DATA info{};
-    if (!::GetFileAttributesExW(WideFromCp1252(host).c_str(), GetFileExInfoStandard, &info)) return std::nullopt;
+    if (!::GetFileAttributesExW(WidePath(host).c_str(), GetFileExInfoStandard, &info)) return std::nullopt;
     WIN32_FIND_DATAW data{};
     data.dwFileAttributes = info.dwFileAttributes;
     data.ftLastWriteTime = info.ftLastWriteTime;
@@ -57,7 +57,7 @@ struct TFindCloser {
 };
 }  // namespace
 
-std::optional<TSearchRec> DosFindFirst(const ShortString& path, uint16_t attributeMask) {
+std::optional<TSearchRec> DosFindFirst(std::string_view path, uint16_t attributeMask) {
     const std::string host = DosToHostPath(path);
     const auto cut = host.find_last_of("\\/:");
     const std::string dir = cut == std::string::npos ? "" : host.substr(0, cut + 1);
@@ -71,13 +71,11 @@ std::optional<TSearchRec> DosFindFirst(const ShortString& path, uint16_t attribu
     };
     std::vector<TEntry> entries;
     WIN32_FIND_DATAW data{};
-    TFindCloser find{::FindFirstFileW(WideFromCp1252(dir + "*").c_str(), &data)};
+    TFindCloser find{::FindFirstFileW(WidePath(dir + "*").c_str(), &data)};
     if (find.h == INVALID_HANDLE_VALUE) return std::nullopt;
     do {
-        bool lossless = true;
-        std::string name = Cp1252FromWide(data.cFileName, &lossless);
-        // A name the code page cannot spell could not be opened again.
-        if (lossless && DosNameMatches(pattern, name)) entries.push_back({std::move(name), data});
+        std::string name = Utf8FromWide(data.cFileName);
+        if (DosNameMatches(pattern, name)) entries.push_back({std::move(name), data});
     } while (::FindNextFileW(find.h, &data));
     std::sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) { return a.Name < b.Name; });
     for (const auto& e : entries)

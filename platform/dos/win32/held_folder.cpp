@@ -44,7 +44,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 // Opens the folder at path, refusing a reparse point (a link or junction)
 // at its name.
 bool HoldAt(const std::string& path, THandle& out, std::string& problem) {
-    const std::wstring wide = WideFromCp1252(path);
+    const std::wstring wide = WidePath(path);
     HANDLE h = ::CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -93,14 +93,14 @@ bool THeldFolder::Open(const std::string& hostPath, bool makeMissing, THeldFolde
     const std::size_t root = path.size() > 2 && path[1] == ':' ? 3 : 1;
     for (std::size_t at = path.find_first_of("\\/", root);; at = path.find_first_of("\\/", at + 1)) {
         const std::string part = at == std::string::npos ? path : path.substr(0, at);
-        const DWORD a = ::GetFileAttributesW(WideFromCp1252(part).c_str());
+        const DWORD a = ::GetFileAttributesW(WidePath(part).c_str());
         madeLast = false;
         if (a == INVALID_FILE_ATTRIBUTES) {
             if (!makeMissing) {
                 why.Text = part + ": no such folder";
                 return false;
             }
-            if (!::CreateDirectoryW(WideFromCp1252(part).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+            if (!::CreateDirectoryW(WidePath(part).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
                 why.Text = part + ": cannot make the folder";
                 return false;
             }
@@ -154,7 +154,7 @@ bool THeldFolder::KeepToOwner() { return IsOpen(); }
 bool THeldFolder::IsEmpty() const {
     if (!IsOpen()) return false;
     WIN32_FIND_DATAW found {};
-    HANDLE f = ::FindFirstFileW((WideFromCp1252(impl_->Path) + L"\\*").c_str(), &found);
+    HANDLE f = ::FindFirstFileW((WidePath(impl_->Path) + L"\\*").c_str(), &found);
     if (f == INVALID_HANDLE_VALUE) return false;
     bool empty = true;
     do {
@@ -172,7 +172,7 @@ bool THeldFolder::Enter() {
         const DWORD n = ::GetCurrentDirectoryW(MAX_PATH + 1, buf);
         if (n > 0 && n <= MAX_PATH) impl_->Before.assign(buf, n);
     }
-    return ::SetCurrentDirectoryW(WideFromCp1252(impl_->Path).c_str()) != 0;
+    return ::SetCurrentDirectoryW(WidePath(impl_->Path).c_str()) != 0;
 }
 
 void THeldFolder::Leave() {

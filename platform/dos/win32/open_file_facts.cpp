@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/rtl/win32/wide_text.h"
+
 namespace stowix {
 
 namespace {
@@ -27,7 +29,7 @@ bool FactsOfOpenFile(const TFileStream& file, TOpenFileFacts& facts) {
 
 bool FactsOfPath(const std::string& hostPath, TOpenFileFacts& facts) {
     struct _stat64 st {};
-    if (::_stat64(hostPath.c_str(), &st) != 0) return false;
+    if (::_wstat64(WidePath(hostPath).c_str(), &st) != 0) return false;
     Fill(st, facts);
     return true;
 }

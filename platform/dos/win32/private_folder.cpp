@@ -110,14 +110,14 @@ std::string MakePrivateFolder(const std::string& hostParent, const std::string& 
         if (!RandomName(name)) RaiseWinInOutError("Cannot make a private folder in", hostParent, ::GetLastError());
         const std::string path = parent + prefix + name;
         // CreateDirectory fails on anything already there, a link included.
-        if (::CreateDirectoryW(WideFromCp1252(path).c_str(), &attributes)) return path;
+        if (::CreateDirectoryW(WidePath(path).c_str(), &attributes)) return path;
         error = ::GetLastError();
     }
     RaiseWinInOutError("Cannot make a private folder in", hostParent, error);
 }
 
 bool RemoveFolderTree(const std::string& hostPath) {
-    const std::wstring path = WideFromCp1252(hostPath);
+    const std::wstring path = WidePath(hostPath);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     // A program that has just ended may hold its working folder (here: this
@@ -130,6 +130,6 @@ bool RemoveFolderTree(const std::string& hostPath) {
     }
 }
 
-bool RemoveFolderContents(const std::string& hostPath) { return RemoveContents(WideFromCp1252(hostPath), 0); }
+bool RemoveFolderContents(const std::string& hostPath) { return RemoveContents(WidePath(hostPath), 0); }
 
 }  // namespace stowix

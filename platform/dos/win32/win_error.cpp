@@ -36,7 +36,7 @@ std::string WinErrorText(uint32_t winError) {
     const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                          FORMAT_MESSAGE_IGNORE_INSERTS,
                                      nullptr, winError, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string out = n > 0 && text != nullptr ? Cp1252FromWide(std::wstring_view(text, n))
+    std::string out = n > 0 && text != nullptr ? Utf8FromWide(std::wstring_view(text, n))
                                                : "system error " + std::to_string(winError);
     if (text != nullptr) ::LocalFree(text);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))

@@ -45,7 +45,7 @@ TFileStream::TFileStream(const std::string& path, uint16_t mode) : name_(path) {
         default: flags |= _O_RDONLY; break;
         }
     }
-    const std::wstring wide = WideFromCp1252(path);
+    const std::wstring wide = WidePath(path);
     const int err = ::_wsopen_s(&fd_, wide.c_str(), flags, ShareOf(mode), _S_IREAD | _S_IWRITE);
     if (err != 0 || fd_ < 0) {
         fd_ = -1;

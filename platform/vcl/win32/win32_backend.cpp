@@ -11,6 +11,12 @@
 //
 // Texts are Windows-1252 and shown through the wide API, so they look the
 // same whatever code page the machine uses.
+//
+// The programs are per-monitor DPI aware (their manifest says so): the
+// form's geometry is that of a 96 dpi screen, and each window scales it,
+// its font and its drawing to the DPI of the monitor it is on, again when
+// it moves to another (WM_DPICHANGED). At 96 dpi every pixel is where the
+// geometry puts it.
 
 #include "platform/vcl/win32_backend.h"
 
@@ -36,6 +42,7 @@ namespace stowix {
 namespace {
 
 constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, which older headers lack
 
 COLORREF ColorRefOf(TColor c) {
     if ((static_cast<uint32_t>(c) & 0xFF000000u) == static_cast<uint32_t>(clSystemColor))
@@ -105,6 +112,11 @@ struct TFormView {
     TForm* Form = nullptr;
     HWND Window = nullptr;
     TGdiObject Background;
+    TGdiObject Font;
+    int Dpi = 96;
+    // A length of the 96 dpi geometry on this window's monitor.
+    int S(int v) const { return ::MulDiv(v, Dpi, 96); }
+    RECT Scaled(int left, int top, int right, int bottom) const { return RECT{S(left), S(top), S(right), S(bottom)}; }
     std::map<TControl*, HWND> Children;
     std::map<int, TButton*> ButtonsById;
     std::map<TImage*, std::unique_ptr<TDib>> Pictures;
@@ -114,7 +126,6 @@ struct TFormView {
 class TWin32Backend : public TBackend {
 public:
     TWin32Backend() : instance_(::GetModuleHandleW(nullptr)) {
-        font_.Reset(CreateDialogFont());
         waitCursor_ = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT));
         arrowCursor_ = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     }
@@ -136,13 +147,15 @@ public:
         view->Backend = this;
         view->Form = &form;
         view->Background.Reset(::CreateSolidBrush(ColorRefOf(form.Color)));
+        view->Dpi = ScreenDpi();
+        view->Font.Reset(CreateDialogFont(view->Dpi));
         const std::wstring className = ClassNameOf(form);
         RegisterFormClass(className);
 
         const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU |
                             (form.BorderStyle == TBorderStyle::bsSizeable ? WS_THICKFRAME | WS_MAXIMIZEBOX : 0);
         const DWORD exStyle = form.BorderStyle == TBorderStyle::bsDialog ? WS_EX_DLGMODALFRAME : 0;
-        RECT r{0, 0, std::max(form.ClientWidth, 1), std::max(form.ClientHeight, 1)};
+        RECT r{0, 0, view->S(std::max(form.ClientWidth, 1)), view->S(std::max(form.ClientHeight, 1))};
         ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
         const int w = r.right - r.left, h = r.bottom - r.top;
         int x = form.Left, y = form.Top;
@@ -164,6 +177,9 @@ public:
         // is shown on the task bar and in Alt+Tab.
         int id = kFirstControlId;
         for (TControl* c : form.Controls()) AddControl(*v, *c, id++);
+        // Centred on another monitor than the primary one, the window has
+        // that monitor's DPI.
+        if (const int dpi = WindowDpi(v->Window); dpi != v->Dpi) Rescale(*v, dpi, nullptr);
         ::ShowWindow(v->Window, SW_SHOWNORMAL);
         ::UpdateWindow(v->Window);
         if (form.ActiveControl != nullptr) {
@@ -211,7 +227,7 @@ public:
     void SetProgress(TGauge& gauge, int32_t) override {
         for (auto& v : views_)
             if (v->Form == &gauge.Form() && v->Window != nullptr) {
-                RECT r{gauge.Left, gauge.Top, gauge.Left + gauge.Width, gauge.Top + gauge.Height};
+                const RECT r = v->Scaled(gauge.Left, gauge.Top, gauge.Left + gauge.Width, gauge.Top + gauge.Height);
                 ::InvalidateRect(v->Window, &r, FALSE);
             }
     }
@@ -227,13 +243,14 @@ public:
         TFormView* v = ViewOf(form);
         if (v == nullptr || v->Window == nullptr || !::IsWindowVisible(v->Window)) return;
         TWindowDc dc(v->Window);
-        TGdiObject penObject(::CreatePen(PS_SOLID, 1, ColorRefOf(pen)));
+        // Inside the frame: a pen wider than one pixel does not cross it.
+        TGdiObject penObject(::CreatePen(PS_INSIDEFRAME, std::max(v->S(1), 1), ColorRefOf(pen)));
         TGdiObject brushObject(::CreateSolidBrush(ColorRefOf(brush)));
         dc.Select(penObject.Handle);
         dc.Select(brushObject.Handle);
         // GDI's Rectangle: outline in the pen, inside in the brush, right and
         // bottom exclusive, as the canvas promises.
-        ::Rectangle(dc.Get(), x1, y1, x2, y2);
+        ::Rectangle(dc.Get(), v->S(x1), v->S(y1), v->S(x2), v->S(y2));
         ::GdiFlush();
     }
 
@@ -394,8 +411,8 @@ private:
     }
 
     // "MS Sans Serif" 8 points (11 pixels at 96 dpi) where the system has it,
-    // else the system's dialog font.
-    static HGDIOBJ CreateDialogFont() {
+    // else the system's dialog font, at the given DPI.
+    static HGDIOBJ CreateDialogFont(int dpi) {
         LOGFONTW want{};
         want.lfCharSet = DEFAULT_CHARSET;
         ::lstrcpyW(want.lfFaceName, L"MS Sans Serif");
@@ -410,15 +427,18 @@ private:
             reinterpret_cast<LPARAM>(&found), 0);
         ::ReleaseDC(nullptr, screen);
         if (found) {
-            want.lfHeight = -11;
+            want.lfHeight = -::MulDiv(11, dpi, 96);
             want.lfWeight = FW_NORMAL;
             want.lfCharSet = ANSI_CHARSET;
             return ::CreateFontIndirectW(&want);
         }
         NONCLIENTMETRICSW metrics{};
         metrics.cbSize = sizeof metrics;
-        if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+            // The metrics are the primary monitor's.
+            metrics.lfMessageFont.lfHeight = ::MulDiv(metrics.lfMessageFont.lfHeight, dpi, ScreenDpi());
             return ::CreateFontIndirectW(&metrics.lfMessageFont);
+        }
         return nullptr;
     }
 
@@ -428,15 +448,15 @@ private:
         const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
         if (auto* b = dynamic_cast<TButton*>(&c)) {
             const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (b->Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-            w = ::CreateWindowExW(0, L"BUTTON", text.c_str(), style, c.Left, c.Top, c.Width, c.Height, v.Window, menu,
-                                  instance_, nullptr);
+            w = ::CreateWindowExW(0, L"BUTTON", text.c_str(), style, v.S(c.Left), v.S(c.Top), v.S(c.Width),
+                                  v.S(c.Height), v.Window, menu, instance_, nullptr);
             v.ButtonsById[id] = b;
             if (b->Default) v.DefaultId = id;
         } else if (auto* l = dynamic_cast<TLabel*>(&c)) {
             DWORD style = WS_CHILD | WS_VISIBLE | (l->WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
             if (!l->ShowAccelChar) style |= SS_NOPREFIX;
-            w = ::CreateWindowExW(l->Transparent ? WS_EX_TRANSPARENT : 0, L"STATIC", text.c_str(), style, c.Left, c.Top,
-                                  c.Width, c.Height, v.Window, menu, instance_, nullptr);
+            w = ::CreateWindowExW(l->Transparent ? WS_EX_TRANSPARENT : 0, L"STATIC", text.c_str(), style, v.S(c.Left),
+                                  v.S(c.Top), v.S(c.Width), v.S(c.Height), v.Window, menu, instance_, nullptr);
         } else if (auto* im = dynamic_cast<TImage*>(&c)) {
             if (!im->Picture.Empty()) v.Pictures[im] = std::make_unique<TDib>(im->Picture);
             return;  // painted by the form
@@ -444,9 +464,54 @@ private:
             return;  // gauges too
         }
         if (w == nullptr) return;
-        if (font_.Handle != nullptr) ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle), FALSE);
+        if (v.Font.Handle != nullptr) ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(v.Font.Handle), FALSE);
         if (!c.Enabled()) ::EnableWindow(w, FALSE);
         v.Children[&c] = w;
+    }
+
+    // The primary monitor's DPI (the system's, for a program that is not
+    // per-monitor aware).
+    static int ScreenDpi() {
+        HDC screen = ::GetDC(nullptr);
+        const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+        return dpi > 0 ? dpi : 96;
+    }
+
+    // The DPI of the window's monitor: GetDpiForWindow from Windows 10 1607
+    // on, looked up at run time so that the program starts on Windows 7.
+    static int WindowDpi(HWND w) {
+        using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+        static const auto get = reinterpret_cast<TGetDpiForWindow>(
+            reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+        const int dpi = get != nullptr ? static_cast<int>(get(w)) : 0;
+        return dpi > 0 ? dpi : ScreenDpi();
+    }
+
+    // The window at another DPI: its font, its children and its size (the
+    // rectangle Windows suggests, or the client area scaled in place).
+    void Rescale(TFormView& v, int dpi, const RECT* suggested) {
+        v.Dpi = dpi;
+        v.Font.Reset(CreateDialogFont(dpi));
+        for (auto& [control, child] : v.Children) {
+            ::MoveWindow(child, v.S(control->Left), v.S(control->Top), v.S(control->Width), v.S(control->Height), FALSE);
+            if (v.Font.Handle != nullptr)
+                ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(v.Font.Handle), FALSE);
+        }
+        if (suggested != nullptr) {
+            ::SetWindowPos(v.Window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                           suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        } else if (v.Form != nullptr) {
+            RECT window{}, client{};
+            ::GetWindowRect(v.Window, &window);
+            ::GetClientRect(v.Window, &client);
+            const int frameW = (window.right - window.left) - client.right;
+            const int frameH = (window.bottom - window.top) - client.bottom;
+            const int w = v.S(std::max(v.Form->ClientWidth, 1)) + frameW, h = v.S(std::max(v.Form->ClientHeight, 1)) + frameH;
+            ::SetWindowPos(v.Window, nullptr, window.left - (w - (window.right - window.left)) / 2,
+                           window.top - (h - (window.bottom - window.top)) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        ::InvalidateRect(v.Window, nullptr, TRUE);
     }
 
     void Destroy(TFormView& v) {
@@ -496,12 +561,18 @@ private:
                     auto it = v.Pictures.find(im);
                     if (it == v.Pictures.end()) continue;
                     const TDib& d = *it->second;
-                    ::SetDIBitsToDevice(dc, c->Left, c->Top, static_cast<DWORD>(d.Info.bmiHeader.biWidth),
-                                        static_cast<DWORD>(-d.Info.bmiHeader.biHeight), 0, 0, 0,
-                                        static_cast<UINT>(-d.Info.bmiHeader.biHeight), d.Pixels.data(), &d.Info,
-                                        DIB_RGB_COLORS);
+                    const int width = d.Info.bmiHeader.biWidth, height = -d.Info.bmiHeader.biHeight;
+                    if (v.Dpi == 96) {
+                        ::SetDIBitsToDevice(dc, c->Left, c->Top, static_cast<DWORD>(width), static_cast<DWORD>(height),
+                                            0, 0, 0, static_cast<UINT>(height), d.Pixels.data(), &d.Info,
+                                            DIB_RGB_COLORS);
+                    } else {
+                        ::SetStretchBltMode(dc, COLORONCOLOR);
+                        ::StretchDIBits(dc, v.S(c->Left), v.S(c->Top), v.S(width), v.S(height), 0, 0, width, height,
+                                        d.Pixels.data(), &d.Info, DIB_RGB_COLORS, SRCCOPY);
+                    }
                 } else if (auto* g = dynamic_cast<TGauge*>(c)) {
-                    PaintGauge(dc, *g);
+                    PaintGauge(dc, v, *g);
                 }
             }
         }
@@ -510,18 +581,22 @@ private:
 
     // A horizontal gauge: single black border, the background, the done
     // part in the fore colour.
-    static void PaintGauge(HDC dc, const TGauge& g) {
-        RECT all{g.Left, g.Top, g.Left + g.Width, g.Top + g.Height};
+    static void PaintGauge(HDC dc, const TFormView& v, const TGauge& g) {
+        RECT all = v.Scaled(g.Left, g.Top, g.Left + g.Width, g.Top + g.Height);
         TGdiObject back(::CreateSolidBrush(ColorRefOf(g.BackColor)));
         ::FillRect(dc, &all, static_cast<HBRUSH>(back.Handle));
         const int32_t span = g.MaxValue - g.MinValue;
         if (span > 0 && g.Width > 2) {
             const long done = long(g.Progress() - g.MinValue) * (g.Width - 2) / span;
-            RECT bar{g.Left + 1, g.Top + 1, g.Left + 1 + int(done), g.Top + g.Height - 1};
+            RECT bar = v.Scaled(g.Left + 1, g.Top + 1, g.Left + 1 + int(done), g.Top + g.Height - 1);
             TGdiObject fore(::CreateSolidBrush(ColorRefOf(g.ForeColor)));
             ::FillRect(dc, &bar, static_cast<HBRUSH>(fore.Handle));
         }
-        ::FrameRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        // The border one 96 dpi pixel wide.
+        for (int i = 0; i < std::max(v.S(1), 1); ++i) {
+            ::FrameRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+            ::InflateRect(&all, -1, -1);
+        }
     }
 
     static LRESULT CALLBACK WindowProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
@@ -567,13 +642,15 @@ private:
         case WM_CLOSE:
             if (v.Form != nullptr) v.Form->CloseRequest();
             return 0;
+        case kDpiChanged:
+            Rescale(v, HIWORD(wp), reinterpret_cast<const RECT*>(lp));
+            return 0;
         default: break;
         }
         return ::DefWindowProcW(w, message, wp, lp);
     }
 
     HINSTANCE instance_;
-    TGdiObject font_;
     HCURSOR waitCursor_ = nullptr;
     HCURSOR arrowCursor_ = nullptr;
     TCursor cursor_ = crDefault;

@@ -65,7 +65,11 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow) { return
 
 HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow, const TProgramStart& start) {
     failureCause_.clear();
+    lastRefusal_ = TStartRefusal::None;
     if (cmdLine == nullptr || *cmdLine == '\0') return winexec_error::FileNotFound;
+    if (InjectRefusal)
+        if (const TStartRefusal r = InjectRefusal(DosToHostPath(cmdLine), false); r != TStartRefusal::None)
+            return Refuse(DosToHostPath(cmdLine), r);
     int err = 0;
     const HINSTANCE result = Start(DosToHostPath(cmdLine), cmdShow, start, err);
     if (result < 32 && err != 0) failureCause_ = CauseOf(DosToHostPath(cmdLine), err);

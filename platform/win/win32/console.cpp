@@ -19,25 +19,33 @@ bool Connected(DWORD which) {
 }  // namespace
 
 TConsoleOutput::TConsoleOutput(std::string caption) : caption_(std::move(caption)) {
-    if (Connected(STD_OUTPUT_HANDLE) || Connected(STD_ERROR_HANDLE)) return;  // redirected by the caller
+    if (Connected(STD_OUTPUT_HANDLE) || Connected(STD_ERROR_HANDLE)) {  // redirected by the caller
+        console_ = std::make_unique<ConsoleText>();
+        return;
+    }
     if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
         std::freopen("CONOUT$", "w", stdout);
         std::freopen("CONOUT$", "w", stderr);
+        console_ = std::make_unique<ConsoleText>();
         return;
     }
     wchar_t dir[MAX_PATH + 1], file[MAX_PATH + 1];
     if (::GetTempPathW(MAX_PATH + 1, dir) == 0 || ::GetTempFileNameW(dir, L"pre", 0, file) == 0) return;
-    collected_ = Cp1252FromWide(file);
-    if (std::freopen(collected_.c_str(), "w", stdout) == nullptr) return;
-    std::freopen(collected_.c_str(), "a", stderr);
+    collected_ = Utf8FromWide(file);
+    if (::_wfreopen(file, L"w", stdout) == nullptr) {
+        collected_.clear();
+        return;
+    }
+    ::_wfreopen(file, L"a", stderr);
 }
 
 TConsoleOutput::~TConsoleOutput() {
+    console_.reset();
     if (collected_.empty()) return;
     std::fflush(stdout);
     std::fflush(stderr);
     std::string text;
-    if (std::FILE* f = std::fopen(collected_.c_str(), "rb")) {
+    if (std::FILE* f = ::_wfopen(WidePath(collected_).c_str(), L"rb")) {
         char buf[4096];
         std::size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < 60000) text.append(buf, n);
@@ -45,9 +53,10 @@ TConsoleOutput::~TConsoleOutput() {
     }
     std::fclose(stdout);
     std::fclose(stderr);
-    ::DeleteFileW(WideFromCp1252(collected_).c_str());
+    ::DeleteFileW(WidePath(collected_).c_str());
+    // What was printed is UTF-8.
     if (!text.empty())
-        ::MessageBoxW(nullptr, WideFromCp1252(text).c_str(), WideFromCp1252(caption_).c_str(), MB_OK | MB_TASKMODAL);
+        ::MessageBoxW(nullptr, WideFromUtf8(text).c_str(), WideFromCp1252(caption_).c_str(), MB_OK | MB_TASKMODAL);
 }
 
 }  // namespace stowix

@@ -34,7 +34,7 @@ TEnvironmentBlock::TEnvironmentBlock(const std::vector<std::string>& entries) {
         block_.push_back('\0');
     }
     if (!hasTemp) {
-        const std::string added = "TEMP=" + Cp1252FromWide(win32::TempPath());
+        const std::string added = "TEMP=" + Utf8FromWide(win32::TempPath());
         block_.insert(block_.end(), added.begin(), added.end());
         block_.push_back('\0');
     }
@@ -43,7 +43,7 @@ TEnvironmentBlock::TEnvironmentBlock(const std::vector<std::string>& entries) {
 
 TEnvironmentBlock TEnvironmentBlock::OfProcess() {
     std::vector<std::string> entries;
-    for (const auto& e : win32::EnvironmentEntries()) entries.push_back(Cp1252FromWide(e));
+    for (const auto& e : win32::EnvironmentEntries()) entries.push_back(Utf8FromWide(e));
     return TEnvironmentBlock(entries);
 }
 

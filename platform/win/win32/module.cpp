@@ -15,19 +15,11 @@ ShortString HostToDosPath(const std::string& hostPath) {
     return ShortString::Whole(hostPath).value_or(ShortString());
 }
 
-ShortString GetModuleFileName() {
-    bool lossless = true;
-    const std::string path = Cp1252FromWide(win32::ModuleFileName(), &lossless);
-    // A path the code page cannot spell would name another file.
-    if (!lossless) return ShortString();
-    return HostToDosPath(path);
-}
+ShortString GetModuleFileName() { return HostToDosPath(Utf8FromWide(win32::ModuleFileName())); }
 
 std::string ModuleFileProblem() {
-    bool lossless = true;
-    const std::string path = Cp1252FromWide(win32::ModuleFileName(), &lossless);
+    const std::string path = Utf8FromWide(win32::ModuleFileName());
     if (path.empty()) return "cannot tell the path of this program's file";
-    if (!lossless) return "the path of this program's file has characters outside Windows-1252";
     if (HostToDosPath(path).empty()) return "the path of this program's file is longer than 255 characters";
     return "";
 }

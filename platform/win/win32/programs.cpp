@@ -17,7 +17,8 @@ HINSTANCE ErrorOf(uint32_t winError) {
     case win32::kFileNotFound: return winexec_error::FileNotFound;
     case win32::kPathNotFound:
     case win32::kInvalidName: return winexec_error::PathNotFound;
-    case win32::kAccessDenied: return winexec_error::AccessDenied;
+    case win32::kAccessDenied:
+    case win32::kCancelled: return winexec_error::AccessDenied;
     case win32::kNotEnoughMemory:
     case win32::kOutOfMemory: return winexec_error::NotEnoughMemory;
     case win32::kBadExeFormat:
@@ -51,9 +52,7 @@ void AppendQuoted(std::wstring& line, const std::wstring& word) {
 }  // namespace
 
 std::string CurrentDirectory() {
-    bool lossless = true;
-    std::string dir = Cp1252FromWide(win32::CurrentFolder(), &lossless);
-    return lossless ? dir : std::string();
+    return Utf8FromWide(win32::CurrentFolder());
 }
 
 TProcessTable::~TProcessTable() {
@@ -64,11 +63,16 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow) { return
 
 HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, const TProgramStart& start) {
     failureCause_.clear();
+    lastRefusal_ = TStartRefusal::None;
     if (cmdLine == nullptr || *cmdLine == '\0') return winexec_error::FileNotFound;
-    const std::wstring path = WideFromCp1252(DosToHostPath(cmdLine));
+    if (InjectRefusal)
+        if (const TStartRefusal r = InjectRefusal(DosToHostPath(cmdLine), false); r != TStartRefusal::None)
+            return Refuse(DosToHostPath(cmdLine), r);
+    const std::wstring path = WidePath(DosToHostPath(cmdLine));
     // The system's own text for a start that failed, with the path.
     const auto failed = [&](uint32_t error) {
         failureCause_ = DosToHostPath(cmdLine) + ": " + WinErrorText(error);
+        if (error == win32::kElevationRequired) lastRefusal_ = TStartRefusal::ElevationRequired;
         return ErrorOf(error);
     };
     const win32::TAttributes a = win32::Attributes(path);
@@ -77,12 +81,12 @@ HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, cons
     if (next_ == UINT16_MAX) return winexec_error::NotEnoughMemory;
     // argv[0] is the path, quoted (a Windows path holds no quote); every
     // argument is handed over as one word.
-    std::wstring line = L"\"" + path + L"\"";
-    for (const auto& arg : start.Arguments) AppendQuoted(line, WideFromCp1252(arg));
+    std::wstring line = L"\"" + WideFromUtf8(DosToHostPath(cmdLine)) + L"\"";
+    for (const auto& arg : start.Arguments) AppendQuoted(line, WideFromUtf8(arg));
     std::vector<std::wstring> environment;
-    for (const auto& e : start.Environment) environment.push_back(WideFromCp1252(e));
+    for (const auto& e : start.Environment) environment.push_back(WideFromUtf8(e));
     const win32::TStarted started =
-        win32::StartProgram(path, line, environment, WideFromCp1252(start.WorkingDirectory));
+        win32::StartProgram(path, line, environment, WideFromUtf8(start.WorkingDirectory));
     if (started.Process == 0) return failed(started.Error);
     started_.push_back({next_, started.Process, true, -1});
     return next_++;
@@ -100,6 +104,34 @@ int16_t TProcessTable::GetModuleUsage(HINSTANCE instance) {
         return 0;
     }
     return 0;
+}
+
+bool ProcessIsElevated() { return win32::TokenIsElevated(); }
+
+HINSTANCE TProcessTable::StartElevated(const std::string& hostPath, const std::vector<std::string>& arguments) {
+    failureCause_.clear();
+    lastRefusal_ = TStartRefusal::None;
+    if (hostPath.empty()) return winexec_error::FileNotFound;
+    if (InjectRefusal)
+        if (const TStartRefusal r = InjectRefusal(hostPath, true); r != TStartRefusal::None) return Refuse(hostPath, r);
+    if (next_ == UINT16_MAX) return winexec_error::NotEnoughMemory;
+    std::wstring parameters;
+    for (const auto& arg : arguments) AppendQuoted(parameters, WideFromUtf8(arg));
+    const win32::TStarted started = win32::StartElevated(WideFromUtf8(hostPath), parameters, win32::CurrentFolder());
+    if (started.Process == 0) {
+        if (started.Error == win32::kCancelled) return Refuse(hostPath, TStartRefusal::ConsentRefused);
+        failureCause_ = hostPath + ": " + WinErrorText(started.Error);
+        return ErrorOf(started.Error);
+    }
+    started_.push_back({next_, started.Process, true, -1});
+    return next_++;
+}
+
+HINSTANCE TProcessTable::Refuse(const std::string& hostPath, TStartRefusal refusal) {
+    lastRefusal_ = refusal;
+    const uint32_t error = refusal == TStartRefusal::ElevationRequired ? win32::kElevationRequired : win32::kCancelled;
+    failureCause_ = hostPath + ": " + WinErrorText(error);
+    return ErrorOf(error);
 }
 
 int TProcessTable::ExitStatus(HINSTANCE instance) const {

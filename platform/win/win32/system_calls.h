@@ -42,6 +42,14 @@ struct TStarted {
 };
 TStarted StartProgram(const std::wstring& path, const std::wstring& commandLine,
                       const std::vector<std::wstring>& environment = {}, const std::wstring& folder = {});
+// Starts the program file at path through the shell's "runas" verb, which
+// asks for an administrator's consent unless this process has an
+// administrator's rights; parameters is the command line behind the
+// program's name. Process 0 on failure with the system's error code
+// (kCancelled when the consent was refused).
+TStarted StartElevated(const std::wstring& path, const std::wstring& parameters, const std::wstring& folder);
+// Whether this process's token is elevated (an administrator's rights).
+bool TokenIsElevated();
 // True while the process runs; false once it has ended.
 bool StillRunning(intptr_t process);
 // The exit code of an ended process.
@@ -58,6 +66,8 @@ constexpr uint32_t kNotEnoughMemory = 8;
 constexpr uint32_t kOutOfMemory = 14;
 constexpr uint32_t kInvalidName = 123;
 constexpr uint32_t kBadExeFormat = 193;
+constexpr uint32_t kElevationRequired = 740;
+constexpr uint32_t kCancelled = 1223;
 
 }  // namespace win32
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "platform/dos/held_folder.h"
 #include "platform/dos/private_folder.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/support/test_support.h"
@@ -58,6 +59,25 @@ TEST(PrivateFolder, RemovalTakesEverythingAndFollowsNoLink) {
     WriteFile(g + "/x", std::string("x"));
     EXPECT_TRUE(RemoveFolderContents(g));
     EXPECT_TRUE(fs::is_empty(g));
+}
+
+// A held folder is emptied after it was listed (IsEmpty), as a --target
+// folder is for an elevated restart: the listing's position is not the
+// removal's.
+TEST(PrivateFolder, AHeldFolderEmptiesAfterItWasListed) {
+    ScratchDir dir;
+    const std::string target = dir / "target";
+    THeldFolder held;
+    TFolderRefusal why;
+    ASSERT_TRUE(THeldFolder::Open(target, true, held, why)) << why.Text;
+    EXPECT_TRUE(held.IsEmpty());
+    fs::create_directories(target + "/sub");
+    WriteFile(target + "/a.txt", std::string("a"));
+    WriteFile(target + "/sub/b.txt", std::string("b"));
+    EXPECT_FALSE(held.IsEmpty());
+    EXPECT_TRUE(held.RemoveContents());
+    EXPECT_TRUE(fs::is_empty(target));
+    EXPECT_TRUE(held.IsEmpty());
 }
 
 }  // namespace stowix

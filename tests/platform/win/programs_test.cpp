@@ -154,4 +154,35 @@ TEST(WinExec, ArgumentsEnvironmentWorkingDirectoryAndExitStatus) {
     EXPECT_EQ(t.ExitStatus(12345), -1);
 }
 
+// Refusals for want of an administrator come only from a stand-in here:
+// their codes, causes and LastRefusal. The start as an administrator has no
+// consent to ask for on this system and starts the program as WinExec does.
+TEST(WinExec, InjectedRefusalsAndTheElevatedStart) {
+    ScratchDir dir;
+    const std::string prog = dir / "report.sh";
+    const std::string out = dir / "out";
+    WriteFile(prog, "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > '" + out + "'\nexit 6\n");
+    TProcessTable t;
+    t.InjectRefusal = [](const std::string&, bool elevated) {
+        return elevated ? TStartRefusal::ConsentRefused : TStartRefusal::ElevationRequired;
+    };
+    EXPECT_EQ(t.WinExec(Dos(prog).c_str(), SW_SHOW), winexec_error::NotExecutable);
+    EXPECT_EQ(t.LastRefusal(), TStartRefusal::ElevationRequired);
+    EXPECT_EQ(t.FailureCause(), prog + ": the program needs an administrator's rights");
+    EXPECT_EQ(t.StartElevated(prog, {}), winexec_error::AccessDenied);
+    EXPECT_EQ(t.LastRefusal(), TStartRefusal::ConsentRefused);
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    t.InjectRefusal = nullptr;
+    const HINSTANCE h = t.StartElevated(prog, {"a b", ""});
+    ASSERT_GE(h, 32);
+    EXPECT_EQ(t.LastRefusal(), TStartRefusal::None);
+    WaitForEnd(t, h);
+    EXPECT_EQ(t.ExitStatus(h), 6);
+    std::string text;
+    for (uint8_t b : testsupport::ReadFile(out)) text.push_back(static_cast<char>(b));
+    EXPECT_EQ(text, "[a b]\n[]\n");
+    EXPECT_EQ(t.StartElevated(dir / "missing", {}), winexec_error::FileNotFound);
+}
+
 }  // namespace stowix

@@ -27,17 +27,25 @@ int main() {
     ::GetModuleFileNameW(nullptr, self, MAX_PATH);
     wchar_t report[MAX_PATH] = {};
     if (::GetEnvironmentVariableW(L"STOWIX_SETUP_REPORT", report, MAX_PATH) == 0) return 3;
-    std::FILE* out = ::_wfopen(report, L"w");
-    if (out == nullptr) return 4;
     const std::wstring dir = Folder(self);
-    std::fwprintf(out, L"program %ls\n", self);
+    // The report is UTF-8, whatever the code page: every character of a
+    // path or an argument must come through.
+    std::wstring text = L"program " + std::wstring(self) + L"\n";
+    // The system's ANSI code page, which no path or argument may pass through.
+    text += L"acp " + std::to_wstring(::GetACP()) + L"\n";
     int argc = 0;
     if (wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc)) {
-        for (int i = 1; i < argc; ++i) std::fwprintf(out, L"arg [%ls]\n", argv[i]);
+        for (int i = 1; i < argc; ++i) text += L"arg [" + std::wstring(argv[i]) + L"]\n";
         ::LocalFree(argv);
     }
     for (const wchar_t* name : {L"oxa.txt", L"setup.inf", L"zdata1.dsk", L"oxa.dat"})
-        std::fwprintf(out, L"file %ls %lld\n", name, SizeOf(dir + name));
+        text += L"file " + std::wstring(name) + L" " + std::to_wstring(SizeOf(dir + name)) + L"\n";
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    std::FILE* out = ::_wfopen(report, L"wb");
+    if (out == nullptr) return 4;
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fclose(out);
     wchar_t status[16] = {};
     if (::GetEnvironmentVariableW(L"STOWIX_SETUP_EXIT", status, 16) != 0) return static_cast<int>(std::wcstol(status, nullptr, 10));

@@ -459,7 +459,8 @@ TEST(ArchiveLies, TestReportsEveryFailingEntry) {
 
 // Control bytes of stored names never reach the terminal raw: not in the
 // listing, not in test's or extract's lines, not in an error line, which a
-// NUL no longer cuts short either.
+// NUL no longer cuts short either. A name that is not UTF-8 is Windows-1252,
+// shown and written in UTF-8.
 TEST(ArchiveLies, ControlBytesInNamesAreShownEscaped) {
     ScratchDir d;
     const std::string esc = "title\x1B]0;owned\x07.txt";
@@ -474,7 +475,7 @@ TEST(ArchiveLies, ControlBytesInNamesAreShownEscaped) {
                            {"caf\xC3\xA9.txt", FromString("5"), MethodStored}});
     WriteFile(d / "names.stx", a);
     const std::vector<std::string> shown = {"title\\x1B]0;owned\\x07.txt", "fake\\x0Arow.txt",
-                                            "csi\\xC2\\x9B2J.txt", "latin\\xE9.txt", "caf\xC3\xA9.txt"};
+                                            "csi\\xC2\\x9B2J.txt", "latin\xC3\xA9.txt", "caf\xC3\xA9.txt"};
     auto clean = [](const std::string& text) {
         return std::none_of(text.begin(), text.end(), [](char ch) {
             const auto b = static_cast<uint8_t>(ch);
@@ -495,6 +496,7 @@ TEST(ArchiveLies, ControlBytesInNamesAreShownEscaped) {
     want.push_back("5 files written");
     EXPECT_EQ(Lines(x.Stdout), want);
     EXPECT_EQ(ReadFile(d / ("out/" + esc)), FromString("1"));  // on disk the name keeps its bytes
+    EXPECT_EQ(ReadFile(d / "out/latin\xC3\xA9.txt"), FromString("4"));
 
     // The archive's own header is as foreign as its names.
     Bytes badId = a;
@@ -692,12 +694,21 @@ TEST(ArchiveLies, EntriesExtractCannotPlace) {
     RunResult x = Stowix({"extract", "-C", d / "out", d / "out/self.stx"});
     EXPECT_EQ(x.ExitStatus, 1);
     const std::vector<std::string> errors = Lines(x.Stderr);
-    ASSERT_EQ(errors.size(), 2u) << x.Stderr;
+    ASSERT_EQ(errors.size(), 1u) << x.Stderr;
     EXPECT_EQ(errors[0], "stowix: " + (d / "out/self.stx") + ": \"self.stx\": Cannot create file \"" +
                              (d / "out/self.stx") + "\": it is the archive being read");
-    EXPECT_TRUE(Has(errors[1], "its target path would be longer than 255 characters")) << errors[1];
     EXPECT_EQ(ReadFile(d / "out/self.stx"), a);
+    // A host path longer than 255 bytes is no reason to refuse an entry.
+    EXPECT_EQ(ReadFile(d / ("out/" + std::string(120, 'a') + "/" + std::string(120, 'b'))), FromString("deep"));
     EXPECT_EQ(ReadFile(d / "out/after.txt"), FromString("written"));
+
+    // Nor is a folder longer than 260 characters to extract below.
+    std::string deep = d / "out";
+    for (int i = 0; i < 4; ++i) deep += "/" + std::string(100, static_cast<char>('c' + i));
+    RunResult y = Stowix({"extract", "-C", deep, d / "out/self.stx"});
+    EXPECT_EQ(y.ExitStatus, 0) << y.Stderr;
+    EXPECT_EQ(ReadFile(deep + "/" + std::string(120, 'a') + "/" + std::string(120, 'b')), FromString("deep"));
+    EXPECT_EQ(ReadFile(deep + "/after.txt"), FromString("written"));
 }
 
 // -v and -q on every command, and the tool's version.
@@ -726,7 +737,7 @@ TEST(ArchiveHabitsCommands, EveryDocumentedFormIsAccepted) {
     WriteFile(d / "in.txt", TextLike(6000, 7));
     WriteFile(d / "data.bin", RandomBytes(100, 8));
     WriteFile(d / "texts.conf", std::string("title=Contract\n"));
-    WriteFile(d / "image.bin", RandomBytes(2000, 9));  // a stub program of any build
+    WriteFile(d / "image.bin", testsupport::WithStubMarker(RandomBytes(2000, 9)));  // a stub program of any build
     const std::string a = d / "a.stx", k = d / "k.stx", c = d / "c.bin", stub = d / "setup.bin";
     const std::vector<std::vector<std::string>> forms = {
         {"create", "-m", "lh5", "-C", d / "tree", a, "oxa_s32.exe", "docs", "readme.txt"},

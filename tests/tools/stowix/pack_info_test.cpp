@@ -56,13 +56,17 @@ TEST(Pack, BuildsAStubWithDefaultAndGivenTexts) {
     ASSERT_EQ(file.size() % 8, 0u);
     ASSERT_GE(file.size(), blobsEnd + seal + 4);
     ASSERT_LT(file.size(), blobsEnd + seal + 4 + 8);
-    EXPECT_TRUE(std::equal(file.begin(), file.begin() + 1234, Bytes(1234, 'S').begin()));
+    const Bytes image = ReadFile(in.stub);
+    EXPECT_TRUE(std::equal(file.begin(), file.begin() + 1234, image.begin()));
     EXPECT_EQ(file[1234], 0);  // the skipped byte
     EXPECT_EQ(testsupport::ToHex(Bytes(file.end() - 4, file.end())), testsupport::ToHex(Bytes{0x7B, 0x00, 0x04, 0xDE}));
     EXPECT_EQ(std::string(file.end() - 4 - static_cast<long>(seal), file.end() - 4 - static_cast<long>(seal) + 8), "StwxSeal");
     auto l = LayoutOf(in.out);
     ASSERT_EQ(l.Problem, payload::LayoutProblem::None);
-    const auto defaults = payload::DefaultTexts();
+    // The stub is an ELF image (one that carries the version marker), whose
+    // text 5 speaks of the temporary folder.
+    auto defaults = payload::DefaultTexts();
+    defaults[5] = "Error decompressing temporary files. The temporary folder is full or some files are write protected.";
     EXPECT_EQ(l.Texts[1], "&Quit");         // --text wins over the file
     EXPECT_EQ(l.Texts[2], " left as written");
     EXPECT_EQ(l.Texts[3], defaults[3]);
@@ -100,7 +104,7 @@ TEST(Pack, RefusesWhatTheStubCannotCarry) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PackInputs in;
-        if (c.bigStub) WriteFile(in.stub, Bytes(655360, 'S'));
+        if (c.bigStub) WriteFile(in.stub, testsupport::WithStubMarker(Bytes(655360, 'S')));
         auto r = RunProgram(in.Args(c.extra));
         EXPECT_EQ(r.ExitStatus, c.status) << r.Stderr;
         EXPECT_NE(r.Stderr.find(c.message), std::string::npos) << r.Stderr;
@@ -108,7 +112,7 @@ TEST(Pack, RefusesWhatTheStubCannotCarry) {
         EXPECT_EQ(::access(in.out.c_str(), F_OK) == 0, c.status == 0);
     }
     PackInputs in;
-    WriteFile(in.stub, Bytes(655359, 'S'));
+    WriteFile(in.stub, testsupport::WithStubMarker(Bytes(655359, 'S')));
     EXPECT_EQ(RunProgram(in.Args()).ExitStatus, 0);
     EXPECT_EQ(LayoutOf(in.out).Tail.ImageLength(), 655359);
 }
@@ -255,9 +259,9 @@ TEST(Info, ShowsAWellFormedStub) {
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
     const std::string size = std::to_string(ReadFile(in.archive).size());
     for (const std::string& line : std::vector<std::string>{"trailer:     123 0 4 222", "image:       N = (123 + 256 * 0) * 10 + 4 = 1234 bytes",
-          "stub:        built before 1.1.0 (see SECURITY.md)",
-          "program:     not a program this tool knows", "texts:       at 1235", "   1 cancel        \"Can&cel\"",
-          "   5 expand-error  \"Error decompressing temporary files. C:\\\\temp full",
+          "stub:        presetup-tty 1.1.0",
+          "program:     presetup-tty (the terminal dialog)", "texts:       at 1235", "   1 cancel        \"Can&cel\"",
+          "   5 expand-error  \"Error decompressing temporary files. The temporary folder is full",
           "   9 blob1-size    \"" + size + "\"", "blob 1:      archive at ", size + " bytes", "blob 2:      data at ",
           "300 bytes", "archive:     2 entries, 446 bytes unpacked", "method LZH", "setup:       oxa_s32.exe, 225 bytes",
           "seal:        version 2, XXH3-128 ", ", holds", "status:      well-formed"})

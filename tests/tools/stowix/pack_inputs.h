@@ -39,7 +39,7 @@ struct PackInputs {
     ScratchDir dir;
     std::string stub = dir / "image.bin", archive = dir / "a.arc", data = dir / "d.bin", out = dir / "setup.exe";
     PackInputs() {
-        WriteFile(stub, Bytes(1234, 'S'));
+        WriteFile(stub, testsupport::WithStubMarker(Bytes(1234, 'S')));
         WriteFile(archive, ArchiveOf({"oxa_s32.exe", "oxa.txt"}));
         WriteFile(data, Bytes(300, 'D'));
     }

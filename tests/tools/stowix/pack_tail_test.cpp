@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: Zlib
 // What stowix pack writes behind blob 2 and what info and test read there:
 // the licence record, the padding and the version 2 seal, and on a Windows
-// stub the PE checksum, a removed signature and a signature added after
-// packing.
+// stub the PE checksum, a removed signature, a signature added after
+// packing and the execution level of --elevate; the version 1 seal for a
+// stub without a version marker.
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,98 @@ TEST(PackTail, SignatureAddedAfterPackingIsNamedAndLeavesThePayload) {
         EXPECT_EQ(r.ExitStatus, 1) << cmd;
         EXPECT_TRUE(Has(r.Stderr, "the seal does not hold")) << cmd << ": " << r.Stderr;
     }
+}
+
+// A stub without a version marker (built before 1.1.0) reads only the
+// version 1 seal: it gets that, with no records, no padding and, on a PE, no
+// checksum; --license and --elevate are refused for it.
+TEST(PackTail, StubWithoutAMarkerGetsTheVersionOneSeal) {
+    const struct {
+        const char* what;
+        Bytes image;
+    } cases[] = {
+        {"an image of no known kind", Bytes(1237, 'S')},
+        {"a Windows program without VERSIONINFO", stubtest::FakePeImage(3001, false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackInputs in;
+        WriteFile(in.stub, c.image);
+        auto r = RunProgram(in.Args());
+        ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+        EXPECT_TRUE(Has(r.Stderr, "built before 1.1.0 (no version marker): it gets the version 1 seal")) << r.Stderr;
+        const Bytes packed = ReadFile(in.out);
+        const auto l = packtest::LayoutOf(in.out);
+        const std::size_t blobsEnd = c.image.size() + payload::EncodeTexts(l.Texts).size() +
+                                     ReadFile(in.archive).size() + ReadFile(in.data).size();
+        // The 25-byte seal right behind blob 2: magic, algorithm 1, digest.
+        ASSERT_EQ(packed.size(), blobsEnd + 25 + 4);
+        EXPECT_EQ(std::string(packed.begin() + blobsEnd, packed.begin() + blobsEnd + 8), "StwxSeal");
+        EXPECT_EQ(packed[blobsEnd + 8], 1);
+        EXPECT_TRUE(std::equal(c.image.begin(), c.image.end(), packed.begin()));  // the checksum left alone
+        r = RunProgram({StowixPath(), "info", in.out});
+        EXPECT_TRUE(Has(r.Stdout, "seal:        version 1, ")) << r.Stdout;
+        EXPECT_TRUE(Has(r.Stdout, "stub:        built before 1.1.0")) << r.Stdout;
+        EXPECT_EQ(RunProgram({StowixPath(), "test", in.out}).ExitStatus, 0);
+        WriteFile(in.dir / "LICENSE", std::string("licence\n"));
+        for (const std::vector<std::string>& extra :
+             {std::vector<std::string>{"--license", in.dir / "LICENSE"}, std::vector<std::string>{"--elevate"}}) {
+            std::vector<std::string> args = extra;
+            args.insert(args.end(), {"-o", in.dir / "refused.exe"});
+            r = RunProgram(in.Args(args));
+            EXPECT_EQ(r.ExitStatus, 1) << extra[0];
+            EXPECT_TRUE(Has(r.Stderr, extra[0] + ": the stub")) << r.Stderr;
+            EXPECT_TRUE(Has(r.Stderr, "built before 1.1.0")) << r.Stderr;
+            EXPECT_FALSE(std::filesystem::exists(in.dir / "refused.exe"));
+        }
+    }
+}
+
+// --elevate: the level in the stub's manifest becomes requireAdministrator
+// in place (a small Windows program with VERSIONINFO and a manifest like the
+// stubs'; tests/fuzz/corpus/README.md says how it was made). The file keeps
+// its length; the seal covers the new level and the checksum is the whole
+// file's. A stub without such a manifest is refused.
+TEST(PackTail, ElevateRewritesTheLevelInPlace) {
+    PackInputs in;
+    WriteFile(in.stub, ReadFile(testsupport::SourceDir() + "/tests/fuzz/corpus/fuzz_stub_marker/manifest.exe"));
+    ASSERT_EQ(RunProgram(in.Args({"-o", in.dir / "plain.exe"})).ExitStatus, 0);
+    auto r = RunProgram(in.Args({"--elevate"}));
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(r.Stderr, "");
+    const Bytes plain = ReadFile(in.dir / "plain.exe"), elevated = ReadFile(in.out);
+    ASSERT_EQ(elevated.size(), plain.size());
+    const std::string text(elevated.begin(), elevated.end());
+    const std::size_t level = text.find("level=\"requireAdministrator\" uiAccess=\"false\"/>");
+    ASSERT_NE(level, std::string::npos);
+    EXPECT_EQ(std::string(plain.begin(), plain.end()).find("requireAdministrator"), std::string::npos);
+    // What differs: the level's room, the checksum field, the seal's digest.
+    const auto pe = static_cast<std::size_t>(stubtest::Le32At(plain, 0x3C));
+    const std::size_t checksumAt = pe + 24 + 64, digestAt = plain.size() - 4 - 16;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const bool mayDiffer = (i >= level && i < level + 7 + 22) || (i >= checksumAt && i < checksumAt + 4) ||
+                               (i >= digestAt && i < digestAt + 16);
+        if (!mayDiffer) {
+            ASSERT_EQ(elevated[i], plain[i]) << i;
+        }
+    }
+    EXPECT_EQ(stubtest::Le32At(elevated, checksumAt), stubtest::ReferencePeChecksum(elevated, checksumAt));
+    for (const auto& [file, line] :
+         {std::pair{in.out, "level:       requireAdministrator (Windows asks for an administrator before it starts"},
+          std::pair{in.dir / "plain.exe", "level:       asInvoker"}}) {
+        r = RunProgram({StowixPath(), "info", file});
+        EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+        EXPECT_TRUE(Has(r.Stdout, line)) << r.Stdout;
+        EXPECT_TRUE(Has(r.Stdout, "program:     a Windows console program (presetup-con.exe")) << r.Stdout;
+        EXPECT_TRUE(Has(r.Stdout, ", holds")) << r.Stdout;
+    }
+    // A stub whose image has no manifest: refused, nothing written.
+    WriteFile(in.stub, stubtest::FakePeImage());
+    r = RunProgram(in.Args({"--elevate", "-o", in.dir / "refused.exe"}));
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_TRUE(Has(r.Stderr, "--elevate: the stub")) << r.Stderr;
+    EXPECT_TRUE(Has(r.Stderr, "no application manifest with room for its execution level")) << r.Stderr;
+    EXPECT_FALSE(std::filesystem::exists(in.dir / "refused.exe"));
 }
 
 }  // namespace stowix

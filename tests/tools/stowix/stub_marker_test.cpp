@@ -130,7 +130,7 @@ TEST(StubMarker, PeVersionInfo) {
 // prefixes of them (the headers cut anywhere) give no marker and no fault.
 TEST(StubMarker, TheBuiltStubs) {
     int seen = 0;
-    for (const std::string name : {"presetup", "presetup-tty", "presetup.exe"}) {
+    for (const std::string name : {"presetup", "presetup-tty", "presetup.exe", "presetup-con.exe"}) {
         const std::string path = testsupport::BinDir() + "/" + name;
         if (!std::filesystem::exists(path)) continue;
         SCOPED_TRACE(name);

@@ -315,7 +315,7 @@ TEST(TarHabitsKeys, CreateSaysWhatAKeyIs) {
 
 // extract takes a stub as list and test do.
 TEST_F(TarHabits, ExtractTakesAStub) {
-    WriteFile(d / "image.bin", RandomBytes(2000, 9));
+    WriteFile(d / "image.bin", testsupport::WithStubMarker(RandomBytes(2000, 9)));
     WriteFile(d / "data", std::string("data"));
     const std::string stub = d / "setup.bin";
     ASSERT_EQ(Stowix({"pack", "-o", stub, "--archive", archive, "--data", d / "data", "--stub", d / "image.bin",
@@ -355,7 +355,7 @@ TEST_F(TarHabits, ToolMessages) {
     EXPECT_FALSE(Has(i.Stdout, "trailer:")) << i.Stdout;
     EXPECT_TRUE(Has(i.Stderr, "an archive, not a setup stub")) << i.Stderr;
     // -q silences the warnings that are no errors, pack's too.
-    WriteFile(d / "image.bin", RandomBytes(2000, 9));
+    WriteFile(d / "image.bin", testsupport::WithStubMarker(RandomBytes(2000, 9)));
     WriteFile(d / "data", std::string("d"));
     RunResult forced = Stowix({"pack", "-q", "-o", d / "p.bin", "--archive", archive, "--data", d / "data", "--stub",
                                d / "image.bin", "--force"});

@@ -31,4 +31,8 @@ bool ApplyFileMode(int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode
 
 bool ReplaceWith(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
+std::filesystem::path FsPath(const std::string& hostPath) { return std::filesystem::path(hostPath); }
+
+std::string HostText(const std::filesystem::path& path) { return path.native(); }
+
 }  // namespace stowix

@@ -15,11 +15,7 @@ std::string OwnProgramPath() {
     for (;;) {
         const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
         if (n == 0) return {};
-        if (n < buf.size()) {
-            bool lossless = true;
-            std::string path = Cp1252FromWide(std::wstring_view(buf.data(), n), &lossless);
-            return lossless ? path : std::string();
-        }
+        if (n < buf.size()) return Utf8FromWide(std::wstring_view(buf.data(), n));
         buf.resize(buf.size() * 2);
     }
 }
@@ -38,9 +34,13 @@ bool ApplyFileMode(int, unsigned) { return true; }
 // move is a rename, atomic; a move that would need a copy could leave a
 // half-written target, so it fails instead.
 bool ReplaceWith(const std::string& from, const std::string& to) {
-    if (::MoveFileExW(WideFromCp1252(from).c_str(), WideFromCp1252(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    if (::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
     errno = ::GetLastError() == ERROR_ACCESS_DENIED || ::GetLastError() == ERROR_SHARING_VIOLATION ? EACCES : ENOENT;
     return false;
 }
+
+std::filesystem::path FsPath(const std::string& hostPath) { return std::filesystem::path(WideFromUtf8(hostPath)); }
+
+std::string HostText(const std::filesystem::path& path) { return Utf8FromWide(path.native()); }
 
 }  // namespace stowix

@@ -32,7 +32,7 @@ void InstallOnce() {
 
 ScratchName::ScratchName(const std::string& hostPath) {
     InstallOnce();
-    slot_ = g_names.Claim(WideFromCp1252(hostPath));
+    slot_ = g_names.Claim(WidePath(hostPath));
 }
 
 ScratchName::~ScratchName() { g_names.Release(slot_); }

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/rtl/win32/wide_text.h"
+
 namespace stowix {
 
 namespace {
@@ -27,11 +29,11 @@ OpenedInput OpenForReading(const std::string& path) {
     OpenedInput in;
     // A folder cannot be opened as a file here at all: ask first.
     struct _stat64 st {};
-    if (::_stat64(path.c_str(), &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFDIR) {
+    if (::_wstat64(WidePath(path).c_str(), &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFDIR) {
         in.Kind = FileKind::Folder;
         return in;
     }
-    const int fd = ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const int fd = ::_wopen(WidePath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) {
         in.Problem = std::strerror(errno);
         return in;
@@ -48,7 +50,7 @@ OpenedInput OpenForReading(const std::string& path) {
 }
 
 std::string ReadProblem(const std::string& path) {
-    const int fd = ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const int fd = ::_wopen(WidePath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) return std::strerror(errno);
     ::_close(fd);
     return {};
@@ -73,21 +75,20 @@ void DiscardStandardOutput() {
 }
 
 std::string ScratchFolder() {
-    for (const char* name : {"TEMP", "TMP"})
-        if (const char* v = std::getenv(name); v && *v) return v;
+    for (const wchar_t* name : {L"TEMP", L"TMP"})
+        if (const wchar_t* v = ::_wgetenv(name); v && *v) return Utf8FromWide(v);
     return ".";
 }
 
 std::unique_ptr<TFileStream> NamelessFile(const std::string& folder, std::string& problem) {
     // _O_TEMPORARY: the system deletes the file when its last handle closes.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string templ = folder + "\\stowix-XXXXXX";
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back('\0');
-        if (::_mktemp_s(buf.data(), buf.size()) != 0) break;
-        const int fd = ::_open(buf.data(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY | _O_NOINHERIT,
-                               _S_IREAD | _S_IWRITE);
-        if (fd >= 0) return std::make_unique<TFileStream>(fd, true, buf.data());
+        std::wstring buf = WidePath(folder + "\\stowix-XXXXXX");
+        buf.push_back(L'\0');
+        if (::_wmktemp_s(buf.data(), buf.size()) != 0) break;
+        const int fd = ::_wopen(buf.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY | _O_NOINHERIT,
+                                _S_IREAD | _S_IWRITE);
+        if (fd >= 0) return std::make_unique<TFileStream>(fd, true, Utf8FromWide(buf.c_str()));
         if (errno != EEXIST) break;
     }
     problem = std::strerror(errno);
@@ -106,7 +107,7 @@ std::optional<FileIdentity> IdentityOf(const TFileStream& file) {
 std::optional<FileIdentity> IdentityOfName(const std::string& hostPath) {
     // The entry itself: a folder opens with backup semantics, a link as a
     // reparse point and not as what it points to.
-    HANDLE h = ::CreateFileA(hostPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE h = ::CreateFileW(WidePath(hostPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
     auto id = IdentityOfHandle(h);
@@ -120,7 +121,7 @@ std::optional<FileIdentity> IdentityOfName(const std::string& hostPath) {
 // the file).
 int64_t ScratchFileSize(const std::string& hostScratch, std::size_t, std::string& problem) {
     struct _stat64 st {};
-    if (::_stat64(hostScratch.c_str(), &st) != 0) {
+    if (::_wstat64(WidePath(hostScratch).c_str(), &st) != 0) {
         problem = std::strerror(errno);
         return -1;
     }
@@ -129,7 +130,7 @@ int64_t ScratchFileSize(const std::string& hostScratch, std::size_t, std::string
 
 ScratchPlacement PlaceScratchFile(const std::string& hostScratch, const std::string& hostTarget, std::size_t) {
     ScratchPlacement result;
-    if (!::MoveFileExA(hostScratch.c_str(), hostTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!::MoveFileExW(WidePath(hostScratch).c_str(), WidePath(hostTarget).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         result.Problem = "cannot rename the finished file (error " + std::to_string(::GetLastError()) + ")";
         return result;
     }
@@ -137,11 +138,11 @@ ScratchPlacement PlaceScratchFile(const std::string& hostScratch, const std::str
     return result;
 }
 
-void RemoveScratchFile(const std::string& hostScratch, std::size_t) { (void)::DeleteFileA(hostScratch.c_str()); }
+void RemoveScratchFile(const std::string& hostScratch, std::size_t) { (void)::DeleteFileW(WidePath(hostScratch).c_str()); }
 
 std::optional<int64_t> RegularFileSize(const std::string& path) {
     struct _stat64 st {};
-    if (::_stat64(path.c_str(), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return std::nullopt;
+    if (::_wstat64(WidePath(path).c_str(), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return std::nullopt;
     return static_cast<int64_t>(st.st_size);
 }
 
@@ -149,7 +150,7 @@ bool StandardErrorIsTerminal() { return ::_isatty(2) != 0; }
 
 std::optional<FileKind> KindAtPath(const std::string& path) {
     struct _stat64 st {};
-    if (::_stat64(path.c_str(), &st) != 0) return std::nullopt;
+    if (::_wstat64(WidePath(path).c_str(), &st) != 0) return std::nullopt;
     switch (st.st_mode & _S_IFMT) {
     case _S_IFREG: return FileKind::Regular;
     case _S_IFDIR: return FileKind::Folder;
@@ -159,18 +160,25 @@ std::optional<FileKind> KindAtPath(const std::string& path) {
 }
 
 std::unique_ptr<TFileStream> NewScratchFileIn(const std::string& folder, std::string& madePath, std::string& problem) {
-    std::string templ = folder + "/.stowix-XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
-    if (fd < 0) {
-        problem = std::strerror(errno);
-        return nullptr;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string templ = folder + "/.stowix-XXXXXX";
+        std::wstring buf = WidePath(templ);
+        buf.push_back(L'\0');
+        if (::_wmktemp_s(buf.data(), buf.size()) != 0) break;
+        const int fd =
+            ::_wopen(buf.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        if (fd >= 0) {
+            // The name as given, with the six letters the system chose.
+            const std::wstring_view made(buf.c_str());
+            madePath = templ.substr(0, templ.size() - 6) + Utf8FromWide(made.substr(made.size() - 6));
+            return std::make_unique<TFileStream>(fd, true, madePath);
+        }
+        if (errno != EEXIST) break;
     }
-    madePath = buf.data();
-    return std::make_unique<TFileStream>(fd, true, madePath);
+    problem = std::strerror(errno);
+    return nullptr;
 }
 
-void RemoveFileAt(const std::string& path) { (void)::DeleteFileA(path.c_str()); }
+void RemoveFileAt(const std::string& path) { (void)::DeleteFileW(WidePath(path).c_str()); }
 
 }  // namespace stowix

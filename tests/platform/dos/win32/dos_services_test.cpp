@@ -10,7 +10,11 @@
 #include "platform/dos/dos_find.h"
 #include "platform/dos/dos_path.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/win32/wide_text.h"
 #include "tests/support/test_support.h"
+
+#include <windows.h>
 
 namespace stowix {
 
@@ -132,6 +136,50 @@ TEST(DiskFreeWin32, AskedOfTheVolume) {
     EXPECT_GT(DosDiskFree(0), 0);
     EXPECT_GT(DosDiskFreeOfPath(Dos(dir, "not\\yet\\there.dat")), 0);
     EXPECT_EQ(DosDiskFree(27), -1);
+}
+
+}  // namespace stowix
+
+namespace stowix {
+
+// The one converter of host paths: UTF-8 to UTF-16 without loss, and the
+// "\\?\" form for an absolute path the system's MAX_PATH would stop.
+TEST(WidePathWin32, LongAbsolutePathsTakeThePrefixAndShortOnesStay) {
+    EXPECT_EQ(WidePath("C:\\short\\caf\xC3\xA9.txt"), L"C:\\short\\caf\u00E9.txt");
+    EXPECT_EQ(WidePath("C:\\\xCE\xA9mega\\setup.exe"), L"C:\\\u03A9mega\\setup.exe");
+    const std::string part(60, 'p');
+    const std::string longAbs = "C:\\" + part + "/" + part + "\\x\\..\\" + part + "\\" + part + "\\" + part + "\\f.txt";
+    EXPECT_EQ(WidePath(longAbs),
+              L"\\\\?\\C:\\" + WideFromUtf8(part + "\\" + part + "\\" + part + "\\" + part + "\\" + part) + L"\\f.txt");
+    const std::string longShare = "\\\\server\\share\\" + part + "\\" + part + "\\" + part + "\\" + part + "\\" + part;
+    EXPECT_EQ(WidePath(longShare).substr(0, 22), L"\\\\?\\UNC\\server\\share\\p");
+    const std::string longRelative = part + "\\" + part + "\\" + part + "\\" + part + "\\" + part;
+    EXPECT_EQ(WidePath(longRelative), WideFromUtf8(longRelative));
+    EXPECT_EQ(Utf8FromWide(WidePath("C:\\Users\\\xE5\xB1\xB1\xE7\x94\xB0")), "C:\\Users\\\xE5\xB1\xB1\xE7\x94\xB0");
+}
+
+// A file below a folder whose path is longer than 260 characters is made,
+// written and read back by its UTF-8 path.
+TEST(WidePathWin32, AFileBelowAFolderPastMaxPathIsWrittenAndRead) {
+    ScratchDir d;
+    std::string folder = d.Path().string();
+    for (int i = 0; i < 12; ++i) {
+        folder += "\\\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0-" + std::to_string(i) + "-" + std::string(20, 'x');
+        ASSERT_TRUE(::CreateDirectoryW(WidePath(folder).c_str(), nullptr)) << ::GetLastError();
+    }
+    ASSERT_GT(WideFromUtf8(folder).size(), 300u);
+    const std::string file = folder + "\\\xCE\xA9mega \xE6\x97\xA5\xE6\x9C\xAC.txt";
+    {
+        TFileStream out(file, TFileStream::fmCreate);
+        out.WriteBuffer("long", 4);
+    }
+    TFileStream in(file, TFileStream::fmOpenRead);
+    char buf[8] = {};
+    EXPECT_EQ(in.Read(buf, sizeof buf), 4);
+    EXPECT_EQ(std::string(buf), "long");
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    EXPECT_TRUE(::GetFileAttributesExW(WidePath(file).c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 4u);
 }
 
 }  // namespace stowix

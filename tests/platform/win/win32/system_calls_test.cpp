@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -117,6 +118,45 @@ TEST(ProgramsWin32, StartsTheExactPathAndSeesItEnd) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     EXPECT_EQ(line, "\"" + child + "\"");
     EXPECT_EQ(t.GetModuleUsage(999), 0);
+}
+
+// The refusals Wine never gives (it runs everything as an administrator),
+// injected: the codes, the system's own texts, LastRefusal. Then the start
+// through the shell's "runas" verb, which Wine carries out at once.
+TEST(ProgramsWin32, RefusalsAndTheElevatedStart) {
+    testsupport::ScratchDir dir;
+    const std::string child = dir.Path().string() + "\\child.exe";
+    std::filesystem::copy_file(BinFolder() + "win_test_child.exe", child);
+    TProcessTable t;
+    t.InjectRefusal = [](const std::string&, bool elevated) {
+        return elevated ? TStartRefusal::ConsentRefused : TStartRefusal::ElevationRequired;
+    };
+    EXPECT_EQ(t.WinExec(child.c_str(), SW_SHOWNORMAL), winexec_error::NotExecutable);
+    EXPECT_EQ(t.LastRefusal(), TStartRefusal::ElevationRequired);
+    EXPECT_EQ(t.FailureCause().rfind(child + ": ", 0), 0u) << t.FailureCause();
+    // The system's text, or its number where it has none (Wine).
+    EXPECT_TRUE(t.FailureCause().find("elevation") != std::string::npos ||
+                t.FailureCause().find("740") != std::string::npos)
+        << t.FailureCause();
+    EXPECT_EQ(t.StartElevated(child, {}), winexec_error::AccessDenied);
+    EXPECT_EQ(t.LastRefusal(), TStartRefusal::ConsentRefused);
+    EXPECT_EQ(t.StartElevated(dir.Path().string() + "\\missing.exe", {}), winexec_error::AccessDenied);
+
+    t.InjectRefusal = nullptr;
+    const std::string log = dir.Path().string() + "\\log.txt";
+    ASSERT_EQ(_putenv_s("STOWIX_CHILD_LOG", log.c_str()), 0);
+    const HINSTANCE h = t.StartElevated(child, {"two words", "", "quote \" inside"});
+    _putenv_s("STOWIX_CHILD_LOG", "");
+    ASSERT_GE(h, 32) << t.FailureCause();
+    EXPECT_EQ(t.LastRefusal(), TStartRefusal::None);
+    EXPECT_TRUE(Eventually([&] { return t.GetModuleUsage(h) == 0; }));
+    EXPECT_EQ(t.ExitStatus(h), 0);
+    const auto bytes = testsupport::ReadFile(log);
+    const std::string line(bytes.begin(), bytes.end());
+    EXPECT_NE(line.find("\"two words\" \"\" \"quote \\\" inside\""), std::string::npos) << line;
+    // A program that is not there fails as WinExec's does.
+    EXPECT_EQ(t.StartElevated(dir.Path().string() + "\\missing.exe", {}), winexec_error::FileNotFound);
+    EXPECT_FALSE(t.FailureCause().empty());
 }
 
 TEST(ClockWin32, TimeOfDay) {
