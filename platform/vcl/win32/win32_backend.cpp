@@ -288,7 +288,7 @@ public:
     // Accept (the default button) and Decline (Escape and the close box).
     bool ShowLicence(std::string_view caption, std::string_view text) override {
         const std::vector<WORD> dialog = LicenceTemplate(WideFromCp1252(caption));
-        std::wstring wide = WideFromUtf8(text);
+        std::wstring wide = EditTextOf(text);
         ::SetCursor(arrowCursor_);
         const INT_PTR answer = ::DialogBoxIndirectParamW(
             instance_, reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), nullptr, &TWin32Backend::LicenceProc,
@@ -308,13 +308,9 @@ private:
 
     // The clean UTF-8 text (no control character but "\n") as the edit
     // control wants it: UTF-16 with "\r\n" line ends.
-    static std::wstring WideFromUtf8(std::string_view utf8) {
+    static std::wstring EditTextOf(std::string_view utf8) {
+        const std::wstring wide = WideFromUtf8(utf8);
         std::wstring out;
-        if (utf8.empty()) return out;
-        const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-        if (n <= 0) return out;
-        std::wstring wide(static_cast<std::size_t>(n), L'\0');
-        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
         out.reserve(wide.size() + wide.size() / 16);
         for (wchar_t ch : wide) {
             if (ch == L'\n') out += L'\r';
