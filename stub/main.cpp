@@ -61,15 +61,14 @@ int RunSetup(const std::string& program, const TStubOptions& o, const std::vecto
     // unattended run has nobody to read it.
     if (o.Yes) state.SkipPause = true;
     if (!o.TmpDir.empty()) {
-        // A host path, checked here and taken as it is; a path longer than
-        // a short string names no folder the run could use. One separator
-        // at the end is not asked of the host (Windows' stat refuses it),
-        // unless it is the root.
+        // A host path of any length, checked here and taken as it is. One
+        // separator at the end is not asked of the host (Windows' stat
+        // refuses it), unless it is the root.
         std::string probe = o.TmpDir;
         const bool root = probe.size() == 1 || (probe.size() == 3 && probe[1] == ':');
         if (!root && (probe.back() == '/' || probe.back() == '\\')) probe.pop_back();
         TOpenFileFacts facts;
-        const bool there = o.TmpDir.size() <= ShortString::MaxLength && FactsOfPath(probe, facts);
+        const bool there = FactsOfPath(probe, facts);
         if (!there || !facts.Folder) {
             std::fprintf(stderr, "%s: --tmpdir %s: %s\n", program.c_str(), o.TmpDir.c_str(),
                          there ? "not a directory" : "no such directory");

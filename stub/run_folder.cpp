@@ -3,7 +3,8 @@
 // The private folder of a run: made inside the temporary directory before
 // anything is copied, held by its descriptor and the working directory for
 // every step after (the run names its files relative to it), removed whole
-// at the end.
+// at the end. So the folders' own paths may be of any length: only the
+// names inside (".\NAME", the archive's entries) are short strings.
 //
 // The temporary directory itself is refused when another user could swap
 // what is inside: it must belong to this user or to root and, when others
@@ -24,11 +25,6 @@ namespace stowix {
 
 namespace {
 constexpr char kFolderPrefix[] = "presetup.";
-// The longest name the run puts in its folder: "\oxa_s32.exe" and its
-// kind. The archive's entries are held to the limit by the component.
-constexpr std::size_t kLongestFileName = 12;
-// "\" + the prefix + six random characters.
-constexpr std::size_t kFolderNameLength = 1 + sizeof(kFolderPrefix) - 1 + 6;
 }  // namespace
 
 ShortString InRunFolder(std::string_view name) { return ShortString(".") + name; }
@@ -36,10 +32,6 @@ ShortString InRunFolder(std::string_view name) { return ShortString(".") + name;
 // --target DIR: the folder the caller named stands in for the private one
 // (checked, made and kept to its owner by PrepareTargetFolder) and stays.
 bool TForm1::MakeTargetFolder() {
-    if (s_.Target.size() + kLongestFileName > ShortString::MaxLength) {
-        s_.Cause = s_.Target + ": the path is too long for the setup's files";
-        return false;
-    }
     stowix::THeldFolder held;
     if (const std::string why = payload::PrepareTargetFolder(s_.Target, true, &held); !why.empty()) {
         s_.Cause = "the temporary directory cannot be used: " + why;
@@ -57,12 +49,6 @@ bool TForm1::MakeTargetFolder() {
 
 bool TForm1::MakeRunFolder() {
     if (!s_.Target.empty()) return MakeTargetFolder();
-    // Paths are short strings: one that would be cut at 255 would name
-    // another file, so such a directory counts as none.
-    if (s_.TempBase.size() + kFolderNameLength + kLongestFileName > ShortString::MaxLength) {
-        s_.Cause = s_.TempBase + ": the path is too long for the setup's files: use --tmpdir DIR";
-        return false;
-    }
     stowix::THeldFolder base, mine;
     stowix::TFolderRefusal why;
     if (!stowix::THeldFolder::Open(s_.TempBase, false, base, why) || !base.MakePrivate(kFolderPrefix, mine, why)) {
