@@ -15,6 +15,8 @@
 // directory is ever opened, replaced, started or deleted, and two runs at
 // once do not meet.
 
+#include <string>
+
 #include "platform/dos/dos_files.h"
 #include "platform/dos/held_folder.h"
 #include "payload/payload_extract.h"
@@ -25,6 +27,29 @@ namespace stowix {
 
 namespace {
 constexpr char kFolderPrefix[] = "presetup.";
+
+// Windows starts a program only from a working folder of at most 258
+// characters (MAX_PATH less the closing separator and the NUL; a longer one
+// is "an invalid name" to CreateProcessW). The files go in below a folder
+// of any length, so only a run that starts the setup program is refused,
+// and before anything is made.
+// folder: the path the run is given; added: the characters the run puts
+// behind it. Empty when the folder will do.
+std::string StartFolderProblem(const std::string& folder, std::size_t added, bool noExec) {
+#ifdef _WIN32
+    constexpr std::size_t kLongestStartFolder = 258;
+    // UTF-16 units of the UTF-8 path: a four-byte sequence is two.
+    std::size_t units = added;
+    for (const unsigned char ch : folder) units += (ch & 0xC0) == 0x80 ? 0 : ch >= 0xF0 ? 2 : 1;
+    if (!noExec && units > kLongestStartFolder)
+        return folder + ": Windows starts no program from a folder whose path is longer than 258 characters";
+#else
+    (void)folder;
+    (void)added;
+    (void)noExec;
+#endif
+    return std::string();
+}
 }  // namespace
 
 ShortString InRunFolder(std::string_view name) { return ShortString(".") + name; }
@@ -32,6 +57,10 @@ ShortString InRunFolder(std::string_view name) { return ShortString(".") + name;
 // --target DIR: the folder the caller named stands in for the private one
 // (checked, made and kept to its owner by PrepareTargetFolder) and stays.
 bool TForm1::MakeTargetFolder() {
+    if (std::string why = StartFolderProblem(s_.Target, 0, s_.NoExec); !why.empty()) {
+        s_.Cause = why + ": give a shorter --target DIR";
+        return false;
+    }
     stowix::THeldFolder held;
     if (const std::string why = payload::PrepareTargetFolder(s_.Target, true, &held); !why.empty()) {
         s_.Cause = "the temporary directory cannot be used: " + why;
@@ -49,6 +78,12 @@ bool TForm1::MakeTargetFolder() {
 
 bool TForm1::MakeRunFolder() {
     if (!s_.Target.empty()) return MakeTargetFolder();
+    // The private folder: "\presetup." and six random characters behind it.
+    if (std::string why = StartFolderProblem(s_.TempBase, 1 + sizeof(kFolderPrefix) - 1 + 6, s_.NoExec);
+        !why.empty()) {
+        s_.Cause = why + ": use --tmpdir DIR";
+        return false;
+    }
     stowix::THeldFolder base, mine;
     stowix::TFolderRefusal why;
     if (!stowix::THeldFolder::Open(s_.TempBase, false, base, why) || !base.MakePrivate(kFolderPrefix, mine, why)) {
