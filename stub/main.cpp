@@ -139,12 +139,14 @@ int main(int argc, char** argv) {
         std::fputs(stowix::release::kNotices, stdout);
         return exit_status::Ok;
     }
-    // Everything below reads the payload from the program's own file.
-    if (const std::string problem = ModuleFileProblem(); !problem.empty()) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+    // Everything below reads the payload from the program's own file, whose
+    // path may be of any length.
+    const std::string dosSelf = ModuleFilePath();
+    if (dosSelf.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), ModuleFileProblem().c_str());
         return exit_status::Error;
     }
-    const std::string self = DosToHostPath(GetModuleFileName());
+    const std::string self = DosToHostPath(dosSelf);
     switch (o.Action) {
         case TStubAction::List: return payload::ListPayload(self, stdout, stderr);
         case TStubAction::Check: return payload::CheckPayload(self, stdout, stderr);

@@ -374,8 +374,8 @@ TEST(Installer, MakeselfHabits) {
 
 // The folders the stub is given are host paths of any length: a temporary
 // directory (TMP or --tmpdir), --target and --extract below a folder whose
-// path is longer than 300 bytes all work, and the setup program is told the
-// whole path. Only what the archive stores is held to 255 bytes.
+// path is longer than 300 bytes all work, as does the installer in such a
+// folder, and the setup program is told the whole path. Only what the archive stores is held to 255 bytes.
 TEST(Installer, FoldersOfAnyLength) {
     SKIP_UNLESS_PACKABLE();
     Installer in(kWhereBody);
@@ -401,10 +401,20 @@ TEST(Installer, FoldersOfAnyLength) {
         EXPECT_TRUE(fs::is_empty(deep));  // cleaned up
         EXPECT_TRUE(in.SharedEmpty());
     }
+    // The installer itself in the long folder: it reads its own payload and
+    // tells the setup program its folder whole.
+    fs::remove(in.log);
+    const std::string moved = deep + "/setup.bin";
+    fs::copy_file(in.stub, moved);
+    auto r = RunProgram({moved, "--yes"}, "", in.Env());
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_NE(ReadTextIfPresent(in.log).find("source " + deep + "\n" + Genuine()), std::string::npos)
+        << ReadTextIfPresent(in.log);
+    fs::remove(moved);
     // --target: made below the long folder, run in and kept.
     fs::remove(in.log);
     const std::string target = deep + "/target/new";
-    auto r = in.Run({"--yes", "--target", target});
+    r = in.Run({"--yes", "--target", target});
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
     EXPECT_EQ(ReadTextIfPresent(in.log).find("ran in " + target + "\n" + source), 0u) << ReadTextIfPresent(in.log);
     EXPECT_NE(r.Stderr.find("the files are kept in " + target), std::string::npos) << r.Stderr;

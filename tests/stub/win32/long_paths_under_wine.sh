@@ -4,7 +4,8 @@
 # The stub's folders on Windows, of any length, under Wine:
 #   long_paths_under_wine.sh PRESETUP_CON_EXE SETUP_PROGRAM_EXE LINUX_BIN_DIR SOURCE_DIR
 #   - --extract below a folder whose path is longer than 300 characters
-#     writes every file there;
+#     writes every file there, and an installer in such a folder reads its
+#     own payload;
 #   - a TEMP that long still takes the files (--noexec), but a run that
 #     would start the setup program from it is refused before anything is
 #     made, naming the folder: Windows starts no program from a working
@@ -59,6 +60,9 @@ long=$(folder 310)
 check "--extract below ${#long} characters: status" "$(wine 'C:\setup.exe' --extract "$long\\out" >/dev/null 2>&1; echo $?)" 0
 check "--extract below ${#long} characters: the files" "$(cat "$(unix "$long")/out/oxa.txt" 2>/dev/null)" text
 
+cp "$drive_c/setup.exe" "$(unix "$long")/setup.exe"
+check "the installer in a folder of ${#long} characters reads its payload" \
+  "$(wine "$long\\setup.exe" --list 2>&1 | tr -d '\r' | grep -c ' oxa\.txt$' || true)" 1
 wine reg add 'HKCU\Environment' /v TEMP /d "$long" /f >/dev/null 2>&1
 wine reg add 'HKCU\Environment' /v TMP /d "$long" /f >/dev/null 2>&1
 status=0
