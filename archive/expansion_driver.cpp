@@ -112,7 +112,8 @@ void TStowix::ExpandFromStream(TStream& Stream, TStringList* FileList) {
         std::unique_ptr<TFileStream> file;
         try {
             if (MakeDirectories) MakeDirectoryPath(DosDirectoryPart(path), trusted);
-            file = DosCreateFile(path, TCreateGuard{trusted, archiveFile});
+            // A private entry is its owner's alone from the first byte on.
+            file = DosCreateFile(path, TCreateGuard{trusted, archiveFile, (Entry.Attributes & faPrivate) != 0});
         } catch (const EFOpenError&) {
             if (ExceptionOnFileError) throw;
             walk.SkipData(walked);

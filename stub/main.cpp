@@ -20,6 +20,7 @@
 #include "stub/exit_status.h"
 #include "stub/form1.h"
 #include "payload/payload_extract.h"
+#include "payload/payload_licence.h"
 #include "payload/payload_report.h"
 #include "stub/pictures.h"
 #include "stub/signal_close.h"
@@ -56,6 +57,16 @@ int RunSetup(const std::string& program, const TStubOptions& o, const std::vecto
         }
         state.Target = dir;
     }
+    // A licence is accepted before anything is made: shown by the dialog, or
+    // taken as read with --accept; an unattended run has nobody to ask.
+    // (Read only when it is to be asked for: it costs a pass over the file.)
+    const payload::Licence licence =
+        o.Accept ? payload::Licence{} : payload::SealedLicence(DosToHostPath(state.ModuleFileName));
+    if (!licence.Text.empty() && o.Yes) {
+        std::fprintf(stderr, "%s: this installer carries a licence: add --accept to accept it (run without --yes to "
+                             "read it first)\n", program.c_str());
+        return exit_status::Usage;
+    }
     state.SetupArguments = o.SetupArguments;
     // The pause lets a person read "Starting Setup." in the dialog; an
     // unattended run has nobody to read it.
@@ -79,11 +90,17 @@ int RunSetup(const std::string& program, const TStubOptions& o, const std::vecto
     bool inputEnded = false;
     {
         TApplication app(WithCloseSignals(o.Yes ? CreateUnattendedBackend({2, program, o.Quiet}) : CreateBackend()));
-        InstallCloseSignals();
         app.SetTitle("PreSetup");
         app.Icon = MainIcon();
-        app.CreateForm<TForm1>(state);
-        app.Run();
+        // Declined: the cancel status. A close signal meanwhile ends the
+        // program as signals do; nothing has been made yet.
+        if (licence.Text.empty() || app.ShowLicence(licence.Title + " - Licence", licence.Text)) {
+            // A start of itself as an administrator does not ask again.
+            if (!licence.Text.empty()) state.OwnArguments.insert(state.OwnArguments.begin(), "--accept");
+            InstallCloseSignals();
+            app.CreateForm<TForm1>(state);
+            app.Run();
+        }
         inputEnded = app.Backend().InputEnded();
         // ~TApplication destroys the window, which runs FormDestroy.
     }
@@ -105,8 +122,8 @@ int RunSetup(const std::string& program, const TStubOptions& o, const std::vecto
     if (state.Launched) return state.ExitStatus >= 0 ? state.ExitStatus : exit_status::Error;
     if (const int sig = DeliveredCloseSignal(); sig != 0) return exit_status::OfSignal(sig);
     if (state.ExitStatus == exit_status::Cancelled && inputEnded)
-        std::fprintf(stderr, "%s: standard input ended before an answer; use --yes to install without the dialog\n",
-                     program.c_str());
+        std::fprintf(stderr, "%s: standard input ended before an answer; use --yes%s to install without the dialog\n",
+                     program.c_str(), licence.Text.empty() ? "" : " --accept");
     return state.ExitStatus;
 }
 }  // namespace
@@ -151,7 +168,14 @@ int main(int argc, char** argv) {
         case TStubAction::List: return payload::ListPayload(self, stdout, stderr);
         case TStubAction::Check: return payload::CheckPayload(self, stdout, stderr);
         case TStubAction::Info: return payload::InfoPayload(self, stdout, stderr);
-        case TStubAction::Extract: return payload::ExtractPayload(self, o.ExtractDir, stdout, stderr, program);
+        case TStubAction::Extract:
+            // The files the licence covers: not without accepting it.
+            if (!o.Accept && !payload::SealedLicence(self).Text.empty()) {
+                std::fprintf(stderr, "%s: this installer carries a licence: add --accept to accept it (run it "
+                                     "without options to read it first)\n", program.c_str());
+                return exit_status::Usage;
+            }
+            return payload::ExtractPayload(self, o.ExtractDir, stdout, stderr, program);
         default: return RunSetup(program, o, arguments);
     }
 }

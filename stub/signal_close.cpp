@@ -51,6 +51,9 @@ public:
     int MessageBox(std::string_view text, std::string_view caption, uint32_t flags, std::string_view cause) override {
         return inner_->MessageBox(text, caption, flags, cause);
     }
+    bool ShowLicence(std::string_view caption, std::string_view text) override {
+        return inner_->ShowLicence(caption, text);
+    }
     void Close(TForm& form) override { inner_->Close(form); }
     void Terminate() override { inner_->Terminate(); }
     void LendTerminal(bool lent) override { inner_->LendTerminal(lent); }

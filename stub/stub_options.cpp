@@ -52,6 +52,7 @@ TParsedOptions ParseStubOptions(const std::vector<std::string>& args) {
         else if (a == "--keep") o.Keep = true;
         else if (a == "--quiet" || a == "-q") o.Quiet = true;
         else if (a == "--noexec") o.NoExec = true;
+        else if (a == "--accept") o.Accept = true;
         else if (Is(a, "--target")) {
             if (!TakeValue(args, i, "--target", o.Target, r.Error)) return r;
         }
@@ -112,6 +113,8 @@ std::string StubHelpText(const std::string& program) {
            "      --target DIR  unpack into DIR (new or empty, made 0700) instead of a\n"
            "                    temporary folder, start the setup program there, and\n"
            "                    keep DIR\n"
+           "      --accept      accept the licence the installer carries without showing\n"
+           "                    it; --yes and --extract need it when there is one\n"
            "      --help        show this help\n"
            "      --version     show the version\n"
            "      --licenses    show the licence and the notices of the parts inside\n"
@@ -119,9 +122,14 @@ std::string StubHelpText(const std::string& program) {
            "\n"
            "Exit status: the setup program's own once it has run; 1 after an error\n"
            "(a damaged file, no room, the setup program cannot start); 2 for a wrong\n"
-           "option; " + std::to_string(exit_status::Cancelled) +
-           " when cancelled or when standard input ended before an\n"
-           "answer; 128 + the signal's number when a signal ended it before the start.\n";
+           "option (also --yes or --extract without --accept when there is a licence);\n"
+           "" + std::to_string(exit_status::Cancelled) +
+           " when cancelled, when standard input ended before an\n"
+           "answer, or when the licence was declined; 128 + the signal's number when\n"
+           "a signal ended it before the start.\n"
+           "\n"
+           "An installer that carries a licence shows it first, with Accept and\n"
+           "Decline; --list, --check and --info show the files without it.\n";
 }
 
 }  // namespace stowix

@@ -18,6 +18,7 @@ struct TStubOptions {
     bool Keep = false;                        // --keep
     bool Quiet = false;                       // --quiet, -q: with --yes, only errors
     bool NoExec = false;                      // --noexec: expand, run nothing, keep the folder
+    bool Accept = false;                      // --accept: the licence is accepted without asking
     std::string Target;                       // --target DIR: expand into DIR and run there
     std::string TmpDir;                       // --tmpdir DIR
     std::string ExtractDir;                   // --extract DIR

@@ -51,6 +51,10 @@ struct TCreateGuard {
     // A file that is being read (the archive): a target that is this very
     // file, by another name or a hard link, is refused.
     const TFileStream* NotThis = nullptr;
+    // Only the owner may read or write the file from its creation on (0600
+    // on POSIX, before the umask): an entry marked faPrivate is never
+    // readable by others, not even while it is being written.
+    bool OwnerOnly = false;
 };
 
 // Creates a file for reading and writing, replacing a regular file (also a

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "platform/vcl/licence_text.h"
+
 namespace stowix {
 
 TApplication::TApplication(std::unique_ptr<TBackend> backend)
@@ -66,6 +68,10 @@ void TApplication::Terminate() {
 int TApplication::MessageBox(std::string_view text, std::string_view caption, uint32_t flags,
                              std::string_view cause) {
     return backend_->MessageBox(text, caption, flags, cause);
+}
+
+bool TApplication::ShowLicence(std::string_view caption, std::string_view utf8Text) {
+    return backend_->ShowLicence(caption, CleanLicenceText(utf8Text));
 }
 
 void TApplication::ShowException(const std::exception& e) {

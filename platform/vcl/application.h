@@ -76,6 +76,10 @@ public:
     // Modal message box; returns the id of the button pressed (IDOK ...).
     int MessageBox(std::string_view text, std::string_view caption, uint32_t flags = MB_OK, std::string_view cause = {});
 
+    // The licence (UTF-8, as packed: it is cleaned here for every backend)
+    // with Accept and Decline, before any form shows; true when accepted.
+    bool ShowLicence(std::string_view caption, std::string_view utf8Text);
+
     // The standard error report: a message box with the exception's text,
     // the application title as caption, an OK button and the stop icon.
     void ShowException(const std::exception& e);

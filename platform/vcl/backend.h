@@ -69,6 +69,15 @@ public:
     virtual int MessageBox(std::string_view text, std::string_view caption, uint32_t flags,
                            std::string_view cause) = 0;
 
+    // The licence a program carries, in a view of its own (the main form's
+    // window keeps its size) with Accept and Decline; modal like a box.
+    // `caption` is Windows-1252 like every text; `text` is UTF-8 already
+    // cleaned (licence_text.h: no control character but "\n"), to be
+    // converted as the backend shows it. Returns true for Accept; Decline,
+    // Escape, the close box and the end of input decline. A backend that
+    // cannot show a licence declines it.
+    virtual bool ShowLicence(std::string_view /*caption*/, std::string_view /*text*/) { return false; }
+
     // Notifications: a form's Close was called; the application posted its
     // quit message.
     virtual void Close(TForm& form) = 0;

@@ -141,6 +141,27 @@ void TRecordingBackend::WaitMessage() {
     Perform(TAction::CloseBox());
 }
 
+TRecordingBackend& TRecordingBackend::OnLicence(bool accept) {
+    steps_.push_back({TStep::Trigger::Licence, 0, {}, accept ? 1 : 0, {}});
+    return *this;
+}
+
+bool TRecordingBackend::ShowLicence(std::string_view caption, std::string_view text) {
+    std::string shown(text);
+    for (char& ch : shown)
+        if (ch == '\n') ch = '|';
+    Record("Licence " + std::string(caption) + "|" + shown);
+    bool accept = false;
+    for (TStep& st : steps_) {
+        if (st.Used || st.When != TStep::Trigger::Licence) continue;
+        st.Used = true;
+        accept = st.Answer == 1;
+        break;
+    }
+    Record(std::string("LicenceResult ") + (accept ? "1" : "0"));
+    return accept;
+}
+
 int TRecordingBackend::MessageBox(std::string_view text, std::string_view caption, uint32_t flags,
                                   std::string_view cause) {
     std::string line = "MessageBox ";

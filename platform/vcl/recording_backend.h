@@ -13,6 +13,7 @@
 //   MessageBox text|caption|48     MessageBoxResult 1
 //   MessageBox text|caption|48|cause   (a box with a cause line)
 //   Close Form1                    Terminate
+//   Licence caption|text           LicenceResult 1   (text as cleaned, "\n" as "|")
 // and for input it delivers: "> Click Button1", "> Key k", "> Close",
 // "> Expose".
 //
@@ -25,7 +26,9 @@
 //                                 given, Call and Expose run while it shows
 //                                 (the box is modal: clicks, keys and the
 //                                 close box do not reach the form)
-// Unanswered message boxes return their default button. When the idle loop
+//   OnLicence(accept)             the next licence is accepted or declined
+// Unanswered message boxes return their default button, an unanswered
+// licence is declined. When the idle loop
 // waits and no step is left for it, the close box is delivered, or, with no
 // window shown, std::logic_error is thrown out of the loop: a run never hangs.
 //
@@ -69,6 +72,7 @@ public:
     TRecordingBackend& OnProcessMessages(int n, TAction action);
     TRecordingBackend& OnWait(int n, TAction action);
     TRecordingBackend& OnMessageBox(std::string textPart, int answer, std::vector<TAction> whileShown = {});
+    TRecordingBackend& OnLicence(bool accept);
 
     // Whether ProcessMessages / Wait lines are recorded (default true); a
     // long run can switch them off to keep the log short.
@@ -96,12 +100,13 @@ public:
     void ProcessMessages() override;
     void WaitMessage() override;
     int MessageBox(std::string_view text, std::string_view caption, uint32_t flags, std::string_view cause) override;
+    bool ShowLicence(std::string_view caption, std::string_view text) override;
     void Close(TForm& form) override;
     void Terminate() override;
 
 private:
     struct TStep {
-        enum class Trigger { Pump, Wait, Box };
+        enum class Trigger { Pump, Wait, Box, Licence };
         Trigger When;
         int N = 0;
         std::string Text;

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "archive/archive_writer.h"
 #include "archive/stowix.h"
@@ -207,6 +208,33 @@ TEST_F(Hostile, ExecutePermissionAndNameBytesSurviveARoundTrip) {
     EXPECT_EQ(st.st_mode & 0777, 0755u);
     ASSERT_EQ(::stat(at("plain.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// A private entry is its owner's from the moment its file is made: at
+// every progress step while its data is written (several refills of the
+// coding frame's buffer), the file grants others nothing, even under a
+// umask that would let them read it. An entry without the bit is made as
+// the umask says, for comparison.
+TEST_F(Hostile, PrivateEntriesAreNeverReadableByOthersWhileWritten) {
+    Built b = Build({{"private.key", testsupport::TextLike(400000, 7), MethodLH5, uint16_t(faArchive | faPrivate)},
+                     {"public.txt", testsupport::TextLike(400000, 8), MethodLH5, faArchive}});
+    std::vector<unsigned> privateModes, publicModes;
+    c.OnShowProgress = [&](int32_t&) {
+        struct stat st {};
+        if (::stat(at("private.key").c_str(), &st) == 0 && !fs::exists(at("public.txt")))
+            privateModes.push_back(st.st_mode & 0777);
+        if (::stat(at("public.txt").c_str(), &st) == 0) publicModes.push_back(st.st_mode & 0777);
+    };
+    const mode_t mask = ::umask(022);
+    Expand(b.Archive);
+    ::umask(mask);
+    ASSERT_GE(privateModes.size(), 3u);
+    for (unsigned m : privateModes) EXPECT_EQ(m, 0600u);
+    ASSERT_FALSE(publicModes.empty());
+    EXPECT_EQ(publicModes.front(), 0644u);
+    struct stat st {};
+    ASSERT_EQ(::stat(at("private.key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(Hostile, StoredSumsAreCheckedWhenAsked) {

@@ -80,7 +80,7 @@ std::unique_ptr<TFileStream> DosCreateFile(std::string_view path, const TCreateG
     }
     // O_EXCL with O_NOFOLLOW: if something appeared at the name since it was
     // removed, this fails instead of following it.
-    int fd = ::openat(dir, leaf, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = ::openat(dir, leaf, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, guard.OwnerOnly ? 0600 : 0666);
     if (fd < 0) RaiseOpenError("Cannot create", path, errno);
     return std::make_unique<TFileStream>(fd, true, std::string(path));
 }

@@ -19,6 +19,7 @@
 #include "platform/vcl/controls.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/licence_text.h"
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/mnemonic.h"
 
@@ -168,6 +169,14 @@ std::size_t TerminalColumns(int fd) {
     return 79;
 }
 
+// The lines of text a page of the licence takes: the terminal's rows less
+// the prompt's.
+std::size_t TerminalPageLines(int fd) {
+    winsize ws{};
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 4) return ws.ws_row - 2u;
+    return 22;
+}
+
 class TTerminalBackend : public TBackend {
 public:
     explicit TTerminalBackend(TTerminalOptions o)
@@ -285,6 +294,54 @@ public:
         return answer;
     }
 
+    // The licence a page at a time on a terminal (all of it into a pipe or
+    // file), each page followed by the prompt; A accepts, D declines, Enter
+    // or Space shows the next page. Escape, Ctrl-C, Ctrl-D and the end of
+    // input decline; Enter alone never accepts.
+    bool ShowLicence(std::string_view caption, std::string_view text) override {
+        const std::size_t columns = ttyOut_ ? TerminalColumns(out_) : 79;
+        const std::vector<std::string> lines =
+            WrapLicenceText(text, int(columns), [](std::string_view s) { return LicenceColumns(s); });
+        const std::size_t page = ttyOut_ ? TerminalPageLines(out_) : lines.size() + 1;
+        Write("\n*** " + Printable(caption) + " ***\n");
+        std::size_t shown = 0;
+        bool prompted = false;
+        auto more = [&] {
+            std::string out = prompted && ttyOut_ ? "\r\x1b[K" : (prompted ? "\n" : "");
+            for (std::size_t n = 0; n < page && shown < lines.size(); ++n) out += lines[shown++] + "\n";
+            const bool end = shown >= lines.size();
+            out += ButtonText("&Accept", true, false) + "  " + ButtonText("&Decline", true, false);
+            out += end ? "  the licence's end; accept it?" : "  Enter: more (" + std::to_string(shown) + " of " +
+                                                                std::to_string(lines.size()) + " lines)";
+            if (!ttyOut_) out += "\n";
+            Write(out);
+            prompted = true;
+        };
+        more();
+        int answer = -1;
+        while (answer < 0) {
+            if (pending_.empty() && !eof_) Poll(-1);
+            if (pending_.empty()) {
+                if (eof_) {
+                    answer = 0;
+                    licenceInputEnded_ = true;
+                }
+                continue;
+            }
+            const TKey k = NextKey();
+            if (k.What == TKey::Kind::Close || k.What == TKey::Kind::Escape) answer = 0;
+            if (k.What == TKey::Kind::Char && IsMnemonic("&Accept", k.Ch)) answer = 1;
+            if (k.What == TKey::Kind::Char && IsMnemonic("&Decline", k.Ch)) answer = 0;
+            if ((k.What == TKey::Kind::Enter || (k.What == TKey::Kind::Char && k.Ch == ' ')) && shown < lines.size())
+                more();
+        }
+        Write(std::string(ttyOut_ ? "\n" : "") + (answer == 1 ? "Accepted.\n" : "Declined.\n"));
+        shownLines_ = 0;
+        last_.clear();
+        dirty_ = true;
+        return answer == 1;
+    }
+
     void Close(TForm&) override {}
     void Terminate() override {}
 
@@ -302,7 +359,7 @@ public:
         }
         lent_ = lent;
     }
-    bool InputEnded() const override { return closeSent_; }
+    bool InputEnded() const override { return closeSent_ || licenceInputEnded_; }
 
 private:
     struct TKey {
@@ -461,6 +518,7 @@ private:
     std::string pending_;
     bool eof_ = false;
     bool closeSent_ = false;
+    bool licenceInputEnded_ = false;
     bool lent_ = false;
     bool busy_ = false;
     bool dirty_ = false;

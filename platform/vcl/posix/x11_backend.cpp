@@ -30,6 +30,7 @@
 #include "platform/vcl/posix/x11_canvas.h"
 #include "platform/vcl/posix/x11_controls.h"
 #include "platform/vcl/posix/x11_display.h"
+#include "platform/vcl/posix/x11_licence.h"
 
 namespace stowix {
 
@@ -307,6 +308,33 @@ public:
         return box.Answer;
     }
 
+    bool ShowLicence(std::string_view caption, std::string_view text) override {
+        TLicenceView v;
+        LayoutLicence(v, d_->DialogFont(), text);
+        const int w = TLicenceView::kWidth, h = TLicenceView::kHeight;
+        const TXDisplay::TArea m = d_->Monitor();
+        const int x = m.X + (m.W - w) / 2, y = m.Y + (m.H - h) / 2;
+        const TXlib& X = d_->X();
+        v.Win = X.XCreateSimpleWindow(d_->Dpy(), d_->Root(), x, y, unsigned(w), unsigned(h), 0, 0,
+                                      d_->Pixel(ColorToRGB(clBtnFace)));
+        X.XSelectInput(d_->Dpy(), v.Win, kInputEvents);
+        SetUpTopLevel(*d_, v.Win, ClassName(), x, y, w, h, true, true);
+        SetWindowTitle(*d_, v.Win, caption);
+        v.Canvas = std::make_unique<TXCanvas>(*d_, v.Win);
+        ApplyCursor(v.Win);
+        X.XMapRaised(d_->Dpy(), v.Win);
+        licence_ = &v;
+        while (v.Answer < 0) {
+            WaitForInput(1000);
+            ProcessMessages();
+        }
+        licence_ = nullptr;
+        v.Canvas.reset();
+        X.XDestroyWindow(d_->Dpy(), v.Win);
+        X.XFlush(d_->Dpy());
+        return v.Answer == 1;
+    }
+
     void Close(TForm&) override {}
     void Terminate() override {}
 
@@ -438,6 +466,10 @@ private:
 
     void Dispatch(XEvent& e) {
         const Window w = e.xany.window;
+        if (licence_ != nullptr && licence_->Win == w) {
+            DispatchLicence(*licence_, e);
+            return;
+        }
         for (TBoxWindow* b : boxes_)
             if (b->Win == w) {
                 // Only the topmost box takes input.
@@ -559,7 +591,68 @@ private:
         }
     }
 
+    // Keys: Up/Down a line, Page Up/Down a page, Home/End; Tab, Shift+Tab,
+    // Left and Right move the focus between the buttons; Enter and Space
+    // press the focused one; the mnemonic letters; Escape and the close box
+    // decline. The mouse: the wheel scrolls, a click on the bar's track
+    // pages, a click on a button presses it on release.
+    void DispatchLicence(TLicenceView& v, XEvent& e) {
+        if (e.type == kExpose) {
+            PaintLicence(v, {e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height});
+            return;
+        }
+        const TRect all{0, 0, TLicenceView::kWidth, TLicenceView::kHeight};
+        auto scroll = [&](int lines) {
+            if (ScrollLicence(v, lines)) PaintLicence(v, v.Field);
+        };
+        if (IsClose(e)) {
+            v.Answer = 0;
+        } else if (e.type == kKeyPress) {
+            char buf[8] = {};
+            KeySym sym = 0;
+            const int n = d_->X().XLookupString(&e.xkey, buf, sizeof buf, &sym, nullptr);
+            const bool shift = (e.xkey.state & kShiftMask) != 0;
+            if (sym == kXK_Up) scroll(-1);
+            else if (sym == kXK_Down) scroll(1);
+            else if (sym == kXK_Prior) scroll(-v.Visible);
+            else if (sym == kXK_Next) scroll(v.Visible);
+            else if (sym == kXK_Home) scroll(-int(v.Lines.size()));
+            else if (sym == kXK_End) scroll(int(v.Lines.size()));
+            else if (sym == kXK_Tab || sym == kXK_ISO_Left_Tab || sym == kXK_Left || sym == kXK_Right) {
+                (void)shift;  // two buttons: forwards and backwards are alike
+                v.Focus = 1 - v.Focus;
+                PaintLicence(v, all);
+            } else if (sym == kXK_Return || sym == kXK_KP_Enter || sym == kXK_space) {
+                v.Answer = v.Focus == 0 ? 1 : 0;
+            } else if (sym == kXK_Escape) {
+                v.Answer = 0;
+            } else if (n == 1 && (e.xkey.state & kControlMask) == 0) {
+                if (IsMnemonic(TLicenceView::kButtons[0], buf[0])) v.Answer = 1;
+                else if (IsMnemonic(TLicenceView::kButtons[1], buf[0])) v.Answer = 0;
+            }
+        } else if (e.type == kButtonPress && (e.xbutton.button == 4 || e.xbutton.button == 5)) {
+            scroll(e.xbutton.button == 4 ? -3 : 3);
+        } else if (e.type == kButtonPress && e.xbutton.button == 1) {
+            const int px = e.xbutton.x, py = e.xbutton.y;
+            for (int i = 0; i < 2; ++i)
+                if (v.Buttons[i].Contains(px, py)) {
+                    v.Pressed = i;
+                    v.Focus = std::size_t(i);
+                    PaintLicence(v, all);
+                }
+            const TRect thumb = LicenceThumb(v);
+            if (v.Bar.Contains(px, py) && !thumb.Empty() && !thumb.Contains(px, py))
+                scroll(py < thumb.Y ? -v.Visible : v.Visible);
+        } else if (e.type == kButtonRelease && e.xbutton.button == 1 && v.Pressed >= 0) {
+            const int i = v.Pressed;
+            v.Pressed = -1;
+            PaintLicence(v, all);
+            if (v.Buttons[i].Contains(e.xbutton.x, e.xbutton.y)) v.Answer = i == 0 ? 1 : 0;
+        }
+    }
+
     std::unique_ptr<TXDisplay> d_;
+    TLicenceView* licence_ = nullptr;
     std::string title_;
     std::vector<std::unique_ptr<TFormWindow>> windows_;
     std::vector<std::unique_ptr<TFormWindow>> retired_;

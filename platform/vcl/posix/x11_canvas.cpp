@@ -83,7 +83,14 @@ void TXCanvas::Disc(const TRect& r, TRGB fill, TRGB outline) {
 }
 
 void TXCanvas::Text(const TXFont& font, int x, int y, std::string_view text, TRGB c) {
-    const std::string s = font.Encode(text);
+    DrawEncoded(font, x, y, font.Encode(text), c);
+}
+
+void TXCanvas::TextUtf8(const TXFont& font, int x, int y, std::string_view utf8, TRGB c) {
+    DrawEncoded(font, x, y, font.EncodeUtf8(utf8), c);
+}
+
+void TXCanvas::DrawEncoded(const TXFont& font, int x, int y, const std::string& s, TRGB c) {
     if (s.empty()) return;
     const int baseline = y + font.Ascent();
     if (font.IsXft()) {

@@ -4,6 +4,7 @@
 // Drawing on one window: straight onto the window, nothing kept. A clip
 // rectangle limits every drawing until it is lifted.
 
+#include <string>
 #include <string_view>
 
 #include "platform/vcl/graphics.h"
@@ -40,9 +41,13 @@ public:
     void Disc(const TRect& r, TRGB fill, TRGB outline);
     // Text in the font, its top at y (not its baseline).
     void Text(const TXFont& font, int x, int y, std::string_view text, TRGB c);
+    // The same for UTF-8 without control characters (TXFont::EncodeUtf8).
+    void TextUtf8(const TXFont& font, int x, int y, std::string_view utf8, TRGB c);
     void Picture(const TBitmap& picture, int x, int y);
 
 private:
+    void DrawEncoded(const TXFont& font, int x, int y, const std::string& encoded, TRGB c);
+
     TXDisplay& d_;
     Window window_;
     void* gc_;

@@ -51,8 +51,15 @@ std::string TXFont::Encode(std::string_view text) const {
     return Cp1252ToLatin1LookAlike(text);
 }
 
-int TXFont::Width(std::string_view text) const {
-    const std::string s = Encode(text);
+std::string TXFont::EncodeUtf8(std::string_view utf8) const {
+    if (xft_ != nullptr) return std::string(utf8);
+    return Cp1252ToLatin1LookAlike(Cp1252FromUtf8(utf8));
+}
+
+int TXFont::Width(std::string_view text) const { return EncodedWidth(Encode(text)); }
+int TXFont::WidthUtf8(std::string_view utf8) const { return EncodedWidth(EncodeUtf8(utf8)); }
+
+int TXFont::EncodedWidth(const std::string& s) const {
     if (s.empty()) return 0;
     if (xft_ != nullptr) {
         XGlyphInfo info{};

@@ -40,6 +40,13 @@ public:
     // What this font draws for the text: UTF-8 for Xft, ISO 8859-1 bytes
     // for a core font.
     std::string Encode(std::string_view text) const;
+    // The same for a UTF-8 text that holds no control character (a
+    // licence, licence_text.h): as it is for Xft, ISO 8859-1 look-alikes
+    // ("?" for the characters they lack) for a core font.
+    std::string EncodeUtf8(std::string_view utf8) const;
+    int WidthUtf8(std::string_view utf8) const;
+    // The width of a text already encoded for this font.
+    int EncodedWidth(const std::string& encoded) const;
 
 private:
     TXDisplay& display_;

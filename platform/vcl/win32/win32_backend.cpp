@@ -283,6 +283,20 @@ public:
         return answer != 0 ? answer : MessageBoxCloseAnswer(flags);
     }
 
+    // The system's own modal dialog, made from a template in memory: a line
+    // that says what to do, the text read-only in a scrolling edit control,
+    // Accept (the default button) and Decline (Escape and the close box).
+    bool ShowLicence(std::string_view caption, std::string_view text) override {
+        const std::vector<WORD> dialog = LicenceTemplate(WideFromCp1252(caption));
+        std::wstring wide = EditTextOf(text);
+        ::SetCursor(arrowCursor_);
+        const INT_PTR answer = ::DialogBoxIndirectParamW(
+            instance_, reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), nullptr, &TWin32Backend::LicenceProc,
+            reinterpret_cast<LPARAM>(&wide));
+        ::SetCursor(CurrentCursor());
+        return answer == IDOK;
+    }
+
     void Close(TForm&) override {}
     void Terminate() override {
         for (auto& v : views_)
@@ -290,6 +304,85 @@ public:
     }
 
 private:
+    static constexpr int kLicenceTextId = 100;
+
+    // The clean UTF-8 text (no control character but "\n") as the edit
+    // control wants it: UTF-16 with "\r\n" line ends.
+    static std::wstring EditTextOf(std::string_view utf8) {
+        const std::wstring wide = WideFromUtf8(utf8);
+        std::wstring out;
+        out.reserve(wide.size() + wide.size() / 16);
+        for (wchar_t ch : wide) {
+            if (ch == L'\n') out += L'\r';
+            out += ch;
+        }
+        return out;
+    }
+
+    // A DLGTEMPLATE with its items, in dialog units: WORDs, each item on a
+    // DWORD boundary (the vector's storage is at least that aligned).
+    static std::vector<WORD> LicenceTemplate(const std::wstring& caption) {
+        std::vector<WORD> t;
+        auto dword = [&t](DWORD v) {
+            t.push_back(LOWORD(v));
+            t.push_back(HIWORD(v));
+        };
+        auto text = [&t](const wchar_t* s) {
+            for (; *s != L'\0'; ++s) t.push_back(static_cast<WORD>(*s));
+            t.push_back(0);
+        };
+        auto item = [&](DWORD style, DWORD exStyle, short x, short y, short cx, short cy, WORD id, WORD cls,
+                        const wchar_t* title) {
+            if (t.size() % 2 != 0) t.push_back(0);
+            dword(style | WS_CHILD | WS_VISIBLE);
+            dword(exStyle);
+            for (short v : {x, y, cx, cy}) t.push_back(static_cast<WORD>(v));
+            t.push_back(id);
+            t.push_back(0xFFFF);
+            t.push_back(cls);
+            text(title);
+            t.push_back(0);  // no creation data
+        };
+        dword(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+        dword(0);
+        t.push_back(4);  // items
+        t.push_back(0), t.push_back(0), t.push_back(300), t.push_back(222);  // x, y, cx, cy
+        t.push_back(0);  // no menu
+        t.push_back(0);  // the dialog class
+        text(caption.c_str());
+        t.push_back(8);
+        text(L"MS Shell Dlg");
+        item(SS_LEFT | SS_NOPREFIX, 0, 7, 7, 286, 10, 0xFFFF, 0x0082,
+             L"Read the licence below: Accept goes on with the setup, Decline ends it.");
+        item(ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 7, 20, 286, 174,
+             kLicenceTextId, 0x0081, L"");
+        item(BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 189, 201, 50, 14, IDOK, 0x0080, L"&Accept");
+        item(BS_PUSHBUTTON | WS_TABSTOP, 0, 243, 201, 50, 14, IDCANCEL, 0x0080, L"&Decline");
+        return t;
+    }
+
+    static INT_PTR CALLBACK LicenceProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+        switch (message) {
+        case WM_INITDIALOG: {
+            HWND edit = ::GetDlgItem(w, kLicenceTextId);
+            ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // as long as the text is
+            ::SetWindowTextW(edit, reinterpret_cast<const std::wstring*>(lp)->c_str());
+            // The keys scroll the text; Enter still presses Accept, as the
+            // control does not take it.
+            ::SetFocus(edit);
+            ::SendMessageW(edit, EM_SETSEL, 0, 0);
+            return FALSE;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
+                ::EndDialog(w, LOWORD(wp));
+                return TRUE;
+            }
+            return FALSE;
+        default: return FALSE;
+        }
+    }
+
     static std::wstring ClassNameOf(TForm& form) {
         return WideFromCp1252("T" + (form.Name.empty() ? std::string("Form") : form.Name.str()));
     }

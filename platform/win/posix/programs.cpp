@@ -61,8 +61,6 @@ std::string CurrentDirectory() {
     return buf;
 }
 
-HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow) { return WinExec(cmdLine, cmdShow, {}); }
-
 HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow, const TProgramStart& start) {
     failureCause_.clear();
     lastRefusal_ = TStartRefusal::None;
@@ -188,12 +186,6 @@ int16_t TProcessTable::GetModuleUsage(HINSTANCE instance) {
         return 0;
     }
     return 0;
-}
-
-int TProcessTable::ExitStatus(HINSTANCE instance) const {
-    for (const auto& s : started_)
-        if (s.Instance == instance) return s.Running ? -1 : s.Status;
-    return -1;
 }
 
 }  // namespace stowix

@@ -59,8 +59,6 @@ TProcessTable::~TProcessTable() {
     for (auto& s : started_) win32::CloseProcess(s.Process);
 }
 
-HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t cmdShow) { return WinExec(cmdLine, cmdShow, {}); }
-
 HINSTANCE TProcessTable::WinExec(const char* cmdLine, uint16_t /*cmdShow*/, const TProgramStart& start) {
     failureCause_.clear();
     lastRefusal_ = TStartRefusal::None;
@@ -132,12 +130,6 @@ HINSTANCE TProcessTable::Refuse(const std::string& hostPath, TStartRefusal refus
     const uint32_t error = refusal == TStartRefusal::ElevationRequired ? win32::kElevationRequired : win32::kCancelled;
     failureCause_ = hostPath + ": " + WinErrorText(error);
     return ErrorOf(error);
-}
-
-int TProcessTable::ExitStatus(HINSTANCE instance) const {
-    for (const auto& s : started_)
-        if (s.Instance == instance) return s.Running ? -1 : s.Status;
-    return -1;
 }
 
 }  // namespace stowix

@@ -162,3 +162,19 @@ TEST(Recording, AnIdleLoopWithoutAWindowFailsInsteadOfHanging) {
 }
 
 }  // namespace stowix
+
+namespace stowix {
+
+// The application hands every backend the licence cleaned; an unscripted
+// licence is declined, a scripted one answered once.
+TEST(Recording, LicenceCleanedAndAnsweredAsScripted) {
+    RecordingApp f;
+    f.rec->OnLicence(true);
+    EXPECT_TRUE(f.app.ShowLicence("Setup - Licence", "Use it.\r\n\x1b[2J\tfree\xFF"));
+    EXPECT_FALSE(f.app.ShowLicence("Setup - Licence", "again"));
+    EXPECT_EQ(f.rec->LogText(),
+              "Licence Setup - Licence|Use it.|?[2J    free\xEF\xBF\xBD\nLicenceResult 1\n"
+              "Licence Setup - Licence|again\nLicenceResult 0\n");
+}
+
+}  // namespace stowix

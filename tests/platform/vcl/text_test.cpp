@@ -11,6 +11,7 @@
 
 #include "platform/rtl/cp1252.h"
 #include "platform/vcl/latin1_lookalike.h"
+#include "platform/vcl/licence_text.h"
 #include "platform/vcl/message_box.h"
 #include "platform/vcl/mnemonic.h"
 #include "platform/rtl/text_wrap.h"
@@ -175,6 +176,60 @@ TEST(Latin1LookAlike, EveryByteBecomesPrintableLatin1) {
             EXPECT_TRUE((u >= 0x20 && u < 0x7F) || u >= 0xA0) << b;
         }
     }
+}
+
+}  // namespace stowix
+
+namespace stowix {
+
+// The licence is outside input: nothing of it that could drive a terminal
+// or confuse a control survives the cleaning, and what is text stays.
+TEST(LicenceText, CleaningLeavesNoControlButTheLineEnd) {
+    struct Case {
+        std::string In, Out;
+    };
+    const Case cases[] = {
+        {"plain text\n", "plain text\n"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},  // kept as it is
+        {"\xEF\xBB\xBFtext", "text"},                                 // a byte order mark in front
+        {"a\r\nb\rc\fd\ve", "a\nb\nc\nd\ne"},                          // every line end is "\n"
+        {"ab\tc\n\td", "ab      c\n        d"},                         // tabs to multiples of 8
+        {"\x1B[2J\x1B]0;title\x07", "?[2J?]0;title?"},                // ESC and BEL
+        {"\xC2\x9B" "31m \xC2\x85 \x7F", "?31m ? ?"},                  // CSI and NEL as C1, DEL
+        {"\xFF\xC3 \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80",          // not UTF-8, overlong, surrogate, too high
+         "\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD "
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {std::string("a\0b", 3), "a?b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.In);
+        EXPECT_EQ(CleanLicenceText(c.In), c.Out);
+    }
+    // Every byte value in every position: only "\n" below 0x20.
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += char(b), all += "x";
+    for (char ch : CleanLicenceText(all)) {
+        const auto u = static_cast<unsigned char>(ch);
+        EXPECT_TRUE(u >= 0x20 || u == '\n') << int(u);
+        EXPECT_NE(u, 0x7F);
+    }
+}
+
+TEST(LicenceText, WrapsAtSpacesKeepsIndentationAndNeverSplitsACharacter) {
+    const auto columns = [](std::string_view s) { return LicenceColumns(s); };
+    EXPECT_EQ(WrapLicenceText("one two three four", 9, columns),
+              (std::vector<std::string>{"one two", "three", "four"}));
+    EXPECT_EQ(WrapLicenceText("  indented text here\n\nnext", 12, columns),
+              (std::vector<std::string>{"  indented", "text here", "", "next"}));
+    // A word wider than the line breaks between characters, each of them
+    // whole (two bytes each here).
+    const auto lines = WrapLicenceText("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 2, columns);
+    EXPECT_EQ(lines, (std::vector<std::string>{"\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9", "\xC3\xA9"}));
+    // Characters that take no width cannot make one line of a whole text.
+    const std::string wide(100000, 'x');
+    const auto none = WrapLicenceText(wide, 10, [](std::string_view) { return 0; });
+    ASSERT_FALSE(none.empty());
+    for (const auto& l : none) EXPECT_LE(l.size(), kMaxLicenceLineBytes);
 }
 
 }  // namespace stowix

@@ -5,8 +5,11 @@
 // outside (a pipe, an X server). Events go to stderr, one a line.
 //
 //   vcl_dialog [--message TEXT] [--box TEXT] [--steps N] [--step-ms MS] [--hold-ms MS] [--after-ms MS]
+//              [--licence FILE]
 //
 // --message replaces the label's text (Windows-1252 bytes, as given).
+// --licence shows the file's text (UTF-8) with Accept and Decline before the
+// dialog; declined, the program ends with status 3.
 //
 // OK runs a short "run": hourglass, new message, buttons disabled, the strip
 // drawn in N steps with message processing between them, then (--box) a
@@ -18,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +42,7 @@ struct TOptions {
     int StepMs = 0;
     int HoldMs = 0;
     int AfterMs = 0;
+    std::string Licence;
 };
 
 void Event(const std::string& what) {
@@ -151,12 +157,20 @@ int main(int argc, char** argv) {
         else if (k == "--step-ms") o.StepMs = std::atoi(argv[i + 1]);
         else if (k == "--hold-ms") o.HoldMs = std::atoi(argv[i + 1]);
         else if (k == "--after-ms") o.AfterMs = std::atoi(argv[i + 1]);
+        else if (k == "--licence") o.Licence = argv[i + 1];
     }
     TApplication app(CreateBackend());
     Event(std::string("backend ") + std::string(app.Backend().Name()));
     app.SetTitle("PreSetup");
     std::vector<uint8_t> icon(32 * 32 * 3, 0x80);
     app.Icon = TBitmap(32, 32, std::move(icon));
+    if (!o.Licence.empty()) {
+        std::ifstream in(o.Licence, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const bool accepted = app.ShowLicence("PreSetup - Licence", text);
+        Event(accepted ? "licence accepted" : "licence declined");
+        if (!accepted) return 3;
+    }
     app.CreateForm<TDialog>(o);
     app.Run();
     return 0;

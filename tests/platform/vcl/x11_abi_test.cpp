@@ -108,6 +108,8 @@ static_assert(stowix::xlib::kXC_left_ptr == XC_left_ptr && stowix::xlib::kXC_wat
 static_assert(stowix::xlib::kXK_BackSpace == XK_BackSpace && stowix::xlib::kXK_Tab == XK_Tab && stowix::xlib::kXK_Return == XK_Return &&
               stowix::xlib::kXK_Escape == XK_Escape && stowix::xlib::kXK_Left == XK_Left && stowix::xlib::kXK_Up == XK_Up &&
               stowix::xlib::kXK_Right == XK_Right && stowix::xlib::kXK_Down == XK_Down && stowix::xlib::kXK_KP_Enter == XK_KP_Enter &&
-              stowix::xlib::kXK_ISO_Left_Tab == XK_ISO_Left_Tab && stowix::xlib::kXK_space == XK_space);
+              stowix::xlib::kXK_ISO_Left_Tab == XK_ISO_Left_Tab && stowix::xlib::kXK_space == XK_space &&
+              stowix::xlib::kXK_Home == XK_Home && stowix::xlib::kXK_Prior == XK_Prior &&
+              stowix::xlib::kXK_Next == XK_Next && stowix::xlib::kXK_End == XK_End);
 
 int main() { return 0; }

@@ -84,7 +84,16 @@ TEST(X11Dialog, KeysScreenshotsAndTextsUnderXvfb) {
     EXPECT_EQ(LineValue(out, "core-label-colours"), 2) << out;
     EXPECT_TRUE(Has(out, "core-label-ink 0\n")) << out;
     EXPECT_TRUE(Has(out, "run8 backend x11\nrun8 create\nrun8 click Button2\n")) << out;
-    for (const char* shot : {"dialog.png", "box.png", "after.png", "long.png", "core.png"}) {
+    // The licence's own window: its title, the white field, the thumb at
+    // the top that Page Down moved; Tab and Enter declined, the letter a
+    // accepted and the dialog came.
+    EXPECT_TRUE(Has(out, "licence-title PreSetup - Licence\n")) << out;
+    EXPECT_TRUE(Has(out, "licence-field srgb(255,255,255)\nlicence-thumb srgb(192,192,192)\n")) << out;
+    EXPECT_TRUE(Has(out, "licence-paged srgb(223,223,223)\n")) << out;
+    EXPECT_TRUE(Has(out, "run9 exit 3\nrun9 backend x11\nrun9 licence declined\n")) << out;
+    EXPECT_FALSE(Has(out, "run9 create")) << out;
+    EXPECT_TRUE(Has(out, "run10 backend x11\nrun10 licence accepted\nrun10 create\nrun10 click Button2\n")) << out;
+    for (const char* shot : {"dialog.png", "box.png", "after.png", "long.png", "core.png", "licence.png"}) {
         const std::string path = dir / shot;
         EXPECT_EQ(PngSize(path), (std::pair<uint32_t, uint32_t>{800, 600})) << shot;
         EXPECT_GT(std::filesystem::file_size(path), 2000u) << shot;  // more than an empty screen

@@ -32,7 +32,8 @@ cleanup() {
 trap cleanup EXIT
 export DISPLAY=":$n"
 
-shot() { xwd -root -silent | convert xwd:- "png:$1"; }
+# png24: always RGB, so that a screen of greys reads as srgb() too.
+shot() { xwd -root -silent | convert xwd:- "png24:$1"; }
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 # Takes screenshots into $1 until pixel ($2,$3) is $4 or 30 seconds passed,
 # so a slow machine gets the time it needs to paint.
@@ -184,3 +185,38 @@ echo "core-label-colours $(colours "$out/core-label.png")"
 echo "core-label-ink $(convert "$out/core-label.png" -colorspace gray -format "%[fx:minima]" info:)"
 quit_dialog "$w" "$pid"
 sed 's/^/run8 /' "$out/run8.events"
+
+# 9. and 10. The licence in its own window (480 x 360, centred: client (0,0)
+#    is (160,120)) before the dialog: a white field with the text, a scroll
+#    bar whose thumb Page Down moves; Tab then Enter presses Decline, the
+#    letter a Accept (and then the dialog shows).
+for i in $(seq 40); do
+  printf 'Paragraph %d. Permission is granted to use this software. \033[31mred\033[0m caf\xc3\xa9 \xe2\x82\xac.\n' "$i"
+done > "$out/licence.txt"
+"$dialog" --licence "$out/licence.txt" 2>"$out/run9.events" &
+pid=$!; pids+=("$pid")
+w=$(window 'Licence$')
+# The field's right edge, left of the bar, is white; the thumb starts at
+# the bar's top (client 450,31).
+shot_until "$out/licence.png" 608 320 "srgb(255,255,255)"
+echo "licence-title $(xdotool getwindowname "$w")"
+echo "licence-field $(pixel "$out/licence.png" 608 320)"
+echo "licence-thumb $(pixel "$out/licence.png" 618 160)"
+key "$w" Next
+shot_until "$out/licence-paged.png" 618 160 "srgb(223,223,223)"
+echo "licence-paged $(pixel "$out/licence-paged.png" 618 160)"
+key "$w" Tab
+key "$w" Return
+status=0; wait "$pid" || status=$?
+echo "run9 exit $status"
+sed 's/^/run9 /' "$out/run9.events"
+
+"$dialog" --licence "$out/licence.txt" 2>"$out/run10.events" &
+pid=$!; pids+=("$pid")
+w=$(window 'Licence$')
+shot_until "$out/licence10.png" 608 320 "srgb(255,255,255)"
+key "$w" a
+w=$(window '^PreSetup \S* caf')
+painted run10
+quit_dialog "$w" "$pid"
+sed 's/^/run10 /' "$out/run10.events"

@@ -14,7 +14,10 @@
 #      afterwards, and the exit status is 0;
 #   2. "c", the Cancel button's mnemonic, ends without running the setup;
 #   3. the close box ends it the same way;
-#   4. once more without the pause, timed, for the comparison with Linux.
+#   4. once more without the pause, timed, for the comparison with Linux;
+#   5. to 7. unattended runs, the options, a damaged seal;
+#   8. an installer with a licence: Decline, Accept, --yes with and without
+#      --accept.
 # Prints what it checks; exits 77 when a tool it needs is missing.
 set -euo pipefail
 stub=$1 tool=$2 setup=$3 host=$4 src=$5 shots=$6
@@ -200,4 +203,40 @@ rm -f "$report"
 status=0; wine "$work/damaged.exe" --yes > "$work/damaged.txt" 2>&1 || status=$?
 check "a damaged installer starts nothing" "$( [ -f "$report" ] && echo started || echo nothing) $status" "nothing 1"
 check "temporary files left after the damaged one" "$(leftovers)" ""
+
+# 8. A licence (pack --license): its own dialog before the window, the text
+#    in a read-only field; Escape declines (the cancel status, nothing run),
+#    Enter presses Accept and the window follows; --yes needs --accept.
+printf 'The licence of the demo.\nIt says caf\xc3\xa9 \xe2\x82\xac and \033[31mnothing\033[0m else.\n' > "$work/licence.txt"
+"$host/stowix" pack -o "$work/licensed.exe" "${pack_args[@]}" --license "$work/licence.txt" >/dev/null
+rm -f "$report"
+wine "$work/licensed.exe" >>"$work/runs.log" 2>&1 & pid=$!
+w=$(window "$title - Licence")
+check "licence dialog" "$( [ -n "$w" ] && echo shown || echo missing)" shown
+sleep 1
+shot "$shots/licence.png"
+check "main window before the licence is answered" "$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1)" ""
+xdotool key Escape
+ended "$pid"
+check "exit status after Decline" "$status" 3
+check "setup program ran after Decline" "$( [ -f "$report" ] && echo yes || echo no)" no
+check "temporary files left after Decline" "$(leftovers)" ""
+STOWIX_NO_PAUSE=1 wine "$work/licensed.exe" >>"$work/runs.log" 2>&1 & pid=$!
+window "$title - Licence" >/dev/null
+sleep 1
+xdotool key Return
+w=$(window "$title")
+check "window after Accept" "$( [ -n "$w" ] && echo shown || echo missing)" shown
+shot_until "$work/shown.png" 24 6 "srgb(0,0,128)"
+xdotool key Return
+ended "$pid"
+check "exit status after Accept and OK" "$status" 0
+check "setup program ran after Accept" "$( [ -f "$report" ] && echo yes || echo no)" yes
+rm -f "$report"
+status=0; wine "$work/licensed.exe" --yes > "$work/refused.txt" 2>&1 || status=$?
+check "--yes without --accept" "$status $(tr -d '\r' < "$work/refused.txt" | grep -c 'add --accept')" "2 1"
+check "setup program ran without --accept" "$( [ -f "$report" ] && echo yes || echo no)" no
+status=0; wine "$work/licensed.exe" --yes --accept >>"$work/runs.log" 2>&1 || status=$?
+check "--yes --accept" "$status $( [ -f "$report" ] && echo ran || echo not-run)" "0 ran"
+check "temporary files left after the licensed runs" "$(leftovers)" ""
 exit $fail
