@@ -134,7 +134,8 @@ int Extract(const std::string& stubPath, const std::string& dir, std::FILE* out)
 
 std::string PrepareTargetFolder(const std::string& dir, bool make, THeldFolder* out) {
     // Not there yet: made, and checked, when the run gets there.
-    if (!make && !DosFileExists(ShortString(dir)) && !DirectoryExists(ShortString(dir))) return std::string();
+    // The path is asked whole: a folder's path has no length limit.
+    if (!make && !DosFileExists(dir) && !DirectoryExists(dir)) return std::string();
     THeldFolder held;
     TFolderRefusal why;
     if (!THeldFolder::Open(dir, make, held, why)) return why.Text;
@@ -153,10 +154,6 @@ int ExtractPayload(const std::string& stubPath, const std::string& dirGiven, std
     const std::string lead = program.empty() ? std::string() : program + ": ";
     std::string dir = dirGiven;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    if (dir.size() + 1 + 12 > ShortString::MaxLength) {
-        std::fprintf(err, "%s%s: the folder's path is too long\n", lead.c_str(), dir.c_str());
-        return 1;
-    }
     try {
         return Extract(stubPath, dir, out);
     } catch (const TExtractError& e) {

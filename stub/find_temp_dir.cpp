@@ -10,19 +10,23 @@ namespace stowix {
 
 namespace {
 struct TTempVariables {
-    ShortString tmp, temp;
+    std::string tmp, temp;
     bool hasTmp = false, hasTemp = false;
 };
 
 TTempVariables TempVariables(const TEnvironmentBlock& environment) {
     TTempVariables v;
-    ShortString& tmp = v.tmp;
-    ShortString& temp = v.temp;
+    std::string& tmp = v.tmp;
+    std::string& temp = v.temp;
     for (const char* entry = GetDOSEnvironment(environment); *entry != '\0'; entry += lstrlen(entry) + 1) {
-        const ShortString text(entry);
-        const std::string upper = UpperCaseAscii(text.view()).str();
-        const auto eq = text.view().find('=');
-        const ShortString value(eq == std::string_view::npos ? std::string_view() : text.view().substr(eq + 1));
+        // The whole entry: a folder's path is not cut at a short string's
+        // length (that would name another folder).
+        const std::string_view text(entry);
+        std::string upper(text);
+        for (char& ch : upper)
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        const auto eq = text.find('=');
+        const std::string value(eq == std::string_view::npos ? std::string_view() : text.substr(eq + 1));
         if (upper.find("TMP=") != std::string::npos || upper.find("TMP =") != std::string::npos) {
             tmp = value;
             v.hasTmp = true;
@@ -36,11 +40,11 @@ TTempVariables TempVariables(const TEnvironmentBlock& environment) {
 }
 }  // namespace
 
-ShortString FindTempDir(const TEnvironmentBlock& environment) {
+std::string FindTempDir(const TEnvironmentBlock& environment) {
     const TTempVariables v = TempVariables(environment);
-    const ShortString& tmp = v.tmp;
-    const ShortString& temp = v.temp;
-    ShortString result("%");
+    const std::string& tmp = v.tmp;
+    const std::string& temp = v.temp;
+    std::string result("%");
     if (DirectoryExists(temp)) result = temp;
     if (DirectoryExists(tmp)) result = tmp;
     if (result == "%") result = "c:\\temp";
@@ -50,8 +54,8 @@ ShortString FindTempDir(const TEnvironmentBlock& environment) {
 std::string MissingTempNote(const TEnvironmentBlock& environment) {
     const TTempVariables v = TempVariables(environment);
     std::string note;
-    if (v.hasTmp && !DirectoryExists(v.tmp)) note += "; TMP names " + v.tmp.str() + ", which is no folder";
-    if (v.hasTemp && !DirectoryExists(v.temp)) note += "; TEMP names " + v.temp.str() + ", which is no folder";
+    if (v.hasTmp && !DirectoryExists(v.tmp)) note += "; TMP names " + v.tmp + ", which is no folder";
+    if (v.hasTemp && !DirectoryExists(v.temp)) note += "; TEMP names " + v.temp + ", which is no folder";
     return note;
 }
 

@@ -23,7 +23,7 @@ int32_t StrToInt(const ShortString& text) {
 void TForm1::FormCreate(TComponent&) {
     // The run makes its private folder in here (and sets the component's
     // target path to it then).
-    s_.TempBase = s_.TmpDir.empty() ? DosToHostPath(FindTempDir(s_.Environment).view()) : s_.TmpDir;
+    s_.TempBase = s_.TmpDir.empty() ? DosToHostPath(FindTempDir(s_.Environment)) : s_.TmpDir;
     Application().ProcessMessages();
 
     payload::Layout layout;

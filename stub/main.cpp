@@ -72,15 +72,14 @@ int RunSetup(const std::string& program, const TStubOptions& o, const std::vecto
     // unattended run has nobody to read it.
     if (o.Yes) state.SkipPause = true;
     if (!o.TmpDir.empty()) {
-        // A host path, checked here and taken as it is; a path longer than
-        // a short string names no folder the run could use. One separator
-        // at the end is not asked of the host (Windows' stat refuses it),
-        // unless it is the root.
+        // A host path of any length, checked here and taken as it is. One
+        // separator at the end is not asked of the host (Windows' stat
+        // refuses it), unless it is the root.
         std::string probe = o.TmpDir;
         const bool root = probe.size() == 1 || (probe.size() == 3 && probe[1] == ':');
         if (!root && (probe.back() == '/' || probe.back() == '\\')) probe.pop_back();
         TOpenFileFacts facts;
-        const bool there = o.TmpDir.size() <= ShortString::MaxLength && FactsOfPath(probe, facts);
+        const bool there = FactsOfPath(probe, facts);
         if (!there || !facts.Folder) {
             std::fprintf(stderr, "%s: --tmpdir %s: %s\n", program.c_str(), o.TmpDir.c_str(),
                          there ? "not a directory" : "no such directory");
@@ -157,12 +156,14 @@ int main(int argc, char** argv) {
         std::fputs(stowix::release::kNotices, stdout);
         return exit_status::Ok;
     }
-    // Everything below reads the payload from the program's own file.
-    if (const std::string problem = ModuleFileProblem(); !problem.empty()) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+    // Everything below reads the payload from the program's own file, whose
+    // path may be of any length.
+    const std::string dosSelf = ModuleFilePath();
+    if (dosSelf.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), ModuleFileProblem().c_str());
         return exit_status::Error;
     }
-    const std::string self = DosToHostPath(GetModuleFileName());
+    const std::string self = DosToHostPath(dosSelf);
     switch (o.Action) {
         case TStubAction::List: return payload::ListPayload(self, stdout, stderr);
         case TStubAction::Check: return payload::CheckPayload(self, stdout, stderr);

@@ -3,7 +3,8 @@
 // The private folder of a run: made inside the temporary directory before
 // anything is copied, held by its descriptor and the working directory for
 // every step after (the run names its files relative to it), removed whole
-// at the end.
+// at the end. So the folders' own paths may be of any length: only the
+// names inside (".\NAME", the archive's entries) are short strings.
 //
 // The temporary directory itself is refused when another user could swap
 // what is inside: it must belong to this user or to root and, when others
@@ -13,6 +14,8 @@
 // program) lives inside it, so nothing another user planted in the shared
 // directory is ever opened, replaced, started or deleted, and two runs at
 // once do not meet.
+
+#include <string>
 
 #include "platform/dos/dos_files.h"
 #include "platform/dos/held_folder.h"
@@ -24,11 +27,29 @@ namespace stowix {
 
 namespace {
 constexpr char kFolderPrefix[] = "presetup.";
-// The longest name the run puts in its folder: "\oxa_s32.exe" and its
-// kind. The archive's entries are held to the limit by the component.
-constexpr std::size_t kLongestFileName = 12;
-// "\" + the prefix + six random characters.
-constexpr std::size_t kFolderNameLength = 1 + sizeof(kFolderPrefix) - 1 + 6;
+
+// Windows starts a program only from a working folder of at most 258
+// characters (MAX_PATH less the closing separator and the NUL; a longer one
+// is "an invalid name" to CreateProcessW). The files go in below a folder
+// of any length, so only a run that starts the setup program is refused,
+// and before anything is made.
+// folder: the path the run is given; added: the characters the run puts
+// behind it. Empty when the folder will do.
+std::string StartFolderProblem(const std::string& folder, std::size_t added, bool noExec) {
+#ifdef _WIN32
+    constexpr std::size_t kLongestStartFolder = 258;
+    // UTF-16 units of the UTF-8 path: a four-byte sequence is two.
+    std::size_t units = added;
+    for (const unsigned char ch : folder) units += (ch & 0xC0) == 0x80 ? 0 : ch >= 0xF0 ? 2 : 1;
+    if (!noExec && units > kLongestStartFolder)
+        return folder + ": Windows starts no program from a folder whose path is longer than 258 characters";
+#else
+    (void)folder;
+    (void)added;
+    (void)noExec;
+#endif
+    return std::string();
+}
 }  // namespace
 
 ShortString InRunFolder(std::string_view name) { return ShortString(".") + name; }
@@ -36,8 +57,8 @@ ShortString InRunFolder(std::string_view name) { return ShortString(".") + name;
 // --target DIR: the folder the caller named stands in for the private one
 // (checked, made and kept to its owner by PrepareTargetFolder) and stays.
 bool TForm1::MakeTargetFolder() {
-    if (s_.Target.size() + kLongestFileName > ShortString::MaxLength) {
-        s_.Cause = s_.Target + ": the path is too long for the setup's files";
+    if (std::string why = StartFolderProblem(s_.Target, 0, s_.NoExec); !why.empty()) {
+        s_.Cause = why + ": give a shorter --target DIR";
         return false;
     }
     stowix::THeldFolder held;
@@ -57,10 +78,10 @@ bool TForm1::MakeTargetFolder() {
 
 bool TForm1::MakeRunFolder() {
     if (!s_.Target.empty()) return MakeTargetFolder();
-    // Paths are short strings: one that would be cut at 255 would name
-    // another file, so such a directory counts as none.
-    if (s_.TempBase.size() + kFolderNameLength + kLongestFileName > ShortString::MaxLength) {
-        s_.Cause = s_.TempBase + ": the path is too long for the setup's files: use --tmpdir DIR";
+    // The private folder: "\presetup." and six random characters behind it.
+    if (std::string why = StartFolderProblem(s_.TempBase, 1 + sizeof(kFolderPrefix) - 1 + 6, s_.NoExec);
+        !why.empty()) {
+        s_.Cause = why + ": use --tmpdir DIR";
         return false;
     }
     stowix::THeldFolder base, mine;

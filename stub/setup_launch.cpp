@@ -84,7 +84,7 @@ uint16_t TForm1::LaunchAndWait(const ShortString& path, uint16_t showMode) {
     std::vector<std::pair<std::string, std::string>> vars = {{"TMP", s_.RunFolder.HostPath()}, {"TEMP", s_.RunFolder.HostPath()}};
     if (!s_.CallerDirectory.empty()) vars.emplace_back("USER_PWD", s_.CallerDirectory);
     // The folder the installer file is in, for files shipped beside it.
-    std::string source = DosToHostPath(DosDirectoryPart(s_.ModuleFileName.view()));
+    std::string source = DosToHostPath(DosDirectoryPart(s_.ModuleFileName));
     while (source.size() > 1 && (source.back() == '/' || source.back() == '\\')) source.pop_back();
     if (!source.empty()) vars.emplace_back("SETUP_SOURCE", source);
     start.Environment = WithVariables(s_.Environment.Entries(), vars);

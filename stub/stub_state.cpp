@@ -10,7 +10,7 @@
 namespace stowix {
 
 TStubState TStubState::ForThisProgram() {
-    TStubState s(TEnvironmentBlock::OfProcess(), GetModuleFileName());
+    TStubState s(TEnvironmentBlock::OfProcess(), ModuleFilePath());
     s.Offers32BitInterface = [] { return GetProcAddress(GetModuleHandle("KERNEL"), "GetVersionEx") != nullptr; };
     const char* noPause = std::getenv("STOWIX_NO_PAUSE");
     s.SkipPause = noPause != nullptr && std::strcmp(noPause, "1") == 0;

@@ -26,7 +26,7 @@ namespace stowix {
 class TStream;
 
 struct TStubState {
-    TStubState(TEnvironmentBlock environment, ShortString moduleFileName)
+    TStubState(TEnvironmentBlock environment, std::string moduleFileName)
         : Environment(std::move(environment)), ModuleFileName(std::move(moduleFileName)) {}
     // The state of the running program: its environment, its own file, the
     // system's clock and its 32-bit interface; STOWIX_NO_PAUSE=1 in the
@@ -53,7 +53,7 @@ struct TStubState {
     int32_t Blob2Copied = 0;
 
     TEnvironmentBlock Environment;
-    ShortString ModuleFileName;  // DOS path of the program's own file
+    std::string ModuleFileName;  // DOS path of the program's own file, of any length
     TProcessTable Processes;
     std::function<bool()> Offers32BitInterface;
     std::function<TTimeOfDay()> TimeOfDay = GetTimeOfDay;

@@ -15,6 +15,10 @@ namespace stowix {
 // backslashes), which the dos layer maps back to the host file. A path longer
 // than 255 characters cannot be described and gives an empty text.
 ShortString GetModuleFileName();
+// The same as a DOS path of any length (for the stub's own file, whose
+// folder may be as long as the host allows); empty only when the host
+// cannot tell, and then ModuleFileProblem says why.
+std::string ModuleFilePath();
 // Why GetModuleFileName gives an empty text, in words for the user ("/proc
 // is not mounted ..."); empty when it gives the path.
 std::string ModuleFileProblem();

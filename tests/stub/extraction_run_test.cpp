@@ -320,18 +320,6 @@ TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
          ": the seal does not hold: a test's cause (download it again)"},
         {"no room for both blobs", [](StubRun& r) { r.State().FreeSpaceOf = [](const ShortString&) { return int64_t{100}; }; },
          {}, fileFive, ": not enough room: 3129 bytes needed, 100 free"},
-        {"a temporary directory too long for its paths",
-         [](StubRun& r) {
-             std::string deep = r.TempDir();
-             while (deep.size() < 236) {
-                 const std::size_t n = std::min<std::size_t>(236 - deep.size(), 60);
-                 deep.push_back('/');
-                 deep.append(n, 'd');
-                 ::mkdir(deep.c_str(), 0700);
-             }
-             r.State().TempBase = deep;
-         },
-         {}, fileFive, "the path is too long for the setup's files: use --tmpdir DIR"},
         {"an entry that cannot be created", nullptr,
          {{"clash", FromString("a file")}, {"clash\\inner.txt", FromString("under a file")}}, fileFive, "clash"},
     };
@@ -351,9 +339,7 @@ TEST(ExtractionRun, PreparationFailuresEndTheRunBeforeTheCopy) {
         EXPECT_FALSE(Exists(run.Log()));
         EXPECT_FALSE(run.State().HasRunFolder());
         EXPECT_TRUE(run.State().Cause.empty());  // shown once, then gone
-        if (std::string(c.what).find("too long") == std::string::npos) {
-            EXPECT_TRUE(run.SharedHoldsOnly({}));
-        }
+        EXPECT_TRUE(run.SharedHoldsOnly({}));
     }
 }
 

@@ -18,6 +18,13 @@ TEST(FindTempDir, ChoosesFromTmpAndTemp) {
     ::mkdir(a.c_str(), 0700);
     ::mkdir(b.c_str(), 0700);
     const std::string missing = dir / "missing";
+    // A folder whose path is longer than a short string: found whole, not
+    // cut where another folder's name would end.
+    std::string deep = dir.Path();
+    while (deep.size() <= 300) {
+        deep += "/" + std::string(60, 'd');
+        ::mkdir(deep.c_str(), 0700);
+    }
     testsupport::WriteFile(dir / "file", std::string("x"));
     struct Case {
         const char* what;
@@ -37,16 +44,17 @@ TEST(FindTempDir, ChoosesFromTmpAndTemp) {
         {"trailing slash is kept", {"TMP=" + a + "/"}, a + "/"},
         {"no directory at all", {"TMP=" + missing, "TEMP=" + missing}, "c:\\temp"},
         {"empty values", {"TMP=", "TEMP="}, "c:\\temp"},
+        {"a path longer than 255 bytes", {"TEMP=" + b, "TMP=" + deep}, deep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(FindTempDir(TEnvironmentBlock(c.env)).str(), c.expected);
+        EXPECT_EQ(FindTempDir(TEnvironmentBlock(c.env)), c.expected);
     }
     // The blank in front of the value is part of the name: with a directory
     // of that name, "TMP = x" finds it.
     ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
     ::mkdir(" a", 0700);
-    EXPECT_EQ(FindTempDir(TEnvironmentBlock({"TMP = a"})).str(), " a");
+    EXPECT_EQ(FindTempDir(TEnvironmentBlock({"TMP = a"})), " a");
     ASSERT_EQ(::chdir("/"), 0);
 }
 

@@ -372,6 +372,107 @@ TEST(Installer, MakeselfHabits) {
     fs::remove_all(kept);
 }
 
+// The folders the stub is given are host paths of any length: a temporary
+// directory (TMP or --tmpdir), --target and --extract below a folder whose
+// path is longer than 300 bytes all work, as does the installer in such a
+// folder, and the setup program is told the whole path. Only what the archive stores is held to 255 bytes.
+TEST(Installer, FoldersOfAnyLength) {
+    SKIP_UNLESS_PACKABLE();
+    Installer in(kWhereBody);
+    std::string deep = in.dir / "deep";
+    while (deep.size() <= 300) deep += "/" + std::string(60, 'd');
+    fs::create_directories(deep);
+    const std::string source = "source " + in.dir.Path().string() + "\n";
+    auto env = in.Env();
+    env.push_back("SHARED=" + deep);  // where the script looks for the private folder
+    // TMP, then --tmpdir (TMP names a folder that holds nothing of the run).
+    for (const bool option : {false, true}) {
+        SCOPED_TRACE(option);
+        fs::remove(in.log);
+        auto e = env;
+        if (!option) e.push_back("TMP=" + deep);
+        std::vector<std::string> args = {in.stub, "--yes"};
+        if (option) args.insert(args.end(), {"--tmpdir", deep});
+        const auto r = RunProgram(args, "", e);
+        ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+        const std::string log = ReadTextIfPresent(in.log);
+        EXPECT_EQ(log.find("ran in " + deep + "/presetup."), 0u) << log;
+        EXPECT_NE(log.find(source + Genuine()), std::string::npos) << log;  // TMP, TEMP and the files checked
+        EXPECT_TRUE(fs::is_empty(deep));  // cleaned up
+        EXPECT_TRUE(in.SharedEmpty());
+    }
+    // The installer itself in the long folder: it reads its own payload and
+    // tells the setup program its folder whole.
+    fs::remove(in.log);
+    const std::string moved = deep + "/setup.bin";
+    fs::copy_file(in.stub, moved);
+    auto r = RunProgram({moved, "--yes"}, "", in.Env());
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_NE(ReadTextIfPresent(in.log).find("source " + deep + "\n" + Genuine()), std::string::npos)
+        << ReadTextIfPresent(in.log);
+    fs::remove(moved);
+    // --target: made below the long folder, run in and kept.
+    fs::remove(in.log);
+    const std::string target = deep + "/target/new";
+    r = in.Run({"--yes", "--target", target});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(ReadTextIfPresent(in.log).find("ran in " + target + "\n" + source), 0u) << ReadTextIfPresent(in.log);
+    EXPECT_NE(r.Stderr.find("the files are kept in " + target), std::string::npos) << r.Stderr;
+    EXPECT_EQ(Mode(target), 0700u);
+    EXPECT_EQ(ReadFile(target + "/zdata1.dsk"), ReadFile(in.dir / "data.bin"));
+    EXPECT_EQ(ReadTextIfPresent(target + "/docs/more/guide.txt"), ReadTextIfPresent(in.dir / "in/docs/more/guide.txt"));
+
+    // --extract below it, with a stored name of 255 bytes (the most that
+    // fits; only extracted, so no setup program is packed): the host path
+    // is longer than 550 bytes. One byte more is refused where the archive
+    // is made.
+    const std::string names = in.dir / "names";
+    const std::string longest = std::string(120, 'a') + "/" + std::string(134, 'b');
+    ASSERT_EQ(longest.size(), 255u);
+    fs::create_directories(names + "/" + std::string(120, 'a'));
+    WriteFile(names + "/" + longest, "longest");
+    r = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" create \"$3\" \"$4\"", "sh", names, StowixPath(),
+                    in.dir / "names.arc", longest});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    WriteFile(names + "/" + longest + "b", "one more");
+    r = RunProgram({"/bin/sh", "-c", "cd \"$1\" && \"$2\" create \"$3\" \"$4\"", "sh", names, StowixPath(),
+                    in.dir / "refused.arc", longest + "b"});
+    EXPECT_NE(r.ExitStatus, 0);
+    EXPECT_NE(r.Stderr.find("its stored name has 256 bytes, at most 255 fit"), std::string::npos) << r.Stderr;
+    const std::string packed = in.dir / "names.bin";
+    r = RunProgram({StowixPath(), "pack", "--force", "-o", packed, "--archive", in.dir / "names.arc", "--data",
+                    in.dir / "data.bin", "--stub", BinDir() + "/presetup-tty"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    const std::string out = deep + "/out/new";
+    r = RunProgram({packed, "--extract", out}, "", in.Env());
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_NE(r.Stdout.find("written to " + out), std::string::npos) << r.Stdout;
+    EXPECT_EQ(ReadTextIfPresent(out + "/" + longest), "longest");
+    EXPECT_GT((out + "/" + longest).size(), 550u);
+    EXPECT_EQ(ReadFile(out + "/zdata1.dsk"), ReadFile(in.dir / "data.bin"));
+    // An archive made by hand whose entry says 256 bytes of name: the stub
+    // refuses it and writes nothing, below the long folder as anywhere.
+    testsupport::Bytes arc = ReadFile(in.dir / "names.arc");
+    const std::string a120(120, 'a');
+    const auto name = std::search(arc.begin(), arc.end(), a120.begin(), a120.end());
+    ASSERT_NE(name, arc.end());
+    const std::ptrdiff_t header = name - arc.begin() - 25;  // the 25-byte header, its name length first
+    ASSERT_GE(header, 0);
+    ASSERT_EQ(arc[static_cast<std::size_t>(header)], 255);
+    arc[static_cast<std::size_t>(header)] = 0;
+    arc[static_cast<std::size_t>(header) + 1] = 1;
+    arc.insert(name + 255, static_cast<uint8_t>('b'));
+    WriteFile(in.dir / "long.arc", arc);
+    r = RunProgram({StowixPath(), "pack", "--force", "-o", packed, "--archive", in.dir / "long.arc", "--data",
+                    in.dir / "data.bin", "--stub", BinDir() + "/presetup-tty"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    const std::string refused = deep + "/out/refused";
+    r = RunProgram({packed, "--extract", refused}, "", in.Env());
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_NE(r.Stderr.find("the header of entry 1 gives a name length no name has"), std::string::npos) << r.Stderr;
+    EXPECT_FALSE(fs::exists(refused));
+}
+
 // --info says what `stowix info` says of the same file (the stub names
 // itself by its full path and does not guess which program it is); a
 // damaged file is named as such.

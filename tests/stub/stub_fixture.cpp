@@ -56,7 +56,7 @@ StubRun::StubRun() {
     tempDir_ = dir_ / "tmp";
     std::filesystem::create_directory(tempDir_);
     state_ = std::make_unique<TStubState>(TEnvironmentBlock({"TMP=" + tempDir_, "PATH=/usr/bin:/bin"}),
-                                          HostToDosPath(dir_ / "stub.exe"));
+                                          HostToDosPath(dir_ / "stub.exe").str());
     state_->Offers32BitInterface = [] { return true; };
     state_->SkipPause = true;
 }

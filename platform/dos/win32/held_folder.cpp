@@ -168,9 +168,12 @@ bool THeldFolder::IsEmpty() const {
 bool THeldFolder::Enter() {
     if (!IsOpen()) return false;
     if (impl_->Before.empty()) {
-        wchar_t buf[MAX_PATH + 1];
-        const DWORD n = ::GetCurrentDirectoryW(MAX_PATH + 1, buf);
-        if (n > 0 && n <= MAX_PATH) impl_->Before.assign(buf, n);
+        // The working directory before, of any length (asked for its size
+        // first).
+        const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+        std::wstring before(size, L'\0');
+        const DWORD n = size == 0 ? 0 : ::GetCurrentDirectoryW(size, before.data());
+        if (n > 0 && n < size) impl_->Before.assign(before.data(), n);
     }
     return ::SetCurrentDirectoryW(WidePath(impl_->Path).c_str()) != 0;
 }

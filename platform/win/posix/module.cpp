@@ -27,6 +27,19 @@ ShortString GetModuleFileName() {
     return HostToDosPath(std::string(buf, static_cast<std::size_t>(n)));
 }
 
+std::string ModuleFilePath() {
+    // The kernel gives the whole path; a buffer too small is grown.
+    for (std::string buf(PATH_MAX, '\0');; buf.resize(buf.size() * 2)) {
+        const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n <= 0) return std::string();
+        if (static_cast<std::size_t>(n) < buf.size()) {
+            std::string dos = "C:";
+            for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) dos += buf[i] == '/' ? '\\' : buf[i];
+            return dos;
+        }
+    }
+}
+
 std::string ModuleFileProblem() {
     char buf[PATH_MAX + 1];
     const ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);

@@ -17,6 +17,8 @@ ShortString HostToDosPath(const std::string& hostPath) {
 
 ShortString GetModuleFileName() { return HostToDosPath(Utf8FromWide(win32::ModuleFileName())); }
 
+std::string ModuleFilePath() { return Utf8FromWide(win32::ModuleFileName()); }
+
 std::string ModuleFileProblem() {
     const std::string path = Utf8FromWide(win32::ModuleFileName());
     if (path.empty()) return "cannot tell the path of this program's file";

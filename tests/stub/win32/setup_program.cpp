@@ -23,8 +23,12 @@ long long SizeOf(const std::wstring& path) {
 }  // namespace
 
 int main() {
-    wchar_t self[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    // Its own path may be longer than MAX_PATH (a folder near Windows'
+    // bound for a working folder and the name behind it).
+    std::wstring selfBuffer(32768, L'\0');
+    const DWORD selfLength = ::GetModuleFileNameW(nullptr, selfBuffer.data(), static_cast<DWORD>(selfBuffer.size()));
+    selfBuffer.resize(selfLength < selfBuffer.size() ? selfLength : 0);
+    const std::wstring& self = selfBuffer;
     wchar_t report[MAX_PATH] = {};
     if (::GetEnvironmentVariableW(L"STOWIX_SETUP_REPORT", report, MAX_PATH) == 0) return 3;
     const std::wstring dir = Folder(self);
