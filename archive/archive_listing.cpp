@@ -7,6 +7,7 @@
 #include "archive/method_names.h"
 #include "archive/stowix.h"
 #include "platform/dos/dos_date_time.h"
+#include "platform/rtl/counting_stream.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
@@ -37,24 +38,6 @@ ListedEntry Listed(const WalkedEntry& w) {
     e.DataOffset = w.DataOffset;
     return e;
 }
-
-// Counts what passes on to the destination.
-class CountingStream : public TStream {
-public:
-    explicit CountingStream(TStream& to) : to_(to) {}
-    int32_t Read(void*, int32_t) override { return 0; }
-    int32_t Write(const void* buffer, int32_t count) override {
-        const int32_t n = to_.Write(buffer, count);
-        if (n > 0) count_ += n;
-        return n;
-    }
-    int64_t Seek(int64_t, TSeekOrigin) override { return count_; }
-    int64_t Size() override { return count_; }
-
-private:
-    TStream& to_;
-    int64_t count_ = 0;
-};
 }  // namespace
 
 EntryDate ListedEntry::Date() const {

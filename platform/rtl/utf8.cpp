@@ -8,7 +8,6 @@
 
 namespace stowix {
 
-namespace {
 void AppendUtf8(std::string& out, char32_t u) {
     if (u < 0x80) {
         out.push_back(static_cast<char>(u));
@@ -27,6 +26,7 @@ void AppendUtf8(std::string& out, char32_t u) {
     }
 }
 
+namespace {
 void AppendUtf16(std::u16string& out, char32_t u) {
     if (u < 0x10000) {
         out.push_back(static_cast<char16_t>(u));
@@ -65,6 +65,12 @@ std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t i) {
         (b0 == 0xF4 && b1 >= 0x90))
         return 0;
     return n;
+}
+
+char32_t Utf8CharacterAt(std::string_view bytes, std::size_t i, std::size_t& length) {
+    const std::size_t n = Utf8SequenceLength(bytes, i);
+    length = n == 0 ? 1 : n;
+    return n == 0 ? char32_t(0xFFFD) : Decode(bytes, i, n);
 }
 
 bool IsUtf8(std::string_view bytes) {

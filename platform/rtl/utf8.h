@@ -27,6 +27,14 @@ bool IsUtf8(std::string_view bytes);
 // The length of the well-formed sequence at bytes[i], 0 if none starts there.
 std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t i);
 
+// The character at bytes[i] and its length in bytes; U+FFFD and 1 where no
+// well-formed sequence starts.
+char32_t Utf8CharacterAt(std::string_view bytes, std::size_t i, std::size_t& length);
+
+// Appends the UTF-8 form of a code point (a lone surrogate in its three-byte
+// form).
+void AppendUtf8(std::string& out, char32_t u);
+
 std::u16string Utf16FromUtf8(std::string_view text);
 std::string Utf8FromUtf16(std::u16string_view text);
 

@@ -2,47 +2,11 @@
 // SPDX-License-Identifier: Zlib
 #include "platform/vcl/licence_text.h"
 
+#include "platform/rtl/utf8.h"
+
 namespace stowix {
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t u) {
-    if (u < 0x80) {
-        out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else if (u < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (u >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-}
-
-// The character at text[i] and its length in bytes; U+FFFD and 1 for a
-// byte that starts no valid sequence.
-char32_t Decode(std::string_view text, std::size_t i, std::size_t& length) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    length = 1;
-    if (b < 0x80) return b;
-    const std::size_t n = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    if (n == 0 || i + n > text.size()) return 0xFFFD;
-    char32_t u = n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto c = static_cast<unsigned char>(text[i + k]);
-        if ((c & 0xC0) != 0x80) return 0xFFFD;
-        u = (u << 6) | (c & 0x3F);
-    }
-    const char32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
-    if (u < least || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return 0xFFFD;
-    length = n;
-    return u;
-}
 
 // Length of the UTF-8 sequence that starts with this byte of a clean text.
 std::size_t SequenceLength(unsigned char b) {
@@ -108,7 +72,7 @@ std::string CleanLicenceText(std::string_view utf8) {
     std::size_t column = 0;
     for (std::size_t i = 0; i < utf8.size();) {
         std::size_t n = 1;
-        const char32_t u = Decode(utf8, i, n);
+        const char32_t u = Utf8CharacterAt(utf8, i, n);
         i += n;
         if (u == 0xFEFF && out.empty() && i == n) continue;
         if (u == '\r' && i < utf8.size() && utf8[i] == '\n') continue;  // the "\n" ends the line
